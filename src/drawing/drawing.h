@@ -1,0 +1,211 @@
+// The drawing store: every table the converter keeps in memory, with fixed
+// capacities, plus the run settings and the state that several stages share.
+#pragma once
+
+#include <cstdint>
+
+struct Run;
+
+// Rounds a higher-precision result to the single precision in which every
+// value of the drawing is stored. Every narrowing goes through here.
+inline float f32(double value) { return static_cast<float>(value); }
+
+constexpr int GroupCount = 16;
+constexpr int LayerCount = 16;
+
+constexpr int LineRows = 6000;   // rows of the LineTable; the last is never filled
+constexpr int MaxLines = 5999;   // a line is refused when this many are stored
+constexpr int CircleCapacity = 500;  // including the spare slot
+constexpr int TextCapacity = 3000;   // including the spare slot
+constexpr int PointCapacity = 100;   // including the spare slot
+constexpr int CharacterLimit = 30000;  // a text is refused once more are used
+// Any text that passes the limit check still fits whole: one line piece is at
+// most 254 bytes, plus its terminator.
+constexpr int CharacterRoom = CharacterLimit + 256;
+constexpr int GroupNameRoom = 20;  // 19 bytes and a terminator
+constexpr int LayerNameRoom = 12;  // 11 bytes and a terminator
+constexpr int FileNameRoom = 120;  // 119 bytes and a terminator
+constexpr int WeightCount = 100;
+constexpr int FaceSignatureRoom = 4000;
+constexpr int MaxRegisteredFaces = 3999;
+constexpr int ConfigCapacity = 100;
+constexpr int ConfigNameRoom = 9;      // 8 bytes and a terminator
+constexpr int ConfigTextureRoom = 31;  // 30 bytes and a terminator
+
+struct LineTable {
+  float x1[LineRows], y1[LineRows], z1[LineRows];
+  float x2[LineRows], y2[LineRows], z2[LineRows];
+  uint8_t group[LineRows], layer[LineRows], lineType[LineRows], colour[LineRows];
+  int16_t faceNumber[6025];  // registry index of the last loop face through it, -1 for none
+  uint8_t edgeUse[6050];     // written faces that use the line as an edge, stops at 255
+  int count;
+  int type9Count;  // stored lines of line type 9 (construction lines)
+};
+
+struct CircleRecord {
+  float x, y, radius;
+  float start, end;  // degrees; equal angles mean a full circle
+  float flattening;  // second radius / radius
+  float rotation;    // degrees
+  uint8_t group, layer, lineType, colour;
+};
+
+struct CircleTable {
+  CircleRecord record[CircleCapacity];
+  int count;
+};
+
+struct TextRecord {
+  uint8_t font, group, layer;
+  char kind;  // '2' height text, 'w' taken by a keyword, else the record's letter
+  float x, y, dx, dy;
+  int32_t offset;  // first byte in the character buffer
+};
+
+struct TextTable {
+  TextRecord record[TextCapacity];
+  int count;
+  char characters[CharacterRoom];
+  int32_t charactersUsed;
+};
+
+struct PointRecord {
+  float x, y;
+  uint8_t group, layer, number;
+};
+
+struct PointTable {
+  PointRecord record[PointCapacity];
+  int count;
+};
+
+struct GroupEntry {
+  int elementCount;
+  char name[GroupNameRoom];
+  float scale;
+  float level;
+};
+
+struct LayerEntry {
+  int elementCount;
+  char name[LayerNameRoom];
+};
+
+struct HeaderValues {
+  float fontHeight[10];  // font numbers 1 to 10
+  int fontColour[10];
+  float hn[4];
+};
+
+struct CurrentAttributes {
+  int group, layer, lineType, colour, font, pointNumber;
+};
+
+struct RunSettings {
+  float scaleFactor;
+  int handedness;  // 1, or -1 for left-handed coordinates
+  bool noSjis;
+  bool lineRibbons;
+  const char* lineEnd;  // "\r\n", or "\r" with /A
+  uint8_t colourMap[7];
+  char fileName[FileNameRoom];
+  const char* version;
+};
+
+enum LayerMode : int { Off = 0, Projected = 1, Rotated = 2 };
+
+struct Extents {
+  float maxX, maxY, minX, minY;
+  float tolerance;
+  float ribbonWidth;
+};
+
+// Text indexes of the keyword texts, -1 for none.
+struct KeywordTexts {
+  int background, camera, ambient;  // over the whole drawing
+  int texture, link, spin;          // per layer of the second pass
+};
+
+struct Statistics {
+  int registeredFaces, heightTexts, anchors, keywordUses, lights;
+};
+
+struct Warnings {
+  int lineCount, faceCount, edgeCount, textCount;  // raised when not 0
+};
+
+struct ConfigRecord {
+  char name[ConfigNameRoom];
+  float red, green, blue;
+  float intensity;
+  float transparency;
+  char texture[ConfigTextureRoom];
+  float tileWidth, tileHeight;  // already multiplied by the scale factor
+};
+
+struct Configuration {
+  ConfigRecord record[ConfigCapacity];
+  int count;
+};
+
+struct DrawingStore {
+  LineTable lines;
+  CircleTable circles;
+  TextTable texts;
+  PointTable points;
+  GroupEntry groups[GroupCount];
+  LayerEntry layers[GroupCount][LayerCount];
+  HeaderValues header;
+  CurrentAttributes current;
+  RunSettings settings;
+  Extents extents;
+  KeywordTexts keywords;
+  int layerMode;  // a LayerMode
+  bool firstPass;
+  Statistics stats;
+  Warnings warnings;
+  float signatureWeights[WeightCount];
+  float faceSignatures[FaceSignatureRoom];
+  Configuration config;
+};
+
+// Initial values of the run settings (before the options are applied).
+void resetSettings(DrawingStore& drawing);
+// Initial values of the tables and current attributes.
+void resetTables(DrawingStore& drawing);
+
+// The output colour of a drawing colour number.
+int outputColour(const DrawingStore& drawing, int colour);
+
+// The characters of text item i.
+const char* textCharacters(const DrawingStore& drawing, int i);
+
+// Shift_JIS: a lead byte followed by a trail byte is one double-byte character.
+bool isLeadByte(uint8_t byte);
+bool isTrailByte(uint8_t byte);
+// Length in bytes of the character that starts at text (1 or 2; 0 at the end).
+int characterLength(const char* text);
+
+// The first 100 results of the classic linear congruential generator.
+void fillSignatureWeights(DrawingStore& drawing);
+
+// Extents, tolerance, line ribbon width and centring of the drawing.
+void prepareDrawing(DrawingStore& drawing);
+bool coordinatesEqual(const DrawingStore& drawing, float a, float b);
+
+// Reading the host's interchange file (normally "jwc_temp.txt"): 1 when the
+// whole file was read, 0 when it is missing, empty or not an interchange file.
+int readInterchangeFile(DrawingStore& drawing, const char* path);
+// Reading the optional material configuration file (normally "zaf_vrml.cfg"):
+// 1 when it was read, 0 when it cannot be opened.
+int readConfigurationFile(DrawingStore& drawing, const char* path);
+
+// Keyword texts, heights and group levels.
+int findKeywordText(DrawingStore& drawing, const char* keyword, bool wholeDrawing);
+struct Heights {
+  float bottom, top;
+  int text;  // the height text found at the point, -1 for none
+};
+Heights lookupHeights(DrawingStore& drawing, float x, float y);
+void computeGroupLevels(DrawingStore& drawing);
+bool containsShiftJIS(const char* text);

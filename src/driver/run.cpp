@@ -1,0 +1,130 @@
+// The run sequence: prepare the store, read the options, the configuration and
+// the interchange file, centre the drawing, then write the document in two
+// passes over groups and layers, and finally leave "dummy" for the host.
+#include "driver/run.h"
+
+#include <cstring>
+
+#include "driver/console.h"
+
+void resetRun(Run& run) {
+  resetSettings(run.drawing);
+  resetTables(run.drawing);
+  run.drawing.settings.version = "1.34";
+  strcpy(run.drawing.settings.fileName, "zaf_vrml.wrl");
+  run.writer = VrmlWriter{nullptr, -1, -1, -1, false, false, {0, 0, 0}, false, -1};
+  run.frame = LayerFrame{};
+  run.face = FaceBuffer{};
+  run.plane = FacePlane{};
+  run.spans = TextureSpans{};
+  run.angles = ShapeAngles{};
+  memset(run.faceKeys, 0, sizeof run.faceKeys);
+  run.loops = LoopFinder{};
+  run.console = stdout;
+}
+
+void writeTextToFile(Run& run, const char* text) {
+  FILE* file = fopen(run.drawing.settings.fileName, "wb");
+  if (file == nullptr) fatalError(run, 1);
+  size_t length = strlen(text);
+  bool failed = fwrite(text, 1, length, file) != length;
+  if (fclose(file) != 0 || failed) fatalError(run, 1);
+}
+
+namespace {
+
+// First pass: the layer frames and the lights that shine on the whole scene.
+void writeSceneLights(Run& run) {
+  DrawingStore& d = run.drawing;
+  d.firstPass = true;
+  for (int g = 0; g < GroupCount; ++g) {
+    if (d.groups[g].elementCount == 0) continue;
+    d.current.group = g;
+    for (int l = 0; l < LayerCount; ++l) {
+      d.current.layer = l;
+      d.layerMode = setupLayerFrame(run);
+      buildCircleShapes(run);
+    }
+  }
+}
+
+void writeLayer(Run& run) {
+  DrawingStore& d = run.drawing;
+  d.keywords.texture = findKeywordText(d, "vrml:texture", false);
+  d.keywords.link = findKeywordText(d, "link:", false);
+  d.keywords.spin = findKeywordText(d, "vrml:spin", false);
+  writeSpinGroup(run, true);
+  showLayer(run, d.current.layer);
+  d.layerMode = setupLayerFrame(run);
+  buildWalls(run);
+  buildCircleShapes(run);
+  findLayerFaces(run);
+  if (d.settings.lineRibbons)
+    writeLineRibbons(run);
+  else
+    writeLineSet(run);
+  writeTexts(run);
+  writeSpinGroup(run, false);
+}
+
+// Second pass: every used group as a Separator with its used layers inside.
+void writeGroups(Run& run) {
+  DrawingStore& d = run.drawing;
+  d.firstPass = false;
+  for (int g = 0; g < GroupCount; ++g) {
+    if (d.groups[g].elementCount == 0) continue;
+    d.current.group = g;
+    showGroup(run, g);
+    writeSeparator(run, GroupStart);
+    for (int l = 0; l < LayerCount; ++l) {
+      if (d.layers[g][l].elementCount == 0) continue;
+      d.current.layer = l;
+      writeLayer(run);
+    }
+    writeSeparator(run, GroupEnd);
+  }
+}
+
+}  // namespace
+
+int runConverter(Run& run, int argc, const char* const* argv) {
+  DrawingStore& d = run.drawing;
+  for (int i = 1; i < argc; ++i) applyOption(run, argv[i]);
+  readConfigurationFile(d, "zaf_vrml.cfg");
+  d.stats = Statistics{};
+  fillSignatureWeights(d);
+  if (readInterchangeFile(d, "jwc_temp.txt") == 0) fatalError(run, 3);
+  if (d.lines.count == 0 && d.circles.count == 0 && d.texts.count == 0) fatalError(run, 3);
+  computeGroupLevels(d);
+  prepareDrawing(d);
+  showStatusLine(run);
+
+  writeTextToFile(run, "");
+  run.writer.out = fopen(d.settings.fileName, "ab");
+  if (run.writer.out == nullptr) fatalError(run, 1);
+  writeHeader(run);
+  d.keywords.background = findKeywordText(d, "vrml:backg", true);
+  writeBackground(run);
+  d.keywords.camera = findKeywordText(d, "vrml:pers", true);
+  writeCamera(run);
+  d.keywords.ambient = findKeywordText(d, "vrml:backl", true);
+  setAmbientColour(run);
+  run.writer.emissive = false;
+
+  writeSceneLights(run);
+  writeGroups(run);
+  writeStatistics(run);
+
+  // A write that failed anywhere (a full disk) must not end in a completion message.
+  bool failed = ferror(run.writer.out) != 0;
+  if (fclose(run.writer.out) != 0 || failed) fatalError(run, 1);
+  run.writer.out = nullptr;
+
+  endStatusLine(run);
+  showWarnings(run);
+  showCompletion(run, d.settings.fileName);
+  strcpy(d.settings.fileName, "jwc_temp.txt");
+  writeTextToFile(run, "dummy");
+  fflush(run.console);
+  return 0;
+}

@@ -1,0 +1,4 @@
+// Circle shapes. (to be written)
+#include "driver/run.h"
+
+void buildCircleShapes(Run&) {}

@@ -1,0 +1,38 @@
+// Text into the output file: formatted lines, and strings that stand between
+// double quotes, escaped so that they end where they should.
+#include <cstdarg>
+#include <cstring>
+
+#include "driver/run.h"
+
+void emit(Run& run, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  vfprintf(run.writer.out, format, args);
+  va_end(args);
+}
+
+// VRML 1.0 knows one escape inside a string: a backslash before a character.
+// A double quote is escaped (it can never be the second byte of a double-byte
+// character), and a run of backslash bytes that would otherwise escape the
+// closing quote or an escaped quote is doubled, whether its first byte is the
+// second byte of a double-byte character or not. Every other byte, every
+// other backslash included, stays as stored.
+void emitQuoted(Run& run, const char* text) {
+  FILE* out = run.writer.out;
+  const char* p = text;
+  while (*p != 0) {
+    if (*p != '\\') {
+      if (*p == '"') fputc('\\', out);
+      fputc(*p++, out);
+      continue;
+    }
+    const char* after = p;
+    while (*after == '\\') ++after;
+    bool doubled = *after == 0 || *after == '"';
+    for (; p < after; ++p) {
+      fputc('\\', out);
+      if (doubled) fputc('\\', out);
+    }
+  }
+}

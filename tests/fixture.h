@@ -1,0 +1,81 @@
+// Test helpers: a fresh run with its output and console going to temporary
+// files, and reading back what was written.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "driver/run.h"
+
+// A run at its initial values; the VRML output and the console are captured.
+inline std::unique_ptr<Run> freshRun() {
+  auto run = std::make_unique<Run>();
+  resetRun(*run);
+  run->writer.out = tmpfile();
+  run->console = tmpfile();
+  return run;
+}
+
+// Everything written to the file so far.
+inline std::string contentsOf(FILE* file) {
+  fflush(file);
+  long end = ftell(file);
+  std::string text(static_cast<size_t>(end), '\0');
+  rewind(file);
+  size_t got = fread(text.data(), 1, text.size(), file);
+  text.resize(got);
+  fseek(file, 0, SEEK_END);
+  return text;
+}
+
+inline std::string outputOf(Run& run) { return contentsOf(run.writer.out); }
+inline std::string consoleOf(Run& run) { return contentsOf(run.console); }
+
+// Empties the captured output, for a test that looks at one writer's lines.
+inline void clearOutput(Run& run) {
+  fclose(run.writer.out);
+  run.writer.out = tmpfile();
+}
+
+// Adds a text item as the reader would store it, with the current attributes.
+inline int addText(Run& run, char kind, float x, float y, const char* characters, int font = 1,
+                   float dx = 0.001f, float dy = 0.0f) {
+  DrawingStore& d = run.drawing;
+  TextTable& t = d.texts;
+  int i = t.count++;
+  TextRecord& r = t.record[i];
+  r.font = static_cast<uint8_t>(font);
+  r.group = static_cast<uint8_t>(d.current.group);
+  r.layer = static_cast<uint8_t>(d.current.layer);
+  r.kind = kind;
+  r.x = x;
+  r.y = y;
+  r.dx = dx;
+  r.dy = dy;
+  r.offset = t.charactersUsed;
+  std::string s(characters);
+  std::copy(s.begin(), s.end(), t.characters + t.charactersUsed);
+  t.characters[t.charactersUsed + static_cast<int32_t>(s.size())] = 0;
+  t.charactersUsed += static_cast<int32_t>(s.size()) + 1;
+  return i;
+}
+
+// Adds a line as the reader would store it, with the current attributes.
+inline int addLine(Run& run, float x1, float y1, float x2, float y2, int lineType = 1,
+                   int colour = 1) {
+  LineTable& l = run.drawing.lines;
+  int i = l.count++;
+  l.x1[i] = x1;
+  l.y1[i] = y1;
+  l.x2[i] = x2;
+  l.y2[i] = y2;
+  l.z1[i] = 0;
+  l.z2[i] = 0;
+  l.group[i] = static_cast<uint8_t>(run.drawing.current.group);
+  l.layer[i] = static_cast<uint8_t>(run.drawing.current.layer);
+  l.lineType[i] = static_cast<uint8_t>(lineType);
+  l.colour[i] = static_cast<uint8_t>(colour);
+  if (lineType == 9) ++l.type9Count;
+  return i;
+}
