@@ -174,6 +174,9 @@ void resetSettings(DrawingStore& drawing);
 // Initial values of the tables and current attributes.
 void resetTables(DrawingStore& drawing);
 
+// Counts one more written face that uses the line as an edge; the count stops at 255.
+void raiseEdgeUse(LineTable& lines, int line);
+
 // The output colour of a drawing colour number.
 int outputColour(const DrawingStore& drawing, int colour);
 

@@ -46,6 +46,10 @@ void resetTables(DrawingStore& drawing) {
   drawing.config.count = 0;
 }
 
+void raiseEdgeUse(LineTable& lines, int line) {
+  if (lines.edgeUse[line] < 255) ++lines.edgeUse[line];
+}
+
 int outputColour(const DrawingStore& drawing, int colour) {
   if (colour >= 0 && colour <= 6) return drawing.settings.colourMap[colour];
   if (colour >= 7 && colour <= 9) return colour;
