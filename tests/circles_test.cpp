@@ -179,3 +179,143 @@ TEST(CircleShapes, LayerModeStartsAgainFromProjectedForEachCircle) {
   // The first is a solid of 12 faces; the second, in mode 1, an outline.
   EXPECT_EQ(run->drawing.lines.count, 24 + 12);
 }
+
+namespace {
+
+// One circle with its height text at (x, y), built in one pass; the writers'
+// output without a material block.
+std::string writtenBy(Run& run, bool firstPass) {
+  clearOutput(run);
+  run.drawing.firstPass = firstPass;
+  keepMaterial(run);
+  buildCircleShapes(run);
+  return outputOf(run);
+}
+
+std::unique_ptr<Run> runWith(const char* heights, float x, float y, float r, float start = 0,
+                             float end = 0, float flattening = 1, const char* option = nullptr) {
+  auto run = freshRun();
+  if (option != nullptr) applyOption(*run, option);
+  addCircle(*run, x, y, r, start, end, flattening);
+  if (heights != nullptr) addText(*run, '2', x, y, heights);
+  return run;
+}
+
+}  // namespace
+
+TEST(CircleShapes, FullSolidCircleWithoutHeightTextIsAThinDisc) {
+  auto run = runWith(nullptr, 2, 3, 1);
+  EXPECT_EQ(writtenBy(*run, true), "");
+  EXPECT_EQ(writtenBy(*run, false),
+            crlf("\tSwitch { DEF CYL0 Separator {\n"
+                 "\t\t\tRotation { rotation 1 0 0 1.570796 }\n"
+                 "\t\tCylinder {\n\t\t\tparts ALL \n\t\t\tradius 1.000000 \n"
+                 "\t\t\theight 0.002000 \n\t\t\t} } }\n"
+                 "\tTransformSeparator {\n\t\tTransform {\n"
+                 "\t\t\trotation\t0.000000 0.000000 1.000000 0.000000\n"
+                 "\t\t\ttranslation\t2.000000 3.000000 0.001000\n"
+                 "\t\t\tscaleFactor 1.000000 1.000000 1.000000\n"
+                 "\t\t\t}\n\t\tUSE CYL0 \n\t\t}\n"));
+}
+
+TEST(CircleShapes, LeftHandedDiscHangsBelowAndIsTurnedOver) {
+  auto run = runWith(nullptr, 2, 3, 1, 0, 0, 1, "/L");
+  std::string out = writtenBy(*run, false);
+  EXPECT_NE(out.find(crlf("\t\t\tRotation { rotation 1 0 0 1.570796 }\n"
+                          "\t\t\tRotation { rotation 1 0 0 3.141592 }\n")),
+            std::string::npos);
+  EXPECT_NE(out.find(crlf("\t\t\theight 0.002000 \n")), std::string::npos);
+  EXPECT_NE(out.find(crlf("\t\t\ttranslation\t2.000000 3.000000 -0.001000\n")), std::string::npos);
+}
+
+TEST(CircleShapes, EllipsoidFromZeroToThreeKeepsItsTiltRotation) {
+  auto run = runWith("0,3,360", 2, 3, 1, 0, 0, 0.5f);
+  EXPECT_EQ(writtenBy(*run, false),
+            crlf("\tSwitch { DEF SPH0 Separator {\n"
+                 "\t\t\tRotation { rotation 1 0 0 0.000000 }\n"
+                 "\t\tSphere {\n\t\t\tradius 1.000000\n\t\t} } }\n"
+                 "\tTransformSeparator {\n\t\tTransform {\n"
+                 "\t\t\trotation\t0.000000 0.000000 1.000000 0.000000\n"
+                 "\t\t\ttranslation\t2.000000 3.000000 1.500013\n"
+                 "\t\t\tscaleFactor 1.000000 0.500000 1.500013\n"
+                 "\t\t\t}\n\t\tUSE SPH0 \n\t\t}\n"));
+}
+
+TEST(CircleShapes, CylinderAndConeFromZeroToThree) {
+  auto cylinder = runWith("0,3", 2, 3, 1);
+  std::string out = writtenBy(*cylinder, false);
+  EXPECT_NE(out.find(crlf("\t\tCylinder {\n\t\t\tparts ALL \n\t\t\tradius 1.000000 \n"
+                          "\t\t\theight 3.000025 \n")),
+            std::string::npos);
+  EXPECT_NE(out.find(crlf("\t\t\ttranslation\t2.000000 3.000000 1.500013\n")), std::string::npos);
+
+  // The apex is at the top: no half-turn.
+  auto cone = runWith("0,3,30,0,0,0,0", 2, 3, 1);
+  out = writtenBy(*cone, false);
+  EXPECT_NE(out.find(crlf("\t\tCone {\n\t\t\tparts ALL \n\t\t\tbottomRadius 1.000000 \n"
+                          "\t\t\theight 3.000025 \n")),
+            std::string::npos);
+  EXPECT_EQ(out.find("3.141592"), std::string::npos);
+  EXPECT_EQ(cone->drawing.lines.count, 0);
+}
+
+TEST(CircleShapes, LightsOfTheSceneInTheFirstPassAndOfTheGroupInTheSecond) {
+  const std::string point =
+      "\tPointLight {\n\t\ton\tTRUE\n\t\tintensity 0.750000\n"
+      "\t\tlocation 1.000000 1.000000 2.000000\n"
+      "\t\tcolor 0.000000 0.000000 1.000000\n\t\t}\n";
+  const std::string scene = "#\tLight for All Group\n", group = "#\tLight for Group 0\n";
+  struct Case {
+    const char* text;
+    float x, y, r, start, end;
+    const char* option;
+    std::string firstPass, secondPass;
+  };
+  const Case cases[] = {
+      // Step 400 does not raise the top: the two points coincide.
+      {"2,2,400", 1, 1, 0.5f, 0, 0, nullptr, scene + point, ""},
+      {"2,2,500", 1, 1, 0.5f, 0, 0, nullptr, "", group + point},
+      {"2,2,400", 1, 1, 0.5f, 180, 0, nullptr, scene + point, ""},
+      {"2,2,400", 1, 1, 0.5f, 180, 360, nullptr, scene + point, ""},
+      {"2,2,500", 1, 1, 0.5f, 0, 0, "/L",  "",
+       group + "\tPointLight {\n\t\ton\tTRUE\n\t\tintensity 0.750000\n"
+               "\t\tlocation 1.000000 1.000000 -2.000000\n"
+               "\t\tcolor 0.000000 0.000000 1.000000\n\t\t}\n"},
+      // Below step 400 the top is 2.5e-05 higher, so the light shines upwards.
+      {"2,2,380", 1, 1, 0.5f, 0, 0, nullptr,
+       scene + "\tDirectionalLight {\n\t\ton\tTRUE\n\t\tintensity 0.750000\n"
+               "\t\tcolor 0.000000 0.000000 1.000000\n"
+               "\t\tdirection 0.000000 0.000000 0.000025\n\t\t}\n",
+       ""},
+      // Aimed by dx and dy; equal radii.
+      {"2,2,500,1,-1", 1, 1, 0.5f, 0, 0, nullptr, "",
+       group + "\tDirectionalLight {\n\t\ton\tTRUE\n\t\tintensity 0.750000\n"
+               "\t\tcolor 0.000000 0.000000 1.000000\n"
+               "\t\tdirection 1.000000 -1.000000 0.000000\n\t\t}\n"},
+      // From 3 down to 0, radius 0.2 and top radius 1.
+      {"3,0,500,0,0,1", 0, 0, 0.2f, 0, 0, nullptr, "",
+       group + "\tSpotLight {\n\t\ton\tTRUE\n\t\tintensity 0.750000\n"
+               "\t\tcolor 0.000000 0.000000 1.000000\n"
+               "\t\tdirection 0.000000 0.000000 -0.100000\n"
+               "\t\tlocation 0.000000 0.000000 3.000000\n"
+               "\t\tdropOffRate 0 \n\t\tcutOffAngle 0.321751 \n\t\t}\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text << " " << c.start << ".." << c.end << " "
+                                    << (c.option ? c.option : ""));
+    auto run = runWith(c.text, c.x, c.y, c.r, c.start, c.end, 1, c.option);
+    EXPECT_EQ(writtenBy(*run, true), crlf(c.firstPass));
+    EXPECT_EQ(writtenBy(*run, false), crlf(c.secondPass));
+    EXPECT_EQ(run->drawing.stats.lights, 1);
+    EXPECT_EQ(run->drawing.lines.count, 0);
+  }
+}
+
+TEST(CircleShapes, ArcWithALightStepIsAnOutline) {
+  auto run = runWith("2,2,400", 1, 1, 0.5f, 0, 45);
+  EXPECT_EQ(writtenBy(*run, true), "");
+  EXPECT_EQ(writtenBy(*run, false), "");
+  EXPECT_EQ(run->drawing.stats.lights, 0);
+  ASSERT_EQ(run->drawing.lines.count, 2);
+  EXPECT_EQ(run->drawing.lines.z1[0], 2.0f);
+}
