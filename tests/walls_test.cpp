@@ -314,3 +314,33 @@ TEST(Walls, SlopeLayerProjectedAndRotated) {
     EXPECT_EQ(l.edgeUse[4], 1) << rotated;
   }
 }
+
+// The road of one wall: the face is written once, double-sided, after one
+// material block for its layer.
+TEST(Walls, WallFaceIsWrittenDoubleSided) {
+  auto run = plan();
+  ::Run& r = *run;
+  addLine(r, 1, 1, 5, 1, 1, 1);
+  addText(r, '2', 1, 1, "0,2.5");
+  addText(r, '2', 5, 1, "0,2.5");
+  build(r);
+  const std::string corners =
+      "\t\t\t1.000000 1.000000 0.000000,\r\n"
+      "\t\t\t5.000000 1.000000 0.000000,\r\n"
+      "\t\t\t5.000000 1.000000 2.500025,\r\n"
+      "\t\t\t1.000000 1.000000 2.500025,\r\n";
+  const std::string face = "\tCoordinate3 {\r\n\t\tpoint [\r\n" + corners + corners +
+                           "\t\t\t]\r\n\t\t}\r\n"
+                           "\tIndexedFaceSet {\r\n\t\tcoordIndex [\r\n"
+                           "\t\t\t0, 1, 2, 3, -1,\r\n"
+                           "\t\t\t7, 6, 5, 4, -1 \r\n"
+                           "\t\t\t]\r\n\t\t} \r\n";
+  const std::string out = outputOf(r);
+  const size_t material = out.find("Material {");
+  ASSERT_NE(material, std::string::npos);
+  EXPECT_EQ(out.find("Material {", material + 1), std::string::npos);
+  const size_t at = out.find(face);
+  ASSERT_NE(at, std::string::npos) << out;
+  EXPECT_GT(at, material);
+  EXPECT_EQ(out.substr(at), face);
+}
