@@ -293,9 +293,18 @@ TEST(LayerFrame, SlopeTransforms) {
 }
 
 TEST(LayerFrame, HorizontalSlopeLineLaysTheDrawingFlat) {
-  for (bool zeroLength : {false, true}) {
-    auto run = zeroLength ? slope(3, 2, 3, 2) : slope(9, 2, 3, 2);
+  // A drawing lying wholly at negative x and y has a negative tolerance, under
+  // which even a sine of exactly 0 is not equal to 0.
+  const struct {
+    float tolerance;
+    bool zeroLength;
+  } cases[] = {{0.00001f, false}, {0.00001f, true}, {-0.5f, false}, {-0.5f, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "tolerance " << c.tolerance << " zero length "
+                                    << c.zeroLength);
+    auto run = c.zeroLength ? slope(3, 2, 3, 2) : slope(9, 2, 3, 2);
     ::Run& r = *run;
+    r.drawing.extents.tolerance = c.tolerance;
     ASSERT_EQ(setupLayerFrame(r), 1);
     EXPECT_EQ(r.frame.slopeAngle, 0.0f);
     EXPECT_EQ(r.frame.slopeOffset, 0.0f);

@@ -139,8 +139,10 @@ void frameTransform(const Run& run, float& x, float& y, float& z) {
     h = double(f.slopeCos) * z + double(f.slopeSin) * up;
   } else {
     // The drawing is a vertical projection: heights stay as drawn.
+    // A horizontal slope line leaves a sine of exactly 0, which a negative
+    // tolerance would not find equal to 0: it divides by 0.05 all the same.
     double s = f.slopeSin;
-    if (coordinatesEqual(run.drawing, f.slopeSin, 0.0f)) s = 0.05;
+    if (coordinatesEqual(run.drawing, f.slopeSin, 0.0f) || f.slopeSin == 0.0f) s = 0.05;
     d = (double(z) + (double(f.slopeCos) * -up) / s) - f.slopeOffset;
     h = up;
   }
