@@ -134,6 +134,7 @@ TEST(BuildSolid, ArcsEndExactlyAtTheirEndAngle) {
     int lines;
     double lastX, lastY;  // end of the last bottom edge
     int lastBottom;
+    float step = 30;
   };
   const Case cases[] = {
       // 0..30 and a short 30..45; two faces, or three edges each plus the closing vertical.
@@ -144,12 +145,20 @@ TEST(BuildSolid, ArcsEndExactlyAtTheirEndAngle) {
       // Six segments to the point at 360 degrees, closing vertical included.
       {2, 180, 360, 19, 1, 0, 15},
       {1, 180, 360, 12, 1, 0, 10},
+      // Steps whose last stretch does not come back to the end angle in single
+      // precision: 3.7, 7.4 and then 7.9, not ever nearer; 4.1, 8.2 and then 12.2.
+      {2, 0, 7.9f, 10, 0.9905095, 0.1374445, 6, 3.7f},
+      {1, 0, 7.9f, 6, 0.9905095, 0.1374445, 4, 3.7f},
+      {2, 0, 12.2f, 10, 0.9774159, 0.2113248, 6, 4.1f},
+      {1, 0, 12.2f, 6, 0.9774159, 0.2113248, 4, 4.1f},
   };
   for (const Case& c : cases) {
     auto run = freshRun();
     LineTable& l = run->drawing.lines;
-    buildSolid(*run, circleOf(c.lineType), 1, 1, 1, 1, 0, 0, 30, c.start, c.end, 0, 1, 0, 0);
-    SCOPED_TRACE(testing::Message() << "type " << c.lineType << " " << c.start << ".." << c.end);
+    buildSolid(*run, circleOf(c.lineType), 1, 1, 1, 1, 0, 0, c.step, c.start, c.end, 0, 1, 0,
+               0);
+    SCOPED_TRACE(testing::Message() << "type " << c.lineType << " " << c.start << ".." << c.end
+                                    << " step " << c.step);
     ASSERT_EQ(l.count, c.lines);
     if (c.lastBottom < 0) continue;
     expectNear(l, c.lastBottom, true, c.lastX, c.lastY, 0.0f);

@@ -118,8 +118,12 @@ void buildSolid(Run& run, const CircleRecord& circle, float r, float r2, float R
     prevB = b;
     prevT = t;
     // The last segment ends exactly at the end angle: shorter than a step, or
-    // up to 0.1 degree longer.
-    if (double(a) >= double(end) - step - 0.1 && a < end) a = f32(double(end) - step);
-    a = f32(double(a) + step);
+    // up to 0.1 degree longer. Going back a step and forward again in single
+    // precision can miss the end by a bit (below it, the walk would repeat that
+    // angle to its bound), so the end angle is taken as it stands.
+    if (double(a) >= double(end) - step - 0.1 && a < end)
+      a = end;
+    else
+      a = f32(double(a) + step);
   }
 }
