@@ -33,7 +33,7 @@ for dir in "$examples"/*/; do
   [ -f "$target/args" ] && read -r -a args < "$target/args"
   if (cd "$target" && "$converter" "${args[@]}" > console.txt 2>&1) \
       && ls "$target"/*.wrl > /dev/null 2>&1; then
-    echo "converted $name ${args[*]}"
+    echo "converted $name${args[*]:+ (${args[*]})}"
     count=$((count + 1))
   else
     echo "FAIL $name: the converter failed (see $target/console.txt)"
