@@ -51,8 +51,8 @@ if ! grep -q '^PerspectiveCamera {' "$copy"; then
       my @c = map { ($lo->[$_] + $hi->[$_]) / 2 } 0 .. 2;
       my $r = sqrt(eval { my $s = 0; $s += ($hi->[$_] - $lo->[$_]) ** 2 / 4 for 0 .. 2; $s });
       $r = 1 if $r == 0;
-      my ($angle, $turn, $rise) = (0.7, 0.5, 0.6);   # view angle, from -y towards -x, up
-      my $dist = 0.9 * $r / sin($angle / 2);
+      my ($angle, $turn, $rise) = (0.7, 0.5, 0.5);   # view angle, from -y towards -x, up
+      my $dist = $r / sin($angle / 2);
       my @eye = ($c[0] - $dist * cos($rise) * sin($turn),
                  $c[1] - $dist * cos($rise) * cos($turn),
                  $c[2] + $dist * sin($rise));
