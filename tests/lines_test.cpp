@@ -140,7 +140,11 @@ TEST(Texts, FreeSizeTextIsAFontOneText) {
   addText(*run, 'h', 0, 0, "free", 0);
   writeTexts(*run);
   EXPECT_EQ(outputOf(*run),
-            crlf(std::string("\n#----- AsciiText -----\n") + fontStyle +
+            crlf(std::string("\n#----- AsciiText -----\n") +
+                 "#layer:0 \n\tTexture2 { }\n\tMaterial {\n"
+                 "\t\tdiffuseColor 1.000000 0.000000 1.000000\n"
+                 "\t\tspecularColor 1.000000 1.000000 1.000000\n"
+                 "\t\tshininess     0.250000\n\t\ttransparency  0.000000\n\t\t}\n" + fontStyle +
                  placedText("0.000000 0.000000 1.000000 0.000000", "0.000000 0.000000 0.000000",
                             "0.200000 0.200000 0.200000", "free")));
   EXPECT_EQ(d.current.colour, 3);

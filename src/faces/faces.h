@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "drawing/drawing.h"
+
 struct Run;
 
 constexpr int FaceVertexRoom = 100;
@@ -35,15 +37,77 @@ void textureRepeat(const Run& run, float& a, float& b);
 float pointDistance(float x1, float y1, float z1, float x2, float y2, float z2);
 
 constexpr int CandidateRoom = 150;
+constexpr int MaxCandidates = 149;  // slots ever filled, slot 0 included
 constexpr int ContinuationRoom = 10;
+constexpr int ContinuationsTakingPart = 9;  // the 10th entry collects the rest and is never chosen
 constexpr int MaxWalkSteps = 99;
+// A walk that has not closed after this many steps repeats a state and never closes.
+constexpr int WalkBound = 600;
+constexpr int EndpointRoom = 2 * LineRows;  // endpoint e of line k is entry 2k + e
+constexpr int EndpointBuckets = 16384;
+
+// One way on from the current vertex of a walk.
+struct Continuation {
+  float x, y, z;     // the far vertex
+  double turn;       // counterclockwise turn from the back direction
+  int16_t slot;      // CandidateList slot of the line, -1 for none
+  int16_t endpoint;  // 2 * slot + end of the far vertex, -1 when it is no line's endpoint
+};
+
+// A CandidateList slot whose line has an endpoint at a given endpoint.
+struct SlotLink {
+  int16_t slot;
+  uint8_t ends;  // bit 0: its start point matches, bit 1: its end point matches
+};
 
 // Working storage of the loop finder; the seed-line counter runs over the whole run.
+// Everything after the counter only makes the search fast: the lines of the layer
+// that can take part, an index of their endpoints, and for the seed plane being
+// peeled, which slots meet at each slot's endpoints.
 struct LoopFinder {
   int16_t candidate[CandidateRoom];     // line numbers, -1 for an empty or removed slot
   uint8_t endDegree[CandidateRoom][2];  // at the start point, at the end point
   int16_t edgeList[MaxWalkSteps + 1];   // slot of the line of each step, from step 1
   int seedLineCounter;
+  Continuation continuation[ContinuationRoom];
+  int startEndpoint;  // 2 * slot + end of the vertex findLowestVertex chose, -1 for none
+  bool forceScans;    // visit every line and slot as the plain search does (for checks)
+
+  // The current layer, while findLayerFaces works on it.
+  bool layerIndexed;     // layerLine holds the layer's solid lines
+  bool endpointIndexed;  // the endpoint index holds their endpoints
+  int layerLineCount;
+  int16_t layerLine[LineRows];  // increasing line numbers
+  double cellSize;
+  int16_t bucketHead[EndpointBuckets];
+  int16_t nextInBucket[EndpointRoom];
+  int64_t cellX[EndpointRoom], cellY[EndpointRoom];
+  int16_t nearby[EndpointRoom];  // result of an endpoint query
+  int pairMark[LineRows];        // first line that last named the line as a second line
+  int16_t pairLine[LineRows];    // second lines to try, increasing
+
+  // The CandidateList of the seed plane being peeled.
+  int16_t slotOf[LineRows];  // slot of a line, -1 for none
+  uint8_t endsSeen[CandidateRoom];
+  int16_t touched[CandidateRoom];
+  int linkStart[CandidateRoom][2];
+  int16_t linkCount[CandidateRoom][2];
+  SlotLink link[CandidateRoom * 2 * CandidateRoom];
 };
 
 void findLayerFaces(Run& run);
+bool startMatches(const Run& run, int k, float x, float y, float z);
+bool endMatches(const Run& run, int k, float x, float y, float z);
+double directionAngle(int projection, float fromX, float fromY, float fromZ, float toX, float toY,
+                      float toZ);
+void collectPlaneLines(Run& run, int first, int second, int layer, int colour, float a, float b,
+                       float c, float d);
+void pruneOpenEnds(Run& run, int& active, int filled);
+void findLowestVertex(Run& run, int filled, float& x, float& y, float& z);
+int traceFace(Run& run, int& active, int filled, float x, float y, float z);
+
+// The loop finder's indexes (for one layer, and for one CandidateList).
+void indexLayerLines(Run& run);
+int findSecondLines(Run& run, int first);
+// Records which slots meet at each endpoint; call after the CandidateList is filled.
+void linkCandidates(Run& run, int filled);

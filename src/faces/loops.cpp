@@ -1,4 +1,321 @@
-// The loop finder. (to be written)
+// The loop finder: closed outlines of solid lines in one plane become polygon
+// faces. It seeds a plane from two lines that meet, gathers the plane's lines,
+// peels off loose ends and walks around what is left, outermost edges first.
+#include <cmath>
+
+#include "driver/console.h"
 #include "driver/run.h"
 
-void findLayerFaces(Run&) {}
+namespace {
+
+constexpr double Pi = 3.141592;
+constexpr double TwoPi = 6.283184;
+
+struct Vertex {
+  float x, y, z;
+};
+
+Vertex startOf(const LineTable& lines, int k) { return {lines.x1[k], lines.y1[k], lines.z1[k]}; }
+Vertex endOf(const LineTable& lines, int k) { return {lines.x2[k], lines.y2[k], lines.z2[k]}; }
+
+bool sameVertex(const Run& run, const Vertex& p, const Vertex& q) {
+  const DrawingStore& d = run.drawing;
+  return coordinatesEqual(d, p.x, q.x) && coordinatesEqual(d, p.y, q.y) &&
+         coordinatesEqual(d, p.z, q.z);
+}
+
+// One seed pair: first line i and second line j. Lines that meet at an
+// endpoint and are not collinear span the seed plane.
+void trySeedPair(Run& run, int i, int j) {
+  DrawingStore& d = run.drawing;
+  const LineTable& lines = d.lines;
+  if (lines.faceNumber[i] != -1 && lines.faceNumber[j] == lines.faceNumber[i]) return;
+  if (lines.group[j] != d.current.group || lines.layer[j] != lines.layer[i] ||
+      lines.colour[j] != lines.colour[i] || lines.lineType[j] != 1)
+    return;
+  Vertex p1 = startOf(lines, i), p2 = endOf(lines, i), p3;
+  if (startMatches(run, j, p1.x, p1.y, p1.z) || startMatches(run, j, p2.x, p2.y, p2.z))
+    p3 = endOf(lines, j);
+  else if (endMatches(run, j, p1.x, p1.y, p1.z) || endMatches(run, j, p2.x, p2.y, p2.z))
+    p3 = startOf(lines, j);
+  else
+    return;
+  // n = (P2 - P1) x (P3 - P1); all of it within the tolerance of 0 means collinear.
+  float nx = f32((double(p2.y) - p1.y) * (double(p3.z) - p1.z) -
+                 (double(p2.z) - p1.z) * (double(p3.y) - p1.y));
+  float ny = f32((double(p2.z) - p1.z) * (double(p3.x) - p1.x) -
+                 (double(p2.x) - p1.x) * (double(p3.z) - p1.z));
+  float nz = f32((double(p2.x) - p1.x) * (double(p3.y) - p1.y) -
+                 (double(p2.y) - p1.y) * (double(p3.x) - p1.x));
+  if (coordinatesEqual(d, nx, 0.0f) && coordinatesEqual(d, ny, 0.0f) &&
+      coordinatesEqual(d, nz, 0.0f))
+    return;
+  computeFacePlane(run, p3.x, p3.y, p3.z, p1.x, p1.y, p1.z, p2.x, p2.y, p2.z);
+  const FacePlane plane = run.plane;
+  collectPlaneLines(run, i, j, lines.layer[i], lines.colour[i], plane.a, plane.b, plane.c,
+                    plane.d);
+}
+
+// Marks the lines of a closed walk; only an accepted face is written and counted.
+int closeWalk(Run& run, int steps, int taken) {
+  DrawingStore& d = run.drawing;
+  LoopFinder& f = run.loops;
+  int accepted = registerFace(run, steps);
+  if (taken > MaxWalkSteps) d.warnings.edgeCount = 1;
+  for (int e = 1; e <= steps; ++e) {
+    int slot = f.edgeList[e];
+    if (slot < 0) continue;
+    int line = f.candidate[slot];
+    // A line walked twice (a bridge, or a step back) is marked once.
+    if (line < 0) continue;
+    if (accepted != 0) {
+      raiseEdgeUse(d.lines, line);
+      d.lines.faceNumber[line] = static_cast<int16_t>(d.stats.registeredFaces - 1);
+    }
+    f.candidate[slot] = -1;
+  }
+  if (accepted != 0) writeFaceSet(run);
+  return accepted;
+}
+
+}  // namespace
+
+bool startMatches(const Run& run, int k, float x, float y, float z) {
+  return sameVertex(run, startOf(run.drawing.lines, k), {x, y, z});
+}
+
+bool endMatches(const Run& run, int k, float x, float y, float z) {
+  return sameVertex(run, endOf(run.drawing.lines, k), {x, y, z});
+}
+
+double directionAngle(int projection, float fromX, float fromY, float fromZ, float toX, float toY,
+                      float toZ) {
+  double dx = double(toX) - fromX, dy = double(toY) - fromY, dz = double(toZ) - fromZ;
+  double u = dx, v = dy;
+  if (projection == ProjectXZ) v = dz;
+  if (projection == ProjectYZ) {
+    u = dy;
+    v = dz;
+  }
+  if (u == 0.0 && v == 0.0) return 0.0;
+  return atan2(v, u);
+}
+
+void findLayerFaces(Run& run) {
+  DrawingStore& d = run.drawing;
+  LoopFinder& f = run.loops;
+  int count = d.lines.count;
+  if (count < 3) return;
+  for (int k = 0; k < LineRows; ++k) d.lines.faceNumber[k] = -1;
+  indexLayerLines(run);
+  for (int n = 0; n < f.layerLineCount; ++n) {
+    int i = f.layerLine[n];
+    // The last two lines are never first lines.
+    if (i > count - 3) break;
+    ++f.seedLineCounter;
+    showProgress(run, f32(100.0 * f.seedLineCounter / count));
+    int seconds = findSecondLines(run, i);
+    for (int s = 0; s < seconds; ++s) trySeedPair(run, i, f.pairLine[s]);
+  }
+  f.layerIndexed = false;
+  f.endpointIndexed = false;
+}
+
+void collectPlaneLines(Run& run, int first, int second, int layer, int colour, float a, float b,
+                       float c, float d) {
+  DrawingStore& ds = run.drawing;
+  const LineTable& lines = ds.lines;
+  LoopFinder& f = run.loops;
+  double t = f32(double(ds.settings.scaleFactor) * 0.5);
+  double norm = sqrt(double(a) * a + double(b) * b + double(c) * c);
+  auto inSlab = [&](float x, float y, float z) {
+    double distance = (double(a) * x + double(b) * y + double(c) * z + d) / norm;
+    return distance >= -t && distance <= t;
+  };
+  for (int16_t& slot : f.candidate) slot = -1;
+  f.candidate[0] = static_cast<int16_t>(first);
+  int filled = 1;
+  int firstFace = lines.faceNumber[first], secondFace = lines.faceNumber[second];
+  auto consider = [&](int k) {
+    if (lines.group[k] != ds.current.group || lines.layer[k] != layer ||
+        lines.colour[k] != colour || lines.lineType[k] != 1)
+      return;
+    int face = lines.faceNumber[k];
+    if (face != -1 && face == firstFace) return;
+    if (face != -1 && face == secondFace && k != second) return;
+    if (!inSlab(lines.x1[k], lines.y1[k], lines.z1[k]) ||
+        !inSlab(lines.x2[k], lines.y2[k], lines.z2[k]))
+      return;
+    f.candidate[filled++] = static_cast<int16_t>(k);
+  };
+  // Once the list is full every further line would be dropped, so the scan ends there.
+  if (f.layerIndexed && layer == ds.current.layer) {
+    int lo = 0, hi = f.layerLineCount;
+    while (lo < hi) {
+      int mid = (lo + hi) / 2;
+      if (f.layerLine[mid] <= first)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    for (int n = lo; n < f.layerLineCount && filled < MaxCandidates; ++n) consider(f.layerLine[n]);
+  } else {
+    for (int k = first + 1; k < lines.count && filled < MaxCandidates; ++k) consider(k);
+  }
+
+  linkCandidates(run, filled);
+  int active = filled;
+  while (active >= 3) {
+    pruneOpenEnds(run, active, filled);
+    if (active < 3) break;
+    const float* hn = ds.header.hn;
+    float x = f32(double(hn[2]) + 1e35);
+    float y = f32(double(hn[1] > hn[3] ? hn[1] : hn[3]) + 1e35);
+    float z = 0.0f;
+    findLowestVertex(run, filled, x, y, z);
+    traceFace(run, active, filled, x, y, z);
+  }
+}
+
+void pruneOpenEnds(Run& run, int& active, int filled) {
+  LoopFinder& f = run.loops;
+  for (;;) {
+    if (active < 3) return;
+    for (int p = 0; p < filled; ++p) f.endDegree[p][0] = f.endDegree[p][1] = 0;
+    // Each line meeting an endpoint counts once, the line itself included.
+    for (int p = 0; p < filled; ++p) {
+      if (f.candidate[p] < 0) continue;
+      for (int e = 0; e < 2; ++e) {
+        const SlotLink* link = f.link + f.linkStart[p][e];
+        int degree = 0;
+        for (int n = 0; n < f.linkCount[p][e]; ++n)
+          if (f.candidate[link[n].slot] >= 0) ++degree;
+        f.endDegree[p][e] = static_cast<uint8_t>(degree);
+      }
+    }
+    bool removed = false;
+    for (int p = 0; p < filled; ++p) {
+      if (f.candidate[p] < 0) continue;
+      if (f.endDegree[p][0] == 1 || f.endDegree[p][1] == 1) {
+        f.candidate[p] = -1;
+        --active;
+        removed = true;
+      }
+    }
+    if (!removed) return;
+  }
+}
+
+void findLowestVertex(Run& run, int filled, float& x, float& y, float& z) {
+  const LineTable& lines = run.drawing.lines;
+  LoopFinder& f = run.loops;
+  f.startEndpoint = -1;
+  for (int p = 0; p < filled; ++p) {
+    int k = f.candidate[p];
+    if (k < 0) continue;
+    for (int e = 0; e < 2; ++e) {
+      Vertex v = e == 0 ? startOf(lines, k) : endOf(lines, k);
+      if (v.y < y || (v.y == y && v.x < x)) {
+        x = v.x;
+        y = v.y;
+        z = v.z;
+        f.startEndpoint = 2 * p + e;
+      }
+    }
+  }
+}
+
+int traceFace(Run& run, int& active, int filled, float x, float y, float z) {
+  DrawingStore& d = run.drawing;
+  const LineTable& lines = d.lines;
+  LoopFinder& f = run.loops;
+  const Vertex start = {x, y, z};
+  Vertex current = start, previous = start;
+  // The walk follows the links of the endpoint it stands on; away from any
+  // endpoint (or when asked to) it looks at every slot.
+  int currentEnd = -1;
+  if (!f.forceScans && f.startEndpoint >= 0) {
+    int k = f.candidate[f.startEndpoint / 2];
+    if (k >= 0) {
+      Vertex v = f.startEndpoint % 2 == 0 ? startOf(lines, k) : endOf(lines, k);
+      if (v.x == x && v.y == y && v.z == z) currentEnd = f.startEndpoint;
+    }
+  }
+  int previousEnd = currentEnd;
+  double back = -Pi;
+  int steps = 0, taken = 0, lastSlot = -1;
+  int projection = chooseProjection(run.plane);
+  Continuation* table = f.continuation;
+
+  for (;;) {
+    // Entry 0 steps back along the line just walked when nothing else leads on.
+    table[0] = {previous.x, previous.y, previous.z, 0.0, static_cast<int16_t>(lastSlot),
+                static_cast<int16_t>(previousEnd)};
+    int used = 0;
+    auto record = [&](const Vertex& far, int p, int end) {
+      double turn = directionAngle(projection, current.x, current.y, current.z, far.x, far.y,
+                                   far.z) -
+                    back;
+      if (turn < 0.0) turn += TwoPi;
+      table[used] = {far.x, far.y, far.z, turn, static_cast<int16_t>(p),
+                     static_cast<int16_t>(2 * p + end)};
+      if (used < ContinuationsTakingPart) ++used;
+    };
+    auto consider = [&](int p) {
+      int k = f.candidate[p];
+      if (k < 0) return;
+      if (startMatches(run, k, current.x, current.y, current.z)) {
+        if (endMatches(run, k, previous.x, previous.y, previous.z)) return;
+        record(endOf(lines, k), p, 1);
+      }
+      if (endMatches(run, k, current.x, current.y, current.z)) {
+        if (startMatches(run, k, previous.x, previous.y, previous.z)) return;
+        record(startOf(lines, k), p, 0);
+      }
+    };
+    if (currentEnd >= 0) {
+      const SlotLink* link = f.link + f.linkStart[currentEnd / 2][currentEnd % 2];
+      for (int n = 0; n < f.linkCount[currentEnd / 2][currentEnd % 2]; ++n) consider(link[n].slot);
+    } else {
+      for (int p = 0; p < filled; ++p) consider(p);
+    }
+    int best = 0;
+    for (int e = 1; e < used; ++e)
+      if (table[e].turn < table[best].turn) best = e;
+    const Continuation chosen = table[best];
+
+    ++taken;
+    if (steps < MaxWalkSteps) {
+      ++steps;
+      f.edgeList[steps] = chosen.slot;
+    }
+    --active;
+    if (chosen.slot >= 0) {
+      int line = f.candidate[chosen.slot];
+      run.faceKeys[steps] = float(line);
+      d.current.colour = outputColour(d, lines.colour[line]);
+    }
+    run.face.x[steps - 1] = chosen.x;
+    run.face.y[steps - 1] = chosen.y;
+    run.face.z[steps - 1] = chosen.z;
+    run.face.count = steps;
+    const Vertex far = {chosen.x, chosen.y, chosen.z};
+    if (sameVertex(run, far, start)) return closeWalk(run, steps, taken);
+    if (taken >= WalkBound) {
+      // It would never close: treated as a face the registry rejects.
+      for (int e = 1; e <= steps; ++e)
+        if (f.edgeList[e] >= 0) f.candidate[f.edgeList[e]] = -1;
+      return 0;
+    }
+    bool samePoint = far.x == current.x && far.y == current.y;
+    if (projection == ProjectXZ) samePoint = far.x == current.x && far.z == current.z;
+    if (projection == ProjectYZ) samePoint = far.y == current.y && far.z == current.z;
+    back = samePoint ? 0.0 : directionAngle(projection, far.x, far.y, far.z, current.x, current.y,
+                                             current.z);
+    previous = current;
+    previousEnd = currentEnd;
+    current = far;
+    currentEnd = f.forceScans ? -1 : chosen.endpoint;
+    lastSlot = chosen.slot;
+  }
+}

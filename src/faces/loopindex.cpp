@@ -1,0 +1,173 @@
+// Indexes of the loop finder: the solid lines of the layer being built, their
+// endpoints hashed by position, and for one CandidateList the slots that meet at
+// each endpoint. They return exactly what a scan over every line would find.
+#include <cmath>
+
+#include "driver/run.h"
+
+namespace {
+
+// Coordinates farther out than this many tolerances are left to the plain scans,
+// so that cell numbers stay exact and rounding stays far below the tolerance.
+constexpr double IndexReach = 1e12;
+
+int64_t cellOf(const LoopFinder& f, double v) { return static_cast<int64_t>(floor(v / f.cellSize)); }
+
+int bucketOf(int64_t cx, int64_t cy) {
+  uint64_t h = static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ull ^
+               static_cast<uint64_t>(cy) * 0xC2B2AE3D27D4EB4Full;
+  return static_cast<int>((h ^ (h >> 31)) & (EndpointBuckets - 1));
+}
+
+bool indexable(float v, double reach) { return std::isfinite(v) && fabs(double(v)) <= reach; }
+
+// The endpoints (2k + end) whose x and y may equal (x, y) under the tolerance;
+// every endpoint that does equal it is among them.
+int endpointsNear(LoopFinder& f, double tolerance, float x, float y) {
+  double margin = 2.0 * tolerance;
+  int64_t x0 = cellOf(f, x - margin), x1 = cellOf(f, x + margin);
+  int64_t y0 = cellOf(f, y - margin), y1 = cellOf(f, y + margin);
+  int n = 0;
+  for (int64_t cx = x0; cx <= x1; ++cx)
+    for (int64_t cy = y0; cy <= y1; ++cy)
+      for (int e = f.bucketHead[bucketOf(cx, cy)]; e >= 0; e = f.nextInBucket[e])
+        if (f.cellX[e] == cx && f.cellY[e] == cy) f.nearby[n++] = static_cast<int16_t>(e);
+  return n;
+}
+
+void sortShorts(int16_t* values, int n) {
+  for (int i = 1; i < n; ++i) {
+    int16_t v = values[i];
+    int j = i;
+    for (; j > 0 && values[j - 1] > v; --j) values[j] = values[j - 1];
+    values[j] = v;
+  }
+}
+
+float endX(const LineTable& lines, int k, int end) { return end == 0 ? lines.x1[k] : lines.x2[k]; }
+float endY(const LineTable& lines, int k, int end) { return end == 0 ? lines.y1[k] : lines.y2[k]; }
+float endZ(const LineTable& lines, int k, int end) { return end == 0 ? lines.z1[k] : lines.z2[k]; }
+
+}  // namespace
+
+void indexLayerLines(Run& run) {
+  const DrawingStore& d = run.drawing;
+  const LineTable& lines = d.lines;
+  LoopFinder& f = run.loops;
+  f.layerLineCount = 0;
+  for (int k = 0; k < lines.count; ++k)
+    if (lines.group[k] == d.current.group && lines.layer[k] == d.current.layer &&
+        lines.lineType[k] == 1)
+      f.layerLine[f.layerLineCount++] = static_cast<int16_t>(k);
+  f.layerIndexed = true;
+  for (int16_t& s : f.slotOf) s = -1;
+  for (int& m : f.pairMark) m = -1;
+
+  double tolerance = d.extents.tolerance;
+  double reach = tolerance * IndexReach;
+  bool usable = !f.forceScans && tolerance > 0.0 && std::isfinite(reach);
+  for (int n = 0; n < f.layerLineCount && usable; ++n) {
+    int k = f.layerLine[n];
+    usable = indexable(lines.x1[k], reach) && indexable(lines.y1[k], reach) &&
+             indexable(lines.x2[k], reach) && indexable(lines.y2[k], reach);
+  }
+  f.endpointIndexed = usable;
+  if (!usable) return;
+  // A cell is wider than the whole range of x (or y) that can equal a point's.
+  f.cellSize = 4.0 * tolerance;
+  for (int16_t& h : f.bucketHead) h = -1;
+  for (int n = 0; n < f.layerLineCount; ++n) {
+    int k = f.layerLine[n];
+    for (int end = 0; end < 2; ++end) {
+      int e = 2 * k + end;
+      f.cellX[e] = cellOf(f, endX(lines, k, end));
+      f.cellY[e] = cellOf(f, endY(lines, k, end));
+      int b = bucketOf(f.cellX[e], f.cellY[e]);
+      f.nextInBucket[e] = f.bucketHead[b];
+      f.bucketHead[b] = static_cast<int16_t>(e);
+    }
+  }
+}
+
+int findSecondLines(Run& run, int first) {
+  const DrawingStore& d = run.drawing;
+  const LineTable& lines = d.lines;
+  LoopFinder& f = run.loops;
+  int last = lines.count - 2;  // the last line is never a second line
+  int n = 0;
+  if (!f.endpointIndexed) {
+    for (int j = first + 1; j <= last; ++j) f.pairLine[n++] = static_cast<int16_t>(j);
+    return n;
+  }
+  // Only a line with an endpoint at one of the first line's can pair with it.
+  for (int end = 0; end < 2; ++end) {
+    int found = endpointsNear(f, d.extents.tolerance, endX(lines, first, end), endY(lines, first, end));
+    for (int m = 0; m < found; ++m) {
+      int j = f.nearby[m] / 2;
+      if (j <= first || j > last || f.pairMark[j] == first) continue;
+      f.pairMark[j] = first;
+      f.pairLine[n++] = static_cast<int16_t>(j);
+    }
+  }
+  sortShorts(f.pairLine, n);
+  return n;
+}
+
+void linkCandidates(Run& run, int filled) {
+  const DrawingStore& d = run.drawing;
+  const LineTable& lines = d.lines;
+  LoopFinder& f = run.loops;
+  bool indexed = f.endpointIndexed;
+  for (int p = 0; p < filled && indexed; ++p) {
+    int k = f.candidate[p];
+    indexed = k < 0 || (lines.group[k] == d.current.group && lines.layer[k] == d.current.layer &&
+                        lines.lineType[k] == 1);
+  }
+  int used = 0;
+  for (int p = 0; p < filled; ++p) {
+    f.linkStart[p][0] = f.linkStart[p][1] = used;
+    f.linkCount[p][0] = f.linkCount[p][1] = 0;
+  }
+  if (indexed)
+    for (int p = 0; p < filled; ++p)
+      if (f.candidate[p] >= 0) f.slotOf[f.candidate[p]] = static_cast<int16_t>(p);
+
+  for (int p = 0; p < filled; ++p) {
+    int k = f.candidate[p];
+    if (k < 0) continue;
+    for (int end = 0; end < 2; ++end) {
+      float x = endX(lines, k, end), y = endY(lines, k, end), z = endZ(lines, k, end);
+      f.linkStart[p][end] = used;
+      if (!indexed) {
+        for (int q = 0; q < filled; ++q) {
+          int m = f.candidate[q];
+          if (m < 0) continue;
+          int ends = (startMatches(run, m, x, y, z) ? 1 : 0) | (endMatches(run, m, x, y, z) ? 2 : 0);
+          if (ends != 0) f.link[used++] = {static_cast<int16_t>(q), static_cast<uint8_t>(ends)};
+        }
+      } else {
+        int found = endpointsNear(f, d.extents.tolerance, x, y);
+        int seen = 0;
+        for (int n = 0; n < found; ++n) {
+          int m = f.nearby[n] / 2, itsEnd = f.nearby[n] % 2;
+          int q = f.slotOf[m];
+          if (q < 0) continue;
+          bool meets = itsEnd == 0 ? startMatches(run, m, x, y, z) : endMatches(run, m, x, y, z);
+          if (!meets) continue;
+          if (f.endsSeen[q] == 0) f.touched[seen++] = static_cast<int16_t>(q);
+          f.endsSeen[q] = static_cast<uint8_t>(f.endsSeen[q] | (1 << itsEnd));
+        }
+        sortShorts(f.touched, seen);
+        for (int n = 0; n < seen; ++n) {
+          int q = f.touched[n];
+          f.link[used++] = {static_cast<int16_t>(q), f.endsSeen[q]};
+          f.endsSeen[q] = 0;
+        }
+      }
+      f.linkCount[p][end] = static_cast<int16_t>(used - f.linkStart[p][end]);
+    }
+  }
+  if (indexed)
+    for (int p = 0; p < filled; ++p)
+      if (f.candidate[p] >= 0) f.slotOf[f.candidate[p]] = -1;
+}
