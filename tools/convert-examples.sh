@@ -5,7 +5,8 @@
 #
 # Each folder EXAMPLES_DIR/<name> that holds a jwc_temp.txt is copied whole to
 # OUT_DIR/<name> (the converter overwrites jwc_temp.txt with "dummy"); the
-# converter runs there with the arguments in the folder's `args` file and its
+# converter runs there with the arguments in the folder's `args` file (one per
+# line, as in the end-to-end cases) and its
 # console goes to OUT_DIR/<name>/console.txt. Fails when a run fails.
 
 set -u
@@ -30,7 +31,7 @@ for dir in "$examples"/*/; do
   cp -R "$dir"/. "$target"/
   rm -f "$target"/*.wrl "$target/picture.png"
   args=()
-  [ -f "$target/args" ] && read -r -a args < "$target/args"
+  [ -f "$target/args" ] && mapfile -t args < <(tr -d '\r' < "$target/args")
   if (cd "$target" && "$converter" "${args[@]}" > console.txt 2>&1) \
       && ls "$target"/*.wrl > /dev/null 2>&1; then
     echo "converted $name${args[*]:+ (${args[*]})}"
