@@ -319,3 +319,64 @@ TEST(CircleShapes, ArcWithALightStepIsAnOutline) {
   ASSERT_EQ(run->drawing.lines.count, 2);
   EXPECT_EQ(run->drawing.lines.z1[0], 2.0f);
 }
+
+namespace {
+
+// An elevation layer: anchor (10, 20), origin (1, 1), direction a quarter turn
+// (along +y, depth towards +x), no slope line.
+void frameLayer(Run& run) {
+  run.frame = LayerFrame{10, 20, 1, 1, f32(1.570796), 1, 0, f32(1.570796), 1, 0, 0};
+  run.drawing.layerMode = Projected;
+}
+
+}  // namespace
+
+TEST(CircleShapes, FramedEllipseCylinderFollowsTheFrameDepth) {
+  auto run = runWith("0,3v", 2, 3, 1, 0, 0, 0.5f);
+  frameLayer(*run);
+  // Turned by the plan angle, tilted by 3.141592 - (1.570796 - slope angle 1.570796).
+  // Centre (2, 3) at depth 1.5000125: 2 - 1 along the direction, the depth in front, height 3 - 1.
+  EXPECT_EQ(writtenBy(*run, false),
+            crlf("\tSwitch { DEF CYL0 Separator {\n"
+                 "\t\t\tRotation { rotation 0 0 1 1.570796 }\n"
+                 "\t\t\tRotation { rotation 1 0 0 3.141592 }\n"
+                 "\t\tCylinder {\n\t\t\tparts ALL \n\t\t\tradius 1.000000 \n"
+                 "\t\t\theight 3.000025 \n\t\t\t} } }\n"
+                 "\tTransformSeparator {\n\t\tTransform {\n"
+                 "\t\t\trotation\t0.000000 0.000000 1.000000 0.000000\n"
+                 "\t\t\ttranslation\t11.500012 21.000000 2.000000\n"
+                 "\t\t\tscaleFactor 1.000000 0.500000 1.000000\n"
+                 "\t\t\t}\n\t\tUSE CYL0 \n\t\t}\n"));
+  EXPECT_EQ(run->drawing.layerMode, Rotated);
+}
+
+TEST(CircleShapes, FramedLightIsMirroredBeforeItIsPlaced) {
+  const struct {
+    const char* option;
+    const char* location;
+  } cases[] = {
+      {nullptr, "\t\tlocation 12.000000 21.000000 2.000000\r\n"},
+      // Left-handed: the depth changes sides, the height stays.
+      {"/L", "\t\tlocation 8.000000 21.000000 2.000000\r\n"},
+  };
+  for (const auto& c : cases) {
+    auto run = runWith("2,2,500", 2, 3, 0.5f, 0, 0, 1, c.option);
+    frameLayer(*run);
+    std::string out = writtenBy(*run, false);
+    EXPECT_NE(out.find(c.location), std::string::npos) << out;
+  }
+}
+
+TEST(CircleShapes, FramedOutlineIsPlacedThenMirrored) {
+  auto run = runWith(nullptr, 2, 3, 1, 0, 0, 1, "/L");
+  run->drawing.current.lineType = 2;
+  run->drawing.circles.record[0].lineType = 2;
+  frameLayer(*run);
+  writtenBy(*run, false);
+  const LineTable& l = run->drawing.lines;
+  ASSERT_EQ(l.count, 12);
+  // (3, 3) at depth 0: the anchor, 2 along the direction, height 3 - 1, mirrored.
+  EXPECT_EQ(l.x1[0], 10.0f);
+  EXPECT_EQ(l.y1[0], 22.0f);
+  EXPECT_EQ(l.z1[0], -2.0f);
+}
