@@ -79,3 +79,21 @@ inline int addLine(Run& run, float x1, float y1, float x2, float y2, int lineTyp
   if (lineType == 9) ++l.type9Count;
   return i;
 }
+
+// Expected file text written with "\n" line ends, as the default line ending writes it.
+inline std::string crlf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+// Makes the material key that of the current group, layer and colour, so that
+// the next shape writes no material block.
+inline void keepMaterial(Run& run) {
+  run.writer.keyGroup = run.drawing.current.group;
+  run.writer.keyLayer = run.drawing.current.layer;
+  run.writer.keyColour = run.drawing.current.colour;
+}

@@ -1,0 +1,123 @@
+// Group and texture Separators, SpinGroups around spinning layers and
+// WWWAnchors around the shapes of linked layers.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fixture.h"
+
+TEST(Separator, EachKindWritesItsLine) {
+  struct Case {
+    SeparatorKind kind;
+    const char* expected;
+  } cases[] = {
+      {GroupStart, "Separator {\t\t\t\t \t#Group B start\r\n"},
+      {GroupEnd, "\t} \t\t\t\t\t#Group B end\r\n\r\n"},
+      {TextureStart, "  Separator {\t\t\t \t#Texture Separater start\r\n"},
+      {TextureEnd, "  } \t\t\t\t\t#Texture Separater end\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    auto run = freshRun();
+    run->drawing.current.group = 11;
+    writeSeparator(*run, c.kind);
+    EXPECT_EQ(outputOf(*run), c.expected) << c.kind;
+  }
+  auto run = freshRun();
+  applyOption(*run, "/A");
+  writeSeparator(*run, GroupEnd);
+  EXPECT_EQ(outputOf(*run), "\t} \t\t\t\t\t#Group 0 end\r\r");
+}
+
+TEST(SpinGroup, RotationIsWrittenOnlyWhenItIsAnAxisAndAnAngle) {
+  struct Case {
+    const char* text;
+    const char* rotation;
+  } cases[] = {
+      {"vrml:spin 0 0 1 1", " 0 0 1 1"},
+      {"VRML:SPIN 0 0 1 0.05", " 0 0 1 0.05"},
+      {"vrml:spin\t0 0\t\t1 1e-2 \t", "\t0 0\t\t1 1e-2 \t"},
+      {"vrml:spin1 0 0 -.5", "1 0 0 -.5"},
+      {"vrml:spin 0 1 0", "0 1 0 0.1"},  // shorter than 7 characters
+      {"vrml:spin", "0 1 0 0.1"},
+      {"vrml:spin abc def", "0 1 0 0.1"},
+      {"vrml:spin 0 0 1 0.05\\", "0 1 0 0.1"},
+      {"vrml:spin 0 0 1 0.05 }", "0 1 0 0.1"},
+      {"vrml:spin 0 0 1 0.05 7", "0 1 0 0.1"},
+      {"vrml:spin 0 0 1     ", "0 1 0 0.1"},
+      {"vrml:spin 1,0,0,1.5", "0 1 0 0.1"},
+      {"vrml:spin 0 0 1 0x1", "0 1 0 0.1"},
+      {"vrml:spin 0 0 1\r0.05", "0 1 0 0.1"},
+      {"vrml:spin 0 0 1 0.05\r", "0 1 0 0.1"},
+  };
+  for (const Case& c : cases) {
+    auto run = freshRun();
+    run->drawing.current.layer = 12;
+    run->drawing.keywords.spin = addText(*run, 'w', 0, 0, c.text);
+    writeSpinGroup(*run, true);
+    EXPECT_EQ(outputOf(*run), std::string("SpinGroup {\t\t\t\t#SpinGroup C(layer) start\r\n") +
+                                  "  rotation " + c.rotation + " \r\n  local TRUE\r\n")
+        << c.text;
+    EXPECT_EQ(run->drawing.stats.keywordUses, 1);
+  }
+}
+
+TEST(SpinGroup, ClosingCountsTooAndNothingIsWrittenWithoutTextOrWithNoSjis) {
+  auto run = freshRun();
+  run->drawing.current.layer = 3;
+  writeSpinGroup(*run, true);
+  writeSpinGroup(*run, false);
+  EXPECT_EQ(outputOf(*run), "");
+  run->drawing.keywords.spin = addText(*run, 'w', 0, 0, "vrml:spin 0 0 1 1");
+  writeSpinGroup(*run, false);
+  EXPECT_EQ(outputOf(*run), "\t} \t\t\t\t\t#SpinGroup 3(layer) end\r\n\r\n");
+  EXPECT_EQ(run->drawing.stats.keywordUses, 1);
+
+  clearOutput(*run);
+  applyOption(*run, "/J");
+  writeSpinGroup(*run, true);
+  writeSpinGroup(*run, false);
+  EXPECT_EQ(outputOf(*run), "");
+  EXPECT_EQ(run->drawing.stats.keywordUses, 1);
+}
+
+TEST(Anchor, EnclosesEachShapeAndCountsEachOpening) {
+  auto run = freshRun();
+  writeAnchor(*run, true);
+  writeAnchor(*run, false);
+  EXPECT_EQ(outputOf(*run), "");
+  applyOption(*run, "/J");  // links are written all the same
+  run->drawing.keywords.link = addText(*run, 'w', 0, 0, "LINK:Room.wrl");
+  const std::string opening =
+      "  WWWAnchor {\r\n\tname \"Room.wrl\" \r\n\tdescription \"LINK:Room.wrl\" \r\n";
+  const std::string closing = "  } \t\t\t\t\t#WWWAnchor end\r\n";
+  for (int shape = 0; shape < 3; ++shape) {
+    writeAnchor(*run, true);
+    writeAnchor(*run, false);
+  }
+  EXPECT_EQ(outputOf(*run), opening + closing + opening + closing + opening + closing);
+  EXPECT_EQ(run->drawing.stats.anchors, 3);
+}
+
+TEST(Anchor, NameAndDescriptionEndWhereTheyShould) {
+  struct Case {
+    const char* text;
+    const char* name;
+    const char* description;
+  } cases[] = {
+      // A double-byte character whose second byte is a backslash, ending the text.
+      {"link:\x8f\\", "\x8f\\\\", "link:\x8f\\\\"},
+      {"link:\x8f\\\\", "\x8f\\\\\\\\", "link:\x8f\\\\\\\\"},
+      {"link:a\"b", "a\\\"b", "link:a\\\"b"},
+      {"link:a\\\"b", "a\\\\\\\"b", "link:a\\\\\\\"b"},
+      {"link:\x95\\\x8e\xa6.wrl", "\x95\\\x8e\xa6.wrl", "link:\x95\\\x8e\xa6.wrl"},
+      {"link:", "", "link:"},
+  };
+  for (const Case& c : cases) {
+    auto run = freshRun();
+    run->drawing.keywords.link = addText(*run, 'w', 0, 0, c.text);
+    writeAnchor(*run, true);
+    EXPECT_EQ(outputOf(*run), std::string("  WWWAnchor {\r\n\tname \"") + c.name +
+                                  "\" \r\n\tdescription \"" + c.description + "\" \r\n")
+        << c.text;
+  }
+}
