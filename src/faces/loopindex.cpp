@@ -48,6 +48,8 @@ float endX(const LineTable& lines, int k, int end) { return end == 0 ? lines.x1[
 float endY(const LineTable& lines, int k, int end) { return end == 0 ? lines.y1[k] : lines.y2[k]; }
 float endZ(const LineTable& lines, int k, int end) { return end == 0 ? lines.z1[k] : lines.z2[k]; }
 
+void listMeetings(Run& run);
+
 }  // namespace
 
 void indexLayerLines(Run& run) {
@@ -60,6 +62,7 @@ void indexLayerLines(Run& run) {
         lines.lineType[k] == 1)
       f.layerLine[f.layerLineCount++] = static_cast<int16_t>(k);
   f.layerIndexed = true;
+  f.meetingsIndexed = false;
   for (int16_t& s : f.slotOf) s = -1;
   for (int& m : f.pairMark) m = -1;
 
@@ -87,7 +90,42 @@ void indexLayerLines(Run& run) {
       f.bucketHead[b] = static_cast<int16_t>(e);
     }
   }
+  listMeetings(run);
 }
+
+namespace {
+
+// Lists for every endpoint of the layer the endpoints equal to it in all three
+// coordinates (itself included), so that a CandidateList is linked without
+// comparing coordinates again.
+void listMeetings(Run& run) {
+  const DrawingStore& d = run.drawing;
+  const LineTable& lines = d.lines;
+  LoopFinder& f = run.loops;
+  f.meetingsIndexed = false;
+  int used = 0;
+  for (int n = 0; n < f.layerLineCount; ++n) {
+    int k = f.layerLine[n];
+    for (int end = 0; end < 2; ++end) {
+      int e = 2 * k + end;
+      float x = endX(lines, k, end), y = endY(lines, k, end), z = endZ(lines, k, end);
+      int found = endpointsNear(f, d.extents.tolerance, x, y);
+      f.meetingStart[e] = used;
+      for (int m = 0; m < found; ++m) {
+        int other = f.nearby[m] / 2, itsEnd = f.nearby[m] % 2;
+        bool meets = itsEnd == 0 ? startMatches(run, other, x, y, z) : endMatches(run, other, x, y, z);
+        if (!meets) continue;
+        if (used == MeetingRoom) return;
+        f.meeting[used++] = f.nearby[m];
+      }
+      sortShorts(f.meeting + f.meetingStart[e], used - f.meetingStart[e]);
+      f.meetingCount[e] = static_cast<int16_t>(used - f.meetingStart[e]);
+    }
+  }
+  f.meetingsIndexed = true;
+}
+
+}  // namespace
 
 int findSecondLines(Run& run, int first) {
   const DrawingStore& d = run.drawing;
@@ -101,9 +139,16 @@ int findSecondLines(Run& run, int first) {
   }
   // Only a line with an endpoint at one of the first line's can pair with it.
   for (int end = 0; end < 2; ++end) {
-    int found = endpointsNear(f, d.extents.tolerance, endX(lines, first, end), endY(lines, first, end));
+    const int16_t* near = f.nearby;
+    int found;
+    if (f.meetingsIndexed) {
+      near = f.meeting + f.meetingStart[2 * first + end];
+      found = f.meetingCount[2 * first + end];
+    } else {
+      found = endpointsNear(f, d.extents.tolerance, endX(lines, first, end), endY(lines, first, end));
+    }
     for (int m = 0; m < found; ++m) {
-      int j = f.nearby[m] / 2;
+      int j = near[m] / 2;
       if (j <= first || j > last || f.pairMark[j] == first) continue;
       f.pairMark[j] = first;
       f.pairLine[n++] = static_cast<int16_t>(j);
@@ -128,9 +173,41 @@ void linkCandidates(Run& run, int filled) {
     f.linkStart[p][0] = f.linkStart[p][1] = used;
     f.linkCount[p][0] = f.linkCount[p][1] = 0;
   }
+  // Slots in increasing line order turn the meeting lists straight into links.
+  bool ordered = true;
+  for (int p = 0, last = -1; p < filled; ++p) {
+    int k = f.candidate[p];
+    if (k < 0) continue;
+    ordered = ordered && k > last;
+    last = k;
+  }
   if (indexed)
     for (int p = 0; p < filled; ++p)
       if (f.candidate[p] >= 0) f.slotOf[f.candidate[p]] = static_cast<int16_t>(p);
+  if (indexed && ordered && f.meetingsIndexed) {
+    for (int p = 0; p < filled; ++p) {
+      int k = f.candidate[p];
+      if (k < 0) continue;
+      for (int end = 0; end < 2; ++end) {
+        int e = 2 * k + end;
+        f.linkStart[p][end] = used;
+        const int16_t* meeting = f.meeting + f.meetingStart[e];
+        for (int n = 0; n < f.meetingCount[e]; ++n) {
+          int q = f.slotOf[meeting[n] / 2];
+          if (q < 0) continue;
+          uint8_t bit = static_cast<uint8_t>(1 << (meeting[n] % 2));
+          if (used > f.linkStart[p][end] && f.link[used - 1].slot == q)
+            f.link[used - 1].ends = static_cast<uint8_t>(f.link[used - 1].ends | bit);
+          else
+            f.link[used++] = {static_cast<int16_t>(q), bit};
+        }
+        f.linkCount[p][end] = static_cast<int16_t>(used - f.linkStart[p][end]);
+      }
+    }
+    for (int p = 0; p < filled; ++p)
+      if (f.candidate[p] >= 0) f.slotOf[f.candidate[p]] = -1;
+    return;
+  }
 
   for (int p = 0; p < filled; ++p) {
     int k = f.candidate[p];

@@ -119,6 +119,7 @@ void findLayerFaces(Run& run) {
   }
   f.layerIndexed = false;
   f.endpointIndexed = false;
+  f.meetingsIndexed = false;
 }
 
 void collectPlaneLines(Run& run, int first, int second, int layer, int colour, float a, float b,
