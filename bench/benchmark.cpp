@@ -1,6 +1,7 @@
 // The benchmark: writes the largest drawings the tables allow as interchange
 // files, converts each in a fresh temporary directory and prints the time.
 // Run with `cmake --build build --target bench`; not part of the tests.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -95,19 +96,31 @@ Drawing plan(int n) {
   return d;
 }
 
-double convert(const std::string& converter, const Drawing& d, long& outputBytes) {
+double childSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The best of three conversions: wall-clock seconds, and the processor
+// seconds of the converter (which a busy machine disturbs less).
+double convert(const std::string& converter, const Drawing& d, long& outputBytes, double& cpu) {
   std::string pattern = (fs::temp_directory_path() / "zaf_bench_XXXXXX").string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   if (mkdtemp(name.data()) == nullptr) return -1;
   fs::path dir(name.data());
   double best = 1e9;
+  cpu = 1e9;
   for (int round = 0; round < 3; ++round) {
     std::ofstream(dir / "jwc_temp.txt", std::ios::binary) << d.text;
     std::string command = "cd '" + dir.string() + "' && '" + converter + "' >/dev/null";
+    double cpuStart = childSeconds();
     auto start = std::chrono::steady_clock::now();
     int status = std::system(command.c_str());
     auto end = std::chrono::steady_clock::now();
+    cpu = std::min(cpu, childSeconds() - cpuStart);
     if (status != 0) {
       fs::remove_all(dir);
       return -1;
@@ -141,19 +154,20 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::string converter = fs::absolute(argv[1]).string();
-  printf("%-22s %6s %8s %6s %10s %9s\n", "drawing", "lines", "circles", "texts", "VRML bytes",
-         "seconds");
+  printf("%-18s %6s %8s %6s %10s %8s %8s\n", "drawing", "lines", "circles", "texts", "VRML bytes",
+         "wall s", "cpu s");
   int failed = 0;
   for (const Drawing& d : drawings) {
     long bytes = 0;
-    double seconds = convert(converter, d, bytes);
+    double cpu = 0;
+    double seconds = convert(converter, d, bytes, cpu);
     if (seconds < 0) {
-      printf("%-22s conversion failed\n", d.name.c_str());
+      printf("%-18s conversion failed\n", d.name.c_str());
       ++failed;
       continue;
     }
-    printf("%-22s %6d %8d %6d %10ld %9.3f\n", d.name.c_str(), d.lines, d.circles, d.texts, bytes,
-           seconds);
+    printf("%-18s %6d %8d %6d %10ld %8.3f %8.3f\n", d.name.c_str(), d.lines, d.circles, d.texts,
+           bytes, seconds, cpu);
   }
   return failed == 0 ? 0 : 1;
 }

@@ -100,6 +100,11 @@ struct LoopFinder {
   int linkStart[CandidateRoom][2];
   int16_t linkCount[CandidateRoom][2];
   SlotLink link[CandidateRoom * 2 * CandidateRoom];
+  int linkedCount;                    // the lines linked last, in slot order
+  int16_t linkedLine[CandidateRoom];  // (seed pairs of one first line often repeat them)
+  uint8_t endsAtPrevious[CandidateRoom];
+  bool degreesCounted;  // endDegree is kept up to date as slots are dropped
+  int16_t dropping[CandidateRoom];
 };
 
 void findLayerFaces(Run& run);

@@ -63,6 +63,7 @@ void indexLayerLines(Run& run) {
       f.layerLine[f.layerLineCount++] = static_cast<int16_t>(k);
   f.layerIndexed = true;
   f.meetingsIndexed = false;
+  f.linkedCount = -1;
   for (int16_t& s : f.slotOf) s = -1;
   for (int& m : f.pairMark) m = -1;
 
@@ -158,57 +159,40 @@ int findSecondLines(Run& run, int first) {
   return n;
 }
 
-void linkCandidates(Run& run, int filled) {
+namespace {
+
+// Links of slots in increasing line order come straight from the meeting lists.
+void linkFromMeetings(LoopFinder& f, int filled) {
+  int used = 0;
+  for (int p = 0; p < filled; ++p) {
+    int k = f.candidate[p];
+    if (k < 0) continue;
+    for (int end = 0; end < 2; ++end) {
+      int e = 2 * k + end;
+      f.linkStart[p][end] = used;
+      const int16_t* meeting = f.meeting + f.meetingStart[e];
+      for (int n = 0; n < f.meetingCount[e]; ++n) {
+        int q = f.slotOf[meeting[n] / 2];
+        if (q < 0) continue;
+        // Both ends of one line follow each other in the list.
+        uint8_t bit = static_cast<uint8_t>(1 << (meeting[n] % 2));
+        if (used > f.linkStart[p][end] && f.link[used - 1].slot == q)
+          f.link[used - 1].ends = static_cast<uint8_t>(f.link[used - 1].ends | bit);
+        else
+          f.link[used++] = {static_cast<int16_t>(q), bit};
+      }
+      f.linkCount[p][end] = static_cast<int16_t>(used - f.linkStart[p][end]);
+    }
+  }
+}
+
+// Links found by comparing coordinates: through the endpoint index when the
+// lines are in it, else every slot with every slot.
+void linkByComparing(Run& run, int filled, bool indexed) {
   const DrawingStore& d = run.drawing;
   const LineTable& lines = d.lines;
   LoopFinder& f = run.loops;
-  bool indexed = f.endpointIndexed;
-  for (int p = 0; p < filled && indexed; ++p) {
-    int k = f.candidate[p];
-    indexed = k < 0 || (lines.group[k] == d.current.group && lines.layer[k] == d.current.layer &&
-                        lines.lineType[k] == 1);
-  }
   int used = 0;
-  for (int p = 0; p < filled; ++p) {
-    f.linkStart[p][0] = f.linkStart[p][1] = used;
-    f.linkCount[p][0] = f.linkCount[p][1] = 0;
-  }
-  // Slots in increasing line order turn the meeting lists straight into links.
-  bool ordered = true;
-  for (int p = 0, last = -1; p < filled; ++p) {
-    int k = f.candidate[p];
-    if (k < 0) continue;
-    ordered = ordered && k > last;
-    last = k;
-  }
-  if (indexed)
-    for (int p = 0; p < filled; ++p)
-      if (f.candidate[p] >= 0) f.slotOf[f.candidate[p]] = static_cast<int16_t>(p);
-  if (indexed && ordered && f.meetingsIndexed) {
-    for (int p = 0; p < filled; ++p) {
-      int k = f.candidate[p];
-      if (k < 0) continue;
-      for (int end = 0; end < 2; ++end) {
-        int e = 2 * k + end;
-        f.linkStart[p][end] = used;
-        const int16_t* meeting = f.meeting + f.meetingStart[e];
-        for (int n = 0; n < f.meetingCount[e]; ++n) {
-          int q = f.slotOf[meeting[n] / 2];
-          if (q < 0) continue;
-          uint8_t bit = static_cast<uint8_t>(1 << (meeting[n] % 2));
-          if (used > f.linkStart[p][end] && f.link[used - 1].slot == q)
-            f.link[used - 1].ends = static_cast<uint8_t>(f.link[used - 1].ends | bit);
-          else
-            f.link[used++] = {static_cast<int16_t>(q), bit};
-        }
-        f.linkCount[p][end] = static_cast<int16_t>(used - f.linkStart[p][end]);
-      }
-    }
-    for (int p = 0; p < filled; ++p)
-      if (f.candidate[p] >= 0) f.slotOf[f.candidate[p]] = -1;
-    return;
-  }
-
   for (int p = 0; p < filled; ++p) {
     int k = f.candidate[p];
     if (k < 0) continue;
@@ -244,7 +228,48 @@ void linkCandidates(Run& run, int filled) {
       f.linkCount[p][end] = static_cast<int16_t>(used - f.linkStart[p][end]);
     }
   }
+}
+
+}  // namespace
+
+void linkCandidates(Run& run, int filled) {
+  const DrawingStore& d = run.drawing;
+  const LineTable& lines = d.lines;
+  LoopFinder& f = run.loops;
+  f.degreesCounted = false;
+  bool indexed = f.endpointIndexed, ordered = true;
+  for (int p = 0, last = -1; p < filled; ++p) {
+    int k = f.candidate[p];
+    if (k < 0) continue;
+    indexed = indexed && lines.group[k] == d.current.group &&
+              lines.layer[k] == d.current.layer && lines.lineType[k] == 1;
+    ordered = ordered && k > last;
+    last = k;
+  }
+  bool fromMeetings = indexed && ordered && f.meetingsIndexed;
+  // The seed pairs of one first line often gather the same lines again.
+  if (fromMeetings && f.linkedCount == filled) {
+    bool same = true;
+    for (int p = 0; p < filled && same; ++p) same = f.linkedLine[p] == f.candidate[p];
+    if (same) return;
+  }
+  f.linkedCount = -1;
+  for (int p = 0; p < filled; ++p) {
+    f.linkStart[p][0] = f.linkStart[p][1] = 0;
+    f.linkCount[p][0] = f.linkCount[p][1] = 0;
+  }
+  if (indexed)
+    for (int p = 0; p < filled; ++p)
+      if (f.candidate[p] >= 0) f.slotOf[f.candidate[p]] = static_cast<int16_t>(p);
+  if (fromMeetings)
+    linkFromMeetings(f, filled);
+  else
+    linkByComparing(run, filled, indexed);
   if (indexed)
     for (int p = 0; p < filled; ++p)
       if (f.candidate[p] >= 0) f.slotOf[f.candidate[p]] = -1;
+  if (fromMeetings) {
+    for (int p = 0; p < filled; ++p) f.linkedLine[p] = f.candidate[p];
+    f.linkedCount = filled;
+  }
 }
