@@ -411,3 +411,48 @@ TEST(LoopFinder, EndpointIndexFindsWhatThePlainScansFind) {
   }
   EXPECT_GT(faces, 300) << faces;  // the drawings do make faces
 }
+
+// 230 lines of no length at the square's corner meet each other more often
+// than the meeting table holds, so the layer is searched through the endpoint
+// index alone; the square is still found, and the walks from the corner that
+// follow it (only lines of no length are left there) take no line away.
+TEST(LoopFinder, LinesOfNoLengthAtACornerLeaveTheSquare) {
+  std::vector<std::unique_ptr<::Run>> runs;
+  runs.push_back(loopRun());
+  runs.push_back(loopRun());
+  runs[1]->loops.forceScans = true;
+  for (auto& run : runs) {
+    addOutline(*run, UnitSquare);
+    for (int n = 0; n < 230; ++n) addLine(*run, 0, 0, 0, 0);
+    findLayerFaces(*run);
+  }
+  EXPECT_FALSE(runs[0]->loops.meetingsIndexed);
+  for (auto& run : runs) {
+    EXPECT_EQ(run->drawing.stats.registeredFaces, 1);
+    // The last walk stepped back at once, recording no line over the square's keys.
+    EXPECT_EQ(run->face.count, 1);
+    EXPECT_EQ(std::vector<float>(run->faceKeys + 1, run->faceKeys + 5),
+              (std::vector<float>{0, 1, 2, 3}));
+    std::vector<int> uses(234, 0);
+    uses[0] = uses[1] = uses[2] = uses[3] = 1;
+    EXPECT_EQ(edgeUses(*run), uses);
+  }
+  EXPECT_EQ(consoleOf(*runs[0]), consoleOf(*runs[1]));
+}
+
+TEST(LoopFinder, WritesTheSquareAsADoubleSidedFaceSet) {
+  auto run = loopRun();
+  addOutline(*run, UnitSquare);
+  findLayerFaces(*run);
+  const std::string corners =
+      "\t\t\t1.000000 0.000000 0.000000,\r\n\t\t\t1.000000 1.000000 0.000000,\r\n"
+      "\t\t\t0.000000 1.000000 0.000000,\r\n\t\t\t0.000000 0.000000 0.000000,\r\n";
+  const std::string face = "\tCoordinate3 {\r\n\t\tpoint [\r\n" + corners + corners +
+                           "\t\t\t]\r\n\t\t}\r\n"
+                           "\tIndexedFaceSet {\r\n\t\tcoordIndex [\r\n"
+                           "\t\t\t0, 1, 2, 3, -1,\r\n\t\t\t7, 6, 5, 4, -1 \r\n\t\t\t]\r\n\t\t} \r\n";
+  std::string output = outputOf(*run);
+  ASSERT_GE(output.size(), face.size());
+  EXPECT_EQ(output.substr(output.size() - face.size()), face);
+  EXPECT_EQ(output.find("IndexedFaceSet"), output.rfind("IndexedFaceSet"));
+}
