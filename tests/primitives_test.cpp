@@ -242,3 +242,35 @@ TEST(Sphere, TexturedFromItsConfigurationRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// In a linked layer the material block stands before the anchor, and the
+// texture Separator of a textured face lies inside it.
+TEST(FaceSet, LinkedTexturedFaceNestsInsideItsAnchor) {
+  auto run = freshRun();
+  DrawingStore& d = run->drawing;
+  d.keywords.link = addText(*run, 'w', 0, 0, "link:room.wrl");
+  d.keywords.texture = addText(*run, 'w', 0, 0, "vrml:texture=wall.gif");
+  fillFace(*run, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  computeFacePlane(*run, 0, 0, 0, 1, 0, 0, 0, 1, 0);
+  writeFaceSet(*run);
+  std::string out = outputOf(*run);
+  const char* order[] = {"#layer:0 ", "\tTexture2 { filename \"wall.gif\" }", "\tMaterial {",
+                         "  WWWAnchor {", "\tname \"room.wrl\" ", "\tCoordinate3 {",
+                         "  Separator {", "\tTextureCoordinate2{", "\tTexture2Transform {",
+                         "\tIndexedFaceSet {", "\t\ttextureCoordIndex [",
+                         "  } \t\t\t\t\t#Texture Separater end\r\n\r\n",
+                         "  } \t\t\t\t\t#WWWAnchor end\r\n"};
+  size_t at = 0;
+  for (const char* piece : order) {
+    size_t found = out.find(piece, at);
+    ASSERT_NE(found, std::string::npos) << piece;
+    at = found + 1;
+  }
+  EXPECT_EQ(out.substr(out.size() - 25), "  } \t\t\t\t\t#WWWAnchor end\r\n");
+  EXPECT_EQ(d.stats.anchors, 1);
+  EXPECT_EQ(d.stats.keywordUses, 1);
+}
+
+}  // namespace
