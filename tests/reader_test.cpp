@@ -83,6 +83,13 @@ TEST(InterchangeLines, WithDrawingUnitsKeepTheirValues) {
   EXPECT_EQ(r.drawing().lines.y2[0], 4.0f);
 }
 
+TEST(InterchangeLines, ValuesAreReadAsFloatsBeforeTheyAreScaled) {
+  // 2.428571 as a float, times the scale factor, differs from 2.428571 times it.
+  Reading r = readBytes("hq\r\n 2.428571 0 0 0\r\n");
+  EXPECT_EQ(r.drawing().lines.x1[0], f32(double(2.428571f) * 0.001f));
+  EXPECT_NE(r.drawing().lines.x1[0], f32(2.428571 * 0.001f));
+}
+
 TEST(InterchangeLines, IncompleteOrMisplacedRecordsAreIgnored) {
   // A tab instead of the space, three numbers, a number cut by a hexadecimal
   // form, an overflowing number.
@@ -275,6 +282,13 @@ TEST(InterchangeTexts, OnceTheBufferIsPastItsLimitTextsAndFontsAreIgnored) {
   EXPECT_EQ(r.drawing().texts.count, 125);
   EXPECT_EQ(r.drawing().current.font, 7);
   EXPECT_EQ(r.drawing().groups[0].elementCount, 125);
+
+  // 200 texts of 149 characters use exactly 30000 bytes, which is not more: one more fits.
+  std::string exact = "ch 0 0 1 0 \"" + std::string(149, 'x') + "\r\n";
+  r = readBytes("hq\r\n" + repeated(exact, 202));
+  EXPECT_EQ(r.drawing().texts.count, 201);
+  EXPECT_EQ(r.drawing().texts.record[200].offset, 30000);
+  EXPECT_EQ(r.drawing().texts.charactersUsed, 30150);
 }
 
 TEST(InterchangeCircles, TakeThreeToSevenNumbers) {
