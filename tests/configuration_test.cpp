@@ -45,6 +45,9 @@ TEST(Configuration, RecordsAreTakenAsFarAsTheyMatch) {
       // White space before a number and around the texture name is allowed.
       {"/sp, 0.1,\t0.2,0.3,0.4,0.5 ,  tex.gif  ,  5,6", "sp", 0.1f, 0.2f, 0.3f, 0.4f, 0.5f,
        "tex.gif", millimetres(5), millimetres(6)},
+      // A blank of the pattern matches a tab too; the texture name keeps the tab before its comma.
+      {"/tab,0,0,0,0,0\t,\ttex.gif\t,\t5,6", "tab", 0, 0, 0, 0, 0, "tex.gif\t", millimetres(5),
+       millimetres(6)},
       {"/tight,0,0,0,0,0,t.gif,5 ,6", "tight", 0, 0, 0, 0, 0, "t.gif", millimetres(5), 0},
       // A one-character texture name keeps no tile size.
       {"/dash,0.1,0.2,0.3,0,0,-,100,200", "dash", 0.1f, 0.2f, 0.3f, 0, 0, "-", 0, 0},

@@ -186,6 +186,20 @@ TEST_P(Case, RunsAsExpected) {
       expectSame(name, readFile(folder / "input" / name), readFile(work / name));
   }
 
+  // Every VRML file of a complete run is kept for the viewer check; an empty
+  // one (a file name given first and then replaced) holds no scene.
+  if (status == 0) {
+    for (const auto& entry : fs::directory_iterator(work)) {
+      const fs::path& file = entry.path();
+      if (file.extension() != ".wrl" || fs::file_size(file) == 0) continue;
+      std::string kept = GetParam();
+      if (file.filename() != "zaf_vrml.wrl") kept += "-" + file.stem().string();
+      fs::create_directories(ZAF_E2E_WRL);
+      fs::copy_file(file, fs::path(ZAF_E2E_WRL) / (kept + ".wrl"),
+                    fs::copy_options::overwrite_existing);
+    }
+  }
+
   if (!HasFailure()) fs::remove_all(scratch);
 }
 

@@ -159,4 +159,54 @@ TEST(Texts, HeightTextsAloneAreCountedAndNothingIsWritten) {
   EXPECT_EQ(run->drawing.stats.heightTexts, 2);
 }
 
+// The material block of an unnamed layer with no configuration record, as a line set writes it.
+std::string lineMaterial(const char* colour) {
+  return std::string("#layer:0 \n\tTexture2 { }\n\tMaterial {\n\t\tdiffuseColor ") + colour +
+         "\n\t\tspecularColor 1.000000 1.000000 1.000000\n\t\temissiveColor " + colour +
+         "\n\t\tshininess     0.250000\n\t\ttransparency  0.000000\n\t\t}\n";
+}
+
+TEST(LineSet, NewSetAfterEveryMaterialBlock) {
+  auto run = freshRun();  // the material key differs from the layer's first line
+  addLine(*run, 0, 0, 1, 0, 1, 1);
+  addLine(*run, 1, 0, 1, 2, 1, 1);
+  addLine(*run, 1, 2, 0, 0, 1, 2);
+  writeLineSet(*run);
+  EXPECT_EQ(outputOf(*run),
+            crlf("\n#----- LINES -----\n"
+                 "\tCoordinate3 {\n\t\tpoint [\n"
+                 "\t\t\t0.000000 0.000000 0.000000,\n"
+                 "\t\t\t1.000000 0.000000 0.000000,\n"
+                 "\t\t\t1.000000 0.000000 0.000000,\n"
+                 "\t\t\t1.000000 2.000000 0.000000,\n"
+                 "\t\t\t1.000000 2.000000 0.000000,\n"
+                 "\t\t\t0.000000 0.000000 0.000000,\n"
+                 "\t\t\t]\n\t\t}\n" +
+                 lineMaterial("0.000000 0.000000 1.000000") +
+                 "\tIndexedLineSet {\n\t\tcoordIndex [\n"
+                 "\t\t\t0, 1, -1,\n"
+                 "\t\t\t2, 3, -1,\n"
+                 "\t\t\t]\n\t\t}\n" +
+                 lineMaterial("1.000000 0.000000 0.000000") +
+                 "\tIndexedLineSet {\n\t\tcoordIndex [\n"
+                 "\t\t\t4, 5, -1,\n"
+                 "\t\t\t]\n"
+                 "\t\t}\t#IndexedLineSet end \n"));
+}
+
+TEST(Texts, TextAfterALineReusesItsBlock) {
+  auto run = freshRun();
+  DrawingStore& d = run->drawing;
+  d.groups[0].scale = 1000;
+  d.header.fontHeight[0] = 1;
+  d.header.fontColour[0] = 2;
+  addLine(*run, 0, 0, 1, 0, 1, 2);
+  addText(*run, 'h', 0, 0, "T");
+  writeLineSet(*run);
+  writeTexts(*run);
+  std::string out = outputOf(*run);
+  EXPECT_EQ(out.find("#layer:"), out.rfind("#layer:"));  // one block, from the line set
+  EXPECT_NE(out.find("emissiveColor 1.000000 0.000000 0.000000"), std::string::npos);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <initializer_list>
 
 #include "fixture.h"
@@ -170,6 +171,106 @@ TEST(Primitives, TexturedShapesRepeatOverGirthAndHeight) {
   writeSphere(*run, 2, 2, 0, 1, 0, 0, 0.5f);
   EXPECT_EQ(run->spans.u, f32(2 * 3.141592 * 2));
   EXPECT_EQ(run->spans.v, 1.0f);
+}
+
+TEST(FaceSet, TexturedFaceInItsOwnSeparator) {
+  auto run = freshRun();
+  keepMaterial(*run);
+  run->writer.texture = true;
+  fillFace(*run, {{0, 5, 0}, {3, 5, 0}, {3, 5, 2.5f}});
+  computeFacePlane(*run, 0, 5, 0, 3, 5, 0, 3, 5, 2.5f);
+  writeFaceSet(*run);
+  EXPECT_EQ(outputOf(*run), crlf("\tCoordinate3 {\n\t\tpoint [\n"
+                                 "\t\t\t0.000000 5.000000 0.000000,\n"
+                                 "\t\t\t3.000000 5.000000 0.000000,\n"
+                                 "\t\t\t3.000000 5.000000 2.500000,\n"
+                                 "\t\t\t0.000000 5.000000 0.000000,\n"
+                                 "\t\t\t3.000000 5.000000 0.000000,\n"
+                                 "\t\t\t3.000000 5.000000 2.500000,\n"
+                                 "\t\t\t]\n\t\t}\n"
+                                 "  Separator {\t\t\t \t#Texture Separater start\n"
+                                 "\tTextureCoordinate2{\n\t\tpoint [\n"
+                                 "\t\t\t0.000000 0.000000,\n"
+                                 "\t\t\t1.000000 0.000000,\n"
+                                 "\t\t\t1.000000 1.000000,\n"
+                                 "\t\t\t]\n\t\t}\n"
+                                 "\tTexture2Transform {\n\t\tscaleFactor 1.000000 1.000000\n\t\t}\n"
+                                 "\tIndexedFaceSet {\n\t\tcoordIndex [\n"
+                                 "\t\t\t0, 1, 2, -1,\n"
+                                 "\t\t\t5, 4, 3, -1 \n"
+                                 "\t\t\t]\n"
+                                 "\t\ttextureCoordIndex [\n"
+                                 "\t\t\t0, 1, 2, -1,\n"
+                                 "\t\t\t2, 1, 0, -1 \n"
+                                 "\t\t\t]\n"
+                                 "\t\t} \n"
+                                 "  } \t\t\t\t\t#Texture Separater end\n\n"));
+}
+
+TEST(Sphere, TexturedFromItsConfigurationRecord) {
+  auto run = freshRun();  // the material key differs: a block for the layer "wood"
+  DrawingStore& d = run->drawing;
+  strcpy(d.layers[0][0].name, "wood");
+  d.config.count = 1;
+  ConfigRecord& r = d.config.record[0];
+  strcpy(r.name, "wood");
+  r.red = 1, r.green = 0.5f, r.blue = 0, r.intensity = 0.5f, r.transparency = 0.25f;
+  strcpy(r.texture, "wood.bmp");
+  r.tileWidth = 0.5f, r.tileHeight = 0.25f;
+  writeSphere(*run, 0.5f, 0.5f, 0, 2, 0, 0, 1);
+  // Repeated over the girth 2 × 3.141592 × 0.5 per 0.5 and the height 2 per 0.25.
+  EXPECT_EQ(outputOf(*run), crlf("#layer:0 wood\n"
+                                 "\tTexture2 { filename \"wood.bmp\" }\n"
+                                 "\tMaterial {\n"
+                                 "\t\tdiffuseColor 1.000000 0.500000 0.000000\n"
+                                 "\t\tspecularColor 1.000000 1.000000 1.000000\n"
+                                 "\t\tshininess     0.500000\n"
+                                 "\t\ttransparency  0.250000\n"
+                                 "\t\t}\n"
+                                 "\tSwitch { DEF SPH0 Separator {\n"
+                                 "\t\tSphere {\n\t\t\tradius 0.500000\n\t\t} } }\n"
+                                 "\tTransformSeparator {\n"
+                                 "\t\tTransform {\n"
+                                 "\t\t\trotation\t0.000000 0.000000 1.000000 0.000000\n"
+                                 "\t\t\ttranslation\t0.000000 0.000000 1.000000\n"
+                                 "\t\t\tscaleFactor 1.000000 1.000000 2.000000\n"
+                                 "\t\t\t}\n"
+                                 "  Separator {\t\t\t \t#Texture Separater start\n"
+                                 "\tTexture2Transform {\n\t\tscaleFactor 6.283184 8.000000\n\t\t}\n"
+                                 "\t\tUSE SPH0 \n\t\t}\n"
+                                 "  } \t\t\t\t\t#Texture Separater end\n\n"));
+}
+
+}  // namespace
+
+namespace {
+
+// In a linked layer the material block stands before the anchor, and the
+// texture Separator of a textured face lies inside it.
+TEST(FaceSet, LinkedTexturedFaceNestsInsideItsAnchor) {
+  auto run = freshRun();
+  DrawingStore& d = run->drawing;
+  d.keywords.link = addText(*run, 'w', 0, 0, "link:room.wrl");
+  d.keywords.texture = addText(*run, 'w', 0, 0, "vrml:texture=wall.gif");
+  fillFace(*run, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  computeFacePlane(*run, 0, 0, 0, 1, 0, 0, 0, 1, 0);
+  writeFaceSet(*run);
+  std::string out = outputOf(*run);
+  const char* order[] = {"#layer:0 ", "\tTexture2 { filename \"wall.gif\" }", "\tMaterial {",
+                         "  WWWAnchor {", "\tname \"room.wrl\" ", "\tCoordinate3 {",
+                         "  Separator {", "\tTextureCoordinate2{", "\tTexture2Transform {",
+                         "\tIndexedFaceSet {", "\t\ttextureCoordIndex [",
+                         "  } \t\t\t\t\t#Texture Separater end\r\n\r\n",
+                         "  } \t\t\t\t\t#WWWAnchor end\r\n"};
+  size_t at = 0;
+  for (const char* piece : order) {
+    size_t found = out.find(piece, at);
+    ASSERT_NE(found, std::string::npos) << piece;
+    at = found + 1;
+  }
+  EXPECT_EQ(out.substr(out.size() - 25), "  } \t\t\t\t\t#WWWAnchor end\r\n");
+  EXPECT_EQ(d.stats.anchors, 1);
+  EXPECT_EQ(d.stats.keywordUses, 1);
 }
 
 }  // namespace

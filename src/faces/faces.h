@@ -45,6 +45,9 @@ constexpr int MaxWalkSteps = 99;
 constexpr int WalkBound = 600;
 constexpr int EndpointRoom = 2 * LineRows;  // endpoint e of line k is entry 2k + e
 constexpr int EndpointBuckets = 16384;
+// Room for the endpoints that meet each endpoint of a layer; a layer with more
+// meetings than this is searched without the table.
+constexpr int MeetingRoom = 16 * EndpointRoom;
 
 // One way on from the current vertex of a walk.
 struct Continuation {
@@ -85,6 +88,10 @@ struct LoopFinder {
   int16_t nearby[EndpointRoom];  // result of an endpoint query
   int pairMark[LineRows];        // first line that last named the line as a second line
   int16_t pairLine[LineRows];    // second lines to try, increasing
+  bool meetingsIndexed;          // meetings of every endpoint of the layer are listed
+  int meetingStart[EndpointRoom];
+  int16_t meetingCount[EndpointRoom];
+  int16_t meeting[MeetingRoom];  // endpoints equal to the endpoint, in increasing order
 
   // The CandidateList of the seed plane being peeled.
   int16_t slotOf[LineRows];  // slot of a line, -1 for none
@@ -93,6 +100,11 @@ struct LoopFinder {
   int linkStart[CandidateRoom][2];
   int16_t linkCount[CandidateRoom][2];
   SlotLink link[CandidateRoom * 2 * CandidateRoom];
+  int linkedCount;                    // the lines linked last, in slot order
+  int16_t linkedLine[CandidateRoom];  // (seed pairs of one first line often repeat them)
+  uint8_t endsAtPrevious[CandidateRoom];
+  bool degreesCounted;  // endDegree is kept up to date as slots are dropped
+  int16_t dropping[CandidateRoom];
 };
 
 void findLayerFaces(Run& run);

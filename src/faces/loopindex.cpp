@@ -48,6 +48,8 @@ float endX(const LineTable& lines, int k, int end) { return end == 0 ? lines.x1[
 float endY(const LineTable& lines, int k, int end) { return end == 0 ? lines.y1[k] : lines.y2[k]; }
 float endZ(const LineTable& lines, int k, int end) { return end == 0 ? lines.z1[k] : lines.z2[k]; }
 
+void listMeetings(Run& run);
+
 }  // namespace
 
 void indexLayerLines(Run& run) {
@@ -60,6 +62,8 @@ void indexLayerLines(Run& run) {
         lines.lineType[k] == 1)
       f.layerLine[f.layerLineCount++] = static_cast<int16_t>(k);
   f.layerIndexed = true;
+  f.meetingsIndexed = false;
+  f.linkedCount = -1;
   for (int16_t& s : f.slotOf) s = -1;
   for (int& m : f.pairMark) m = -1;
 
@@ -87,7 +91,42 @@ void indexLayerLines(Run& run) {
       f.bucketHead[b] = static_cast<int16_t>(e);
     }
   }
+  listMeetings(run);
 }
+
+namespace {
+
+// Lists for every endpoint of the layer the endpoints equal to it in all three
+// coordinates (itself included), so that a CandidateList is linked without
+// comparing coordinates again.
+void listMeetings(Run& run) {
+  const DrawingStore& d = run.drawing;
+  const LineTable& lines = d.lines;
+  LoopFinder& f = run.loops;
+  f.meetingsIndexed = false;
+  int used = 0;
+  for (int n = 0; n < f.layerLineCount; ++n) {
+    int k = f.layerLine[n];
+    for (int end = 0; end < 2; ++end) {
+      int e = 2 * k + end;
+      float x = endX(lines, k, end), y = endY(lines, k, end), z = endZ(lines, k, end);
+      int found = endpointsNear(f, d.extents.tolerance, x, y);
+      f.meetingStart[e] = used;
+      for (int m = 0; m < found; ++m) {
+        int other = f.nearby[m] / 2, itsEnd = f.nearby[m] % 2;
+        bool meets = itsEnd == 0 ? startMatches(run, other, x, y, z) : endMatches(run, other, x, y, z);
+        if (!meets) continue;
+        if (used == MeetingRoom) return;
+        f.meeting[used++] = f.nearby[m];
+      }
+      sortShorts(f.meeting + f.meetingStart[e], used - f.meetingStart[e]);
+      f.meetingCount[e] = static_cast<int16_t>(used - f.meetingStart[e]);
+    }
+  }
+  f.meetingsIndexed = true;
+}
+
+}  // namespace
 
 int findSecondLines(Run& run, int first) {
   const DrawingStore& d = run.drawing;
@@ -101,9 +140,16 @@ int findSecondLines(Run& run, int first) {
   }
   // Only a line with an endpoint at one of the first line's can pair with it.
   for (int end = 0; end < 2; ++end) {
-    int found = endpointsNear(f, d.extents.tolerance, endX(lines, first, end), endY(lines, first, end));
+    const int16_t* near = f.nearby;
+    int found;
+    if (f.meetingsIndexed) {
+      near = f.meeting + f.meetingStart[2 * first + end];
+      found = f.meetingCount[2 * first + end];
+    } else {
+      found = endpointsNear(f, d.extents.tolerance, endX(lines, first, end), endY(lines, first, end));
+    }
     for (int m = 0; m < found; ++m) {
-      int j = f.nearby[m] / 2;
+      int j = near[m] / 2;
       if (j <= first || j > last || f.pairMark[j] == first) continue;
       f.pairMark[j] = first;
       f.pairLine[n++] = static_cast<int16_t>(j);
@@ -113,25 +159,40 @@ int findSecondLines(Run& run, int first) {
   return n;
 }
 
-void linkCandidates(Run& run, int filled) {
+namespace {
+
+// Links of slots in increasing line order come straight from the meeting lists.
+void linkFromMeetings(LoopFinder& f, int filled) {
+  int used = 0;
+  for (int p = 0; p < filled; ++p) {
+    int k = f.candidate[p];
+    if (k < 0) continue;
+    for (int end = 0; end < 2; ++end) {
+      int e = 2 * k + end;
+      f.linkStart[p][end] = used;
+      const int16_t* meeting = f.meeting + f.meetingStart[e];
+      for (int n = 0; n < f.meetingCount[e]; ++n) {
+        int q = f.slotOf[meeting[n] / 2];
+        if (q < 0) continue;
+        // Both ends of one line follow each other in the list.
+        uint8_t bit = static_cast<uint8_t>(1 << (meeting[n] % 2));
+        if (used > f.linkStart[p][end] && f.link[used - 1].slot == q)
+          f.link[used - 1].ends = static_cast<uint8_t>(f.link[used - 1].ends | bit);
+        else
+          f.link[used++] = {static_cast<int16_t>(q), bit};
+      }
+      f.linkCount[p][end] = static_cast<int16_t>(used - f.linkStart[p][end]);
+    }
+  }
+}
+
+// Links found by comparing coordinates: through the endpoint index when the
+// lines are in it, else every slot with every slot.
+void linkByComparing(Run& run, int filled, bool indexed) {
   const DrawingStore& d = run.drawing;
   const LineTable& lines = d.lines;
   LoopFinder& f = run.loops;
-  bool indexed = f.endpointIndexed;
-  for (int p = 0; p < filled && indexed; ++p) {
-    int k = f.candidate[p];
-    indexed = k < 0 || (lines.group[k] == d.current.group && lines.layer[k] == d.current.layer &&
-                        lines.lineType[k] == 1);
-  }
   int used = 0;
-  for (int p = 0; p < filled; ++p) {
-    f.linkStart[p][0] = f.linkStart[p][1] = used;
-    f.linkCount[p][0] = f.linkCount[p][1] = 0;
-  }
-  if (indexed)
-    for (int p = 0; p < filled; ++p)
-      if (f.candidate[p] >= 0) f.slotOf[f.candidate[p]] = static_cast<int16_t>(p);
-
   for (int p = 0; p < filled; ++p) {
     int k = f.candidate[p];
     if (k < 0) continue;
@@ -167,7 +228,48 @@ void linkCandidates(Run& run, int filled) {
       f.linkCount[p][end] = static_cast<int16_t>(used - f.linkStart[p][end]);
     }
   }
+}
+
+}  // namespace
+
+void linkCandidates(Run& run, int filled) {
+  const DrawingStore& d = run.drawing;
+  const LineTable& lines = d.lines;
+  LoopFinder& f = run.loops;
+  f.degreesCounted = false;
+  bool indexed = f.endpointIndexed, ordered = true;
+  for (int p = 0, last = -1; p < filled; ++p) {
+    int k = f.candidate[p];
+    if (k < 0) continue;
+    indexed = indexed && lines.group[k] == d.current.group &&
+              lines.layer[k] == d.current.layer && lines.lineType[k] == 1;
+    ordered = ordered && k > last;
+    last = k;
+  }
+  bool fromMeetings = indexed && ordered && f.meetingsIndexed;
+  // The seed pairs of one first line often gather the same lines again.
+  if (fromMeetings && f.linkedCount == filled) {
+    bool same = true;
+    for (int p = 0; p < filled && same; ++p) same = f.linkedLine[p] == f.candidate[p];
+    if (same) return;
+  }
+  f.linkedCount = -1;
+  for (int p = 0; p < filled; ++p) {
+    f.linkStart[p][0] = f.linkStart[p][1] = 0;
+    f.linkCount[p][0] = f.linkCount[p][1] = 0;
+  }
+  if (indexed)
+    for (int p = 0; p < filled; ++p)
+      if (f.candidate[p] >= 0) f.slotOf[f.candidate[p]] = static_cast<int16_t>(p);
+  if (fromMeetings)
+    linkFromMeetings(f, filled);
+  else
+    linkByComparing(run, filled, indexed);
   if (indexed)
     for (int p = 0; p < filled; ++p)
       if (f.candidate[p] >= 0) f.slotOf[f.candidate[p]] = -1;
+  if (fromMeetings) {
+    for (int p = 0; p < filled; ++p) f.linkedLine[p] = f.candidate[p];
+    f.linkedCount = filled;
+  }
 }

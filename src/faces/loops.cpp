@@ -56,6 +56,29 @@ void trySeedPair(Run& run, int i, int j) {
                     plane.d);
 }
 
+// Takes a slot out of the CandidateList. The slots meeting its endpoints no
+// longer count it at those endpoints.
+void dropSlot(LoopFinder& f, int q) {
+  f.candidate[q] = -1;
+  if (!f.degreesCounted) return;
+  int touched = 0;
+  for (int e = 0; e < 2; ++e) {
+    const SlotLink* link = f.link + f.linkStart[q][e];
+    for (int n = 0; n < f.linkCount[q][e]; ++n) {
+      int p = link[n].slot;
+      if (f.candidate[p] < 0) continue;
+      if (f.endsSeen[p] == 0) f.touched[touched++] = static_cast<int16_t>(p);
+      f.endsSeen[p] = static_cast<uint8_t>(f.endsSeen[p] | link[n].ends);
+    }
+  }
+  for (int n = 0; n < touched; ++n) {
+    int p = f.touched[n];
+    for (int e = 0; e < 2; ++e)
+      if ((f.endsSeen[p] & (1 << e)) != 0) --f.endDegree[p][e];
+    f.endsSeen[p] = 0;
+  }
+}
+
 // Marks the lines of a closed walk; only an accepted face is written and counted.
 int closeWalk(Run& run, int steps, int taken) {
   DrawingStore& d = run.drawing;
@@ -72,7 +95,7 @@ int closeWalk(Run& run, int steps, int taken) {
       raiseEdgeUse(d.lines, line);
       d.lines.faceNumber[line] = static_cast<int16_t>(d.stats.registeredFaces - 1);
     }
-    f.candidate[slot] = -1;
+    dropSlot(f, slot);
   }
   if (accepted != 0) writeFaceSet(run);
   return accepted;
@@ -119,6 +142,7 @@ void findLayerFaces(Run& run) {
   }
   f.layerIndexed = false;
   f.endpointIndexed = false;
+  f.meetingsIndexed = false;
 }
 
 void collectPlaneLines(Run& run, int first, int second, int layer, int colour, float a, float b,
@@ -179,11 +203,12 @@ void collectPlaneLines(Run& run, int first, int second, int layer, int colour, f
 
 void pruneOpenEnds(Run& run, int& active, int filled) {
   LoopFinder& f = run.loops;
-  for (;;) {
-    if (active < 3) return;
-    for (int p = 0; p < filled; ++p) f.endDegree[p][0] = f.endDegree[p][1] = 0;
-    // Each line meeting an endpoint counts once, the line itself included.
+  if (active < 3) return;
+  // Each line meeting an endpoint counts once, the line itself included. The
+  // counts are made once for a CandidateList and then follow every drop.
+  if (!f.degreesCounted) {
     for (int p = 0; p < filled; ++p) {
+      f.endDegree[p][0] = f.endDegree[p][1] = 0;
       if (f.candidate[p] < 0) continue;
       for (int e = 0; e < 2; ++e) {
         const SlotLink* link = f.link + f.linkStart[p][e];
@@ -193,16 +218,18 @@ void pruneOpenEnds(Run& run, int& active, int filled) {
         f.endDegree[p][e] = static_cast<uint8_t>(degree);
       }
     }
-    bool removed = false;
-    for (int p = 0; p < filled; ++p) {
-      if (f.candidate[p] < 0) continue;
-      if (f.endDegree[p][0] == 1 || f.endDegree[p][1] == 1) {
-        f.candidate[p] = -1;
-        --active;
-        removed = true;
-      }
-    }
-    if (!removed) return;
+    f.degreesCounted = true;
+  }
+  for (;;) {
+    // Loose ends found together are removed together.
+    int loose = 0;
+    for (int p = 0; p < filled; ++p)
+      if (f.candidate[p] >= 0 && (f.endDegree[p][0] == 1 || f.endDegree[p][1] == 1))
+        f.dropping[loose++] = static_cast<int16_t>(p);
+    if (loose == 0) return;
+    for (int n = 0; n < loose; ++n) dropSlot(f, f.dropping[n]);
+    active -= loose;
+    if (active < 3) return;
   }
 }
 
@@ -261,23 +288,46 @@ int traceFace(Run& run, int& active, int filled, float x, float y, float z) {
                      static_cast<int16_t>(2 * p + end)};
       if (used < ContinuationsTakingPart) ++used;
     };
-    auto consider = [&](int p) {
+    // Which endpoints of each slot's line are at the previous vertex.
+    if (previousEnd >= 0) {
+      const SlotLink* link = f.link + f.linkStart[previousEnd / 2][previousEnd % 2];
+      for (int n = 0; n < f.linkCount[previousEnd / 2][previousEnd % 2]; ++n)
+        f.endsAtPrevious[link[n].slot] = link[n].ends;
+    }
+    auto atPrevious = [&](int p, int k, int end) {
+      if (previousEnd >= 0) return (f.endsAtPrevious[p] & (1 << end)) != 0;
+      return end == 0 ? startMatches(run, k, previous.x, previous.y, previous.z)
+                      : endMatches(run, k, previous.x, previous.y, previous.z);
+    };
+    // ends: which endpoints of the slot's line are at the current vertex.
+    auto consider = [&](int p, int ends) {
       int k = f.candidate[p];
       if (k < 0) return;
-      if (startMatches(run, k, current.x, current.y, current.z)) {
-        if (endMatches(run, k, previous.x, previous.y, previous.z)) return;
+      if ((ends & 1) != 0) {
+        if (atPrevious(p, k, 1)) return;
         record(endOf(lines, k), p, 1);
       }
-      if (endMatches(run, k, current.x, current.y, current.z)) {
-        if (startMatches(run, k, previous.x, previous.y, previous.z)) return;
+      if ((ends & 2) != 0) {
+        if (atPrevious(p, k, 0)) return;
         record(startOf(lines, k), p, 0);
       }
     };
     if (currentEnd >= 0) {
       const SlotLink* link = f.link + f.linkStart[currentEnd / 2][currentEnd % 2];
-      for (int n = 0; n < f.linkCount[currentEnd / 2][currentEnd % 2]; ++n) consider(link[n].slot);
+      for (int n = 0; n < f.linkCount[currentEnd / 2][currentEnd % 2]; ++n)
+        consider(link[n].slot, link[n].ends);
     } else {
-      for (int p = 0; p < filled; ++p) consider(p);
+      for (int p = 0; p < filled; ++p) {
+        int k = f.candidate[p];
+        if (k < 0) continue;
+        consider(p, (startMatches(run, k, current.x, current.y, current.z) ? 1 : 0) |
+                        (endMatches(run, k, current.x, current.y, current.z) ? 2 : 0));
+      }
+    }
+    if (previousEnd >= 0) {
+      const SlotLink* link = f.link + f.linkStart[previousEnd / 2][previousEnd % 2];
+      for (int n = 0; n < f.linkCount[previousEnd / 2][previousEnd % 2]; ++n)
+        f.endsAtPrevious[link[n].slot] = 0;
     }
     int best = 0;
     for (int e = 1; e < used; ++e)
@@ -304,7 +354,7 @@ int traceFace(Run& run, int& active, int filled, float x, float y, float z) {
     if (taken >= WalkBound) {
       // It would never close: treated as a face the registry rejects.
       for (int e = 1; e <= steps; ++e)
-        if (f.edgeList[e] >= 0) f.candidate[f.edgeList[e]] = -1;
+        if (f.edgeList[e] >= 0 && f.candidate[f.edgeList[e]] >= 0) dropSlot(f, f.edgeList[e]);
       return 0;
     }
     bool samePoint = far.x == current.x && far.y == current.y;

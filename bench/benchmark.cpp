@@ -1,0 +1,173 @@
+// The benchmark: writes the largest drawings the tables allow as interchange
+// files, converts each in a fresh temporary directory and prints the time.
+// Run with `cmake --build build --target bench`; not part of the tests.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Drawing {
+  std::string name;
+  std::string text;  // the interchange file
+  int lines = 0, circles = 0, texts = 0;
+};
+
+void header(Drawing& d) { d.text += "hq\r\nhn 0 0 0 0\r\nlg0\r\nlt1\r\nlc1\r\n"; }
+
+void line(Drawing& d, long x1, long y1, long x2, long y2) {
+  d.text += " " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) + " " +
+            std::to_string(y2) + "\r\n";
+  ++d.lines;
+}
+
+void text(Drawing& d, char kind, long x, long y, const std::string& characters) {
+  d.text += std::string("c") + kind + " " + std::to_string(x) + " " + std::to_string(y) +
+            " 1 0 \"" + characters + "\r\n";
+  ++d.texts;
+}
+
+void circle(Drawing& d, long x, long y, long r) {
+  d.text += "ci " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(r) + "\r\n";
+  ++d.circles;
+}
+
+// A flat grid of n by n squares of 1 m in one layer, row after row: the
+// horizontal pieces of a row, then the vertical pieces above it. Every piece
+// is a line of its own, so every line lies in the one seed plane.
+Drawing grid(int n) {
+  Drawing d;
+  d.name = "grid " + std::to_string(n) + "x" + std::to_string(n);
+  header(d);
+  d.text += "ly0\r\n";
+  const long m = 1000;
+  for (long r = 0; r <= n; ++r) {
+    for (long c = 0; c < n; ++c) line(d, c * m, r * m, (c + 1) * m, r * m);
+    if (r == n) break;
+    for (long c = 0; c <= n; ++c) line(d, c * m, r * m, c * m, (r + 1) * m);
+  }
+  return d;
+}
+
+// A full plan: n by n rooms of 4 m. Layer 0 holds the walls, one line for
+// each piece between two corners, with the height text 0,2.4 on every corner
+// (the wall builder adds a top edge to each). Layer 1 holds the floor outline
+// of every room, each drawn on its own, so that neighbouring outlines overlap,
+// and room labels; layer 2 holds columns (circles). The texts fill the
+// TextTable and the circles the CircleTable.
+Drawing plan(int n) {
+  Drawing d;
+  d.name = "plan " + std::to_string(n) + "x" + std::to_string(n) + " rooms";
+  header(d);
+  const long m = 4000;
+  d.text += "ly0\r\n";
+  for (long r = 0; r <= n; ++r) {
+    for (long c = 0; c < n; ++c) line(d, c * m, r * m, (c + 1) * m, r * m);
+    if (r == n) break;
+    for (long c = 0; c <= n; ++c) line(d, c * m, r * m, c * m, (r + 1) * m);
+  }
+  for (long r = 0; r <= n; ++r)
+    for (long c = 0; c <= n; ++c) text(d, '2', c * m, r * m, "0,2.4");
+  d.text += "ly1\r\n";
+  for (long r = 0; r < n; ++r)
+    for (long c = 0; c < n; ++c) {
+      long x0 = c * m, y0 = r * m, x1 = x0 + m, y1 = y0 + m;
+      line(d, x0, y0, x1, y0);
+      line(d, x1, y0, x1, y1);
+      line(d, x1, y1, x0, y1);
+      line(d, x0, y1, x0, y0);
+    }
+  for (int k = 0; d.texts < 2999; ++k) {
+    long r = k % n, c = (k / n) % n;
+    text(d, 'h', c * m + 500 + 40 * (k / (n * n)), r * m + 500, "room " + std::to_string(k));
+  }
+  d.text += "ly2\r\n";
+  for (int k = 0; k < 499; ++k) circle(d, (k % n) * m + 2000, (k / n % n) * m + 2000, 150);
+  return d;
+}
+
+double childSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The best of three conversions: wall-clock seconds, and the processor
+// seconds of the converter (which a busy machine disturbs less).
+double convert(const std::string& converter, const Drawing& d, long& outputBytes, double& cpu) {
+  std::string pattern = (fs::temp_directory_path() / "zaf_bench_XXXXXX").string();
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  if (mkdtemp(name.data()) == nullptr) return -1;
+  fs::path dir(name.data());
+  double best = 1e9;
+  cpu = 1e9;
+  for (int round = 0; round < 3; ++round) {
+    std::ofstream(dir / "jwc_temp.txt", std::ios::binary) << d.text;
+    std::string command = "cd '" + dir.string() + "' && '" + converter + "' >/dev/null";
+    double cpuStart = childSeconds();
+    auto start = std::chrono::steady_clock::now();
+    int status = std::system(command.c_str());
+    auto end = std::chrono::steady_clock::now();
+    cpu = std::min(cpu, childSeconds() - cpuStart);
+    if (status != 0) {
+      fs::remove_all(dir);
+      return -1;
+    }
+    best = std::min(best, std::chrono::duration<double>(end - start).count());
+  }
+  std::error_code error;
+  outputBytes = static_cast<long>(fs::file_size(dir / "zaf_vrml.wrl", error));
+  fs::remove_all(dir);
+  return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || (std::string(argv[1]) == "--write" && argc < 3)) {
+    fprintf(stderr, "usage: %s <path of zaf_vrml>\n       %s --write <folder>\n", argv[0],
+            argv[0]);
+    return 2;
+  }
+  // grid(26): 1404 lines, grid(38): 2964, grid(54): 5940; plan(27): 1512 walls
+  // (3024 lines with their top edges) and 2916 floor lines.
+  std::vector<Drawing> drawings = {grid(26), grid(38), grid(54), plan(27)};
+  if (std::string(argv[1]) == "--write") {
+    // Only the interchange files, for looking at a drawing or profiling one.
+    for (const Drawing& d : drawings) {
+      std::string file = d.name;
+      std::replace(file.begin(), file.end(), ' ', '-');
+      std::ofstream(fs::path(argv[2]) / (file + ".txt"), std::ios::binary) << d.text;
+    }
+    return 0;
+  }
+  std::string converter = fs::absolute(argv[1]).string();
+  printf("%-18s %6s %8s %6s %10s %8s %8s\n", "drawing", "lines", "circles", "texts", "VRML bytes",
+         "wall s", "cpu s");
+  int failed = 0;
+  for (const Drawing& d : drawings) {
+    long bytes = 0;
+    double cpu = 0;
+    double seconds = convert(converter, d, bytes, cpu);
+    if (seconds < 0) {
+      printf("%-18s conversion failed\n", d.name.c_str());
+      ++failed;
+      continue;
+    }
+    printf("%-18s %6d %8d %6d %10ld %8.3f %8.3f\n", d.name.c_str(), d.lines, d.circles, d.texts,
+           bytes, seconds, cpu);
+  }
+  return failed == 0 ? 0 : 1;
+}

@@ -1,0 +1,458 @@
+// The loop finder: closed outlines of solid lines become faces, in the order
+// and with the vertices the walk gives, and the lines they use are marked.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "fixture.h"
+
+namespace {
+
+struct Point {
+  float x, y, z;
+  bool operator==(const Point&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Point& p) {
+  return out << "(" << p.x << ", " << p.y << ", " << p.z << ")";
+}
+
+// A run ready for the loop finder: weights for the registry, the tolerance
+// that prepareDrawing would set for a small drawing, hn values 0.
+std::unique_ptr<Run> loopRun() {
+  auto run = freshRun();
+  fillSignatureWeights(run->drawing);
+  run->drawing.extents.tolerance = 0.00005f;
+  return run;
+}
+
+int addLine3(Run& run, Point a, Point b, int lineType = 1, int colour = 1) {
+  int k = addLine(run, a.x, a.y, b.x, b.y, lineType, colour);
+  run.drawing.lines.z1[k] = a.z;
+  run.drawing.lines.z2[k] = b.z;
+  return k;
+}
+
+// Lines from each point to the next, the last back to the first.
+void addOutline(Run& run, const std::vector<Point>& points, int colour = 1) {
+  for (size_t i = 0; i < points.size(); ++i)
+    addLine3(run, points[i], points[(i + 1) % points.size()], 1, colour);
+}
+
+std::vector<Point> faceVertices(const Run& run) {
+  std::vector<Point> points;
+  for (int i = 0; i < run.face.count; ++i) points.push_back({run.face.x[i], run.face.y[i], run.face.z[i]});
+  return points;
+}
+
+std::vector<int> edgeUses(const Run& run) {
+  std::vector<int> uses;
+  for (int k = 0; k < run.drawing.lines.count; ++k) uses.push_back(run.drawing.lines.edgeUse[k]);
+  return uses;
+}
+
+std::vector<int> faceNumbers(const Run& run) {
+  std::vector<int> numbers;
+  for (int k = 0; k < run.drawing.lines.count; ++k) numbers.push_back(run.drawing.lines.faceNumber[k]);
+  return numbers;
+}
+
+std::vector<float> faceKeys(const Run& run) {
+  return std::vector<float>(run.faceKeys + 1, run.faceKeys + 1 + run.face.count);
+}
+
+const std::vector<Point> UnitSquare = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+
+}  // namespace
+
+TEST(LoopFinder, DoesNothingWithFewerThanThreeLines) {
+  auto run = loopRun();
+  addLine(*run, 0, 0, 1, 0);
+  addLine(*run, 1, 0, 0, 1);
+  run->drawing.lines.faceNumber[0] = 7;
+  findLayerFaces(*run);
+  EXPECT_EQ(consoleOf(*run), "");
+  EXPECT_EQ(run->drawing.lines.faceNumber[0], 7);
+  EXPECT_EQ(run->drawing.stats.registeredFaces, 0);
+}
+
+TEST(LoopFinder, UnitSquareIsOneFaceWalkedCounterclockwiseFromItsLowestVertex) {
+  auto run = loopRun();
+  addOutline(*run, UnitSquare);
+  findLayerFaces(*run);
+  EXPECT_EQ(faceVertices(*run), (std::vector<Point>{{1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}}));
+  EXPECT_EQ(faceKeys(*run), (std::vector<float>{0, 1, 2, 3}));
+  EXPECT_EQ(run->drawing.stats.registeredFaces, 1);
+  EXPECT_EQ(edgeUses(*run), (std::vector<int>{1, 1, 1, 1}));
+  EXPECT_EQ(faceNumbers(*run), (std::vector<int>{0, 0, 0, 0}));
+  // Lines 0 and 1 are first lines (4 lines: 25 and 50 per cent); the last two never are.
+  EXPECT_EQ(consoleOf(*run), "\x1b[1;75H25.0\x1b[1;75H50.0");
+  // The plane of the seed pair (0, 1) stays for the texture mapping.
+  EXPECT_EQ(run->plane.c, 1.0f);
+  EXPECT_EQ(run->drawing.warnings.edgeCount, 0);
+}
+
+TEST(LoopFinder, SeedLineCounterRunsOnOverLayers) {
+  auto run = loopRun();
+  addOutline(*run, UnitSquare);
+  findLayerFaces(*run);
+  clearOutput(*run);
+  findLayerFaces(*run);
+  // Counters 3 and 4 of 4 lines; the square is not registered twice.
+  EXPECT_EQ(consoleOf(*run), "\x1b[1;75H25.0\x1b[1;75H50.0\x1b[1;75H75.0\x1b[1;75H100.0");
+  EXPECT_EQ(run->drawing.stats.registeredFaces, 1);
+  EXPECT_EQ(edgeUses(*run), (std::vector<int>{1, 1, 1, 1}));
+}
+
+TEST(LoopFinder, SquareWithDiagonalGivesTheSquareAndLeavesTheDiagonal) {
+  auto run = loopRun();
+  addOutline(*run, UnitSquare);
+  addLine(*run, 0, 0, 1, 1);
+  findLayerFaces(*run);
+  EXPECT_EQ(faceVertices(*run), (std::vector<Point>{{1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}}));
+  EXPECT_EQ(run->drawing.stats.registeredFaces, 1);
+  EXPECT_EQ(edgeUses(*run), (std::vector<int>{1, 1, 1, 1, 0}));
+  EXPECT_EQ(faceNumbers(*run), (std::vector<int>{0, 0, 0, 0, -1}));
+  EXPECT_EQ(consoleOf(*run), "\x1b[1;75H20.0\x1b[1;75H40.0\x1b[1;75H60.0");
+}
+
+TEST(LoopFinder, TwoRoomsSharingAWallGiveTheirCommonOutline) {
+  auto run = loopRun();
+  addOutline(*run, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {0, 1, 0}});
+  addLine(*run, 1, 0, 1, 1);  // the shared wall
+  findLayerFaces(*run);
+  EXPECT_EQ(faceVertices(*run), (std::vector<Point>{{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0},
+                                                    {0, 1, 0}, {0, 0, 0}}));
+  EXPECT_EQ(run->drawing.stats.registeredFaces, 1);
+  EXPECT_EQ(edgeUses(*run), (std::vector<int>{1, 1, 1, 1, 1, 1, 0}));
+  EXPECT_EQ(consoleOf(*run),
+            "\x1b[1;75H14.3\x1b[1;75H28.6\x1b[1;75H42.9\x1b[1;75H57.1\x1b[1;75H71.4");
+}
+
+TEST(LoopFinder, RectangleWithInnerRectangleGivesTheOuterFaceFirst) {
+  auto run = loopRun();
+  addOutline(*run, {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}});
+  addOutline(*run, {{1, 1, 0}, {3, 1, 0}, {3, 3, 0}, {1, 3, 0}});
+  findLayerFaces(*run);
+  EXPECT_EQ(run->drawing.stats.registeredFaces, 2);
+  EXPECT_EQ(faceNumbers(*run), (std::vector<int>{0, 0, 0, 0, 1, 1, 1, 1}));
+  // The face written last is the inner one.
+  EXPECT_EQ(faceVertices(*run), (std::vector<Point>{{3, 1, 0}, {3, 3, 0}, {1, 3, 0}, {1, 1, 0}}));
+  EXPECT_EQ(faceKeys(*run), (std::vector<float>{4, 5, 6, 7}));
+}
+
+TEST(LoopFinder, OnlySolidLinesOfOneColourAndOfTheLayerJoinALoop) {
+  struct Case {
+    const char* name;
+    int lineType, colour, layer;  // of the square's left side
+    int faces;
+  };
+  const Case cases[] = {
+      {"all alike", 1, 1, 0, 1},
+      {"dashed side", 2, 1, 0, 0},
+      {"side of colour 2", 1, 2, 0, 0},
+      {"side on layer 1", 1, 1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    auto run = loopRun();
+    addLine(*run, 0, 0, 1, 0);
+    addLine(*run, 1, 0, 1, 1);
+    addLine(*run, 1, 1, 0, 1);
+    run->drawing.current.layer = c.layer;
+    addLine(*run, 0, 1, 0, 0, c.lineType, c.colour);
+    run->drawing.current.layer = 0;
+    findLayerFaces(*run);
+    EXPECT_EQ(run->drawing.stats.registeredFaces, c.faces) << c.name;
+    EXPECT_EQ(edgeUses(*run), std::vector<int>(4, c.faces)) << c.name;
+  }
+}
+
+TEST(LoopFinder, FaceTakesTheOutputColourOfItsLines) {
+  auto run = loopRun();
+  applyOption(*run, "/C654321");
+  addOutline(*run, UnitSquare, 2);
+  findLayerFaces(*run);
+  EXPECT_EQ(run->drawing.stats.registeredFaces, 1);
+  EXPECT_EQ(run->drawing.current.colour, 5);
+}
+
+TEST(LoopFinder, OutlineOf120LinesGivesA99VertexFaceAndTheEdgeCountWarning) {
+  auto run = loopRun();
+  // A 30 by 30 square in unit pieces, starting with the last piece of the left
+  // side, so that lines 0 and 1 meet at the corner (0,0).
+  addLine(*run, 0, 1, 0, 0);
+  for (int s = 0; s < 30; ++s) addLine(*run, float(s), 0, float(s + 1), 0);
+  for (int s = 0; s < 30; ++s) addLine(*run, 30, float(s), 30, float(s + 1));
+  for (int s = 0; s < 30; ++s) addLine(*run, float(30 - s), 30, float(29 - s), 30);
+  for (int s = 0; s < 29; ++s) addLine(*run, 0, float(30 - s), 0, float(29 - s));
+  ASSERT_EQ(run->drawing.lines.count, 120);
+  findLayerFaces(*run);
+
+  EXPECT_EQ(run->drawing.stats.registeredFaces, 1);
+  EXPECT_NE(run->drawing.warnings.edgeCount, 0);
+  ASSERT_EQ(run->face.count, 99);
+  // Far vertices of steps 1 to 98 (lines 1 to 98), then S, reached in step 120 by line 0.
+  EXPECT_EQ(faceVertices(*run)[0], (Point{1, 0, 0}));
+  EXPECT_EQ(faceVertices(*run)[29], (Point{30, 0, 0}));
+  EXPECT_EQ(faceVertices(*run)[97], (Point{0, 22, 0}));
+  EXPECT_EQ(faceVertices(*run)[98], (Point{0, 0, 0}));
+  EXPECT_EQ(run->faceKeys[98], 98.0f);
+  EXPECT_EQ(run->faceKeys[99], 0.0f);
+  // Only the lines of the first 99 steps are marked.
+  std::vector<int> uses = edgeUses(*run);
+  EXPECT_EQ(uses[0], 0);
+  for (int k = 1; k <= 99; ++k) EXPECT_EQ(uses[k], 1) << k;
+  for (int k = 100; k < 120; ++k) EXPECT_EQ(uses[k], 0) << k;
+}
+
+TEST(LoopFinder, LooseLineAtACornerIsPeeledOffBeforeTheWalk) {
+  auto run = loopRun();
+  addLine(*run, 0, 0, 1, 0);
+  addLine(*run, 1, 0, 1, 1);
+  addLine(*run, 1, 1, 2, 2);  // sticks out; without peeling the walk would take it
+  addLine(*run, 1, 1, 0, 1);
+  addLine(*run, 0, 1, 0, 0);
+  findLayerFaces(*run);
+  EXPECT_EQ(faceVertices(*run), (std::vector<Point>{{1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}}));
+  EXPECT_EQ(faceKeys(*run), (std::vector<float>{0, 1, 3, 4}));
+  EXPECT_EQ(edgeUses(*run), (std::vector<int>{1, 1, 0, 1, 1}));
+}
+
+TEST(LoopFinder, TriangleOfTheLastThreeLinesIsFoundThroughItsFirstTwo) {
+  auto run = loopRun();
+  run->drawing.current.layer = 1;
+  addLine(*run, 5, 5, 6, 5);  // another layer: never a first line here
+  run->drawing.current.layer = 0;
+  addLine(*run, 5, 5, 6, 6);  // a first line that meets nothing
+  addOutline(*run, {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}});
+  findLayerFaces(*run);
+  EXPECT_EQ(faceVertices(*run), (std::vector<Point>{{2, 0, 0}, {0, 2, 0}, {0, 0, 0}}));
+  EXPECT_EQ(faceKeys(*run), (std::vector<float>{2, 3, 4}));
+  EXPECT_EQ(edgeUses(*run), (std::vector<int>{0, 0, 1, 1, 1}));
+  EXPECT_EQ(consoleOf(*run), "\x1b[1;75H20.0\x1b[1;75H40.0");
+}
+
+TEST(LoopFinder, SlopedOutlineIsAFaceOnlyWithinThePlaneTolerance) {
+  // A roof rising 1 over 2 in y: the seed plane is -4y + 8z = 0. The far
+  // corner (0,2) is lifted by 0.0005 (0.000447 off the plane, within 0.0005)
+  // or by 0.001 (0.000894 off, outside).
+  const struct {
+    float lift;
+    int faces;
+  } cases[] = {{0.0f, 1}, {0.0005f, 1}, {0.001f, 0}};
+  for (const auto& c : cases) {
+    auto run = loopRun();
+    float top = f32(1.0 + c.lift);
+    addOutline(*run, {{0, 0, 0}, {4, 0, 0}, {4, 2, 1}, {0, 2, top}});
+    findLayerFaces(*run);
+    EXPECT_EQ(run->drawing.stats.registeredFaces, c.faces) << c.lift;
+    if (c.faces == 1) {
+      EXPECT_EQ(faceVertices(*run),
+                (std::vector<Point>{{4, 0, 0}, {4, 2, 1}, {0, 2, top}, {0, 0, 0}}));
+    }
+  }
+}
+
+TEST(LoopFinder, BridgeWalkedBothWaysIsMarkedOnce) {
+  auto run = loopRun();
+  addOutline(*run, UnitSquare);
+  addLine(*run, 1, 0, 2, 0);  // line 4 joins the two squares
+  addOutline(*run, {{2, 0, 0}, {3, 0, 0}, {3, 1, 0}, {2, 1, 0}});
+  findLayerFaces(*run);
+  EXPECT_EQ(run->drawing.stats.registeredFaces, 1);
+  EXPECT_EQ(faceKeys(*run), (std::vector<float>{0, 4, 5, 6, 7, 8, 4, 1, 2, 3}));
+  EXPECT_EQ(faceVertices(*run)[5], (Point{2, 0, 0}));
+  EXPECT_EQ(faceVertices(*run)[6], (Point{1, 0, 0}));
+  EXPECT_EQ(edgeUses(*run), std::vector<int>(9, 1));
+}
+
+namespace {
+
+// Two lines between S = (0,0) and U = (0,1), then three walls from U along +x,
+// each drawn twice, ending at (1,1), (2,1) and (3,1). Back at U from the end of
+// one wall, going on along another wall is a turn of 0 and always wins over
+// the way down to S, so the walk bounces between the wall ends for ever.
+void addTrap(Run& run) {
+  addLine(run, 0, 0, 0, 1);
+  addLine(run, 0, 1, 0, 0);
+  for (int copy = 0; copy < 2; ++copy)
+    for (int m = 1; m <= 3; ++m) addLine(run, 0, 1, float(m), 1);
+}
+
+}  // namespace
+
+TEST(LoopFinder, WalkThatNeverClosesIsAbandonedAfter600Steps) {
+  auto run = loopRun();
+  addTrap(*run);
+  LoopFinder& f = run->loops;
+  for (int p = 0; p < 8; ++p) f.candidate[p] = static_cast<int16_t>(p);
+  run->plane = FacePlane{0, 0, 1, 0};
+  linkCandidates(*run, 8);
+  int active = 8;
+  float x = 1e35f, y = 1e35f, z = 0;
+  findLowestVertex(*run, 8, x, y, z);
+  EXPECT_EQ((Point{x, y, z}), (Point{0, 0, 0}));
+  EXPECT_EQ(traceFace(*run, active, 8, x, y, z), 0);
+  EXPECT_EQ(active, 8 - 600);
+  // Walked: line 0 from S, then the first two walls, out and back, again and again.
+  EXPECT_EQ(std::vector<int>(f.candidate, f.candidate + 8),
+            (std::vector<int>{-1, 1, -1, -1, 4, 5, 6, 7}));
+  EXPECT_EQ(run->drawing.stats.registeredFaces, 0);
+  EXPECT_EQ(run->drawing.warnings.edgeCount, 0);
+
+  auto whole = loopRun();
+  addTrap(*whole);
+  findLayerFaces(*whole);
+  EXPECT_EQ(whole->drawing.stats.registeredFaces, 0);
+  EXPECT_EQ(edgeUses(*whole), std::vector<int>(8, 0));
+  EXPECT_EQ(whole->drawing.warnings.edgeCount, 0);
+}
+
+TEST(LoopFinder, WalkFromAVertexWithOnlyZeroLengthLinesRemovesNothing) {
+  auto run = loopRun();
+  addLine(*run, 0, 0, 0, 0);
+  addLine(*run, 0, 0, 0, 0);
+  LoopFinder& f = run->loops;
+  f.candidate[0] = 0;
+  f.candidate[1] = 1;
+  linkCandidates(*run, 2);
+  int active = 2;
+  EXPECT_EQ(traceFace(*run, active, 2, 0, 0, 0), 0);
+  EXPECT_EQ(active, 1);
+  EXPECT_EQ(run->face.count, 1);
+  EXPECT_EQ(f.candidate[0], 0);
+  EXPECT_EQ(f.candidate[1], 1);
+}
+
+TEST(LoopFinder, DirectionAngleUsesTheAxesOfTheProjection) {
+  EXPECT_DOUBLE_EQ(directionAngle(ProjectXY, 1, 1, 1, 1, 2, 5), atan2(1.0, 0.0));
+  EXPECT_DOUBLE_EQ(directionAngle(ProjectXZ, 1, 1, 1, 0, 9, 1), atan2(0.0, -1.0));
+  EXPECT_DOUBLE_EQ(directionAngle(ProjectYZ, 1, 1, 1, 9, 1, 0), atan2(-1.0, 0.0));
+  EXPECT_EQ(directionAngle(ProjectXY, 1, 1, 1, 1, 1, 7), 0.0);
+}
+
+TEST(LoopFinder, EndpointsMatchWithinTheToleranceInAllThreeCoordinates) {
+  auto run = loopRun();
+  addLine3(*run, {0, 0, 0}, {1, 2, 3});
+  EXPECT_TRUE(startMatches(*run, 0, 0.00005f, -0.00004f, 0));
+  EXPECT_FALSE(startMatches(*run, 0, 0, 0, 0.0001f));
+  EXPECT_TRUE(endMatches(*run, 0, 1, 2, 3));
+  EXPECT_FALSE(endMatches(*run, 0, 1, 2, 0));
+  EXPECT_FALSE(startMatches(*run, 0, 1, 2, 3));
+}
+
+TEST(LoopFinder, PeelingRemovesChainsOfLooseEnds) {
+  auto run = loopRun();
+  addOutline(*run, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+  addLine(*run, 1, 1, 2, 2);  // a tail of two lines off the triangle
+  addLine(*run, 2, 2, 3, 3);
+  LoopFinder& f = run->loops;
+  for (int p = 0; p < 5; ++p) f.candidate[p] = static_cast<int16_t>(p);
+  linkCandidates(*run, 5);
+  int active = 5;
+  pruneOpenEnds(*run, active, 5);
+  EXPECT_EQ(active, 3);
+  EXPECT_EQ(std::vector<int>(f.candidate, f.candidate + 5), (std::vector<int>{0, 1, 2, -1, -1}));
+  // The corner (1,1) is met by two triangle sides.
+  EXPECT_EQ(f.endDegree[2][0], 2);
+}
+
+// The endpoint index must find exactly what the plain scans find: random
+// drawings on a small grid, with points moved by up to 1.5 tolerances so that
+// equality is not transitive, give the same faces, marks and console either way.
+TEST(LoopFinder, EndpointIndexFindsWhatThePlainScansFind) {
+  std::mt19937 random(7);
+  int faces = 0;
+  for (int drawing = 0; drawing < 300; ++drawing) {
+    std::vector<std::unique_ptr<::Run>> runs;
+    runs.push_back(loopRun());
+    runs.push_back(loopRun());
+    runs[1]->loops.forceScans = true;
+    // Pieces of a lattice, across and along, some diagonal or longer, some
+    // drawn twice or the other way round; every fifth drawing lies on a slope.
+    bool sloped = drawing % 5 == 0;
+    int lines = 3 + static_cast<int>(random() % 80);
+    for (int n = 0; n < lines; ++n) {
+      const int step[8][2] = {{1, 0}, {0, 1}, {1, 0}, {0, 1}, {1, 1}, {1, -1}, {2, 0}, {0, 2}};
+      int x = static_cast<int>(random() % 5), y = static_cast<int>(random() % 5);
+      int d = static_cast<int>(random() % 8);
+      float c[6] = {float(x), float(y), 0, float(x + step[d][0]), float(y + step[d][1]), 0};
+      if (sloped) {
+        c[2] = c[1] / 2;
+        c[5] = c[4] / 2;
+      } else if (random() % 10 == 0) {
+        c[2] = c[5] = 1;
+      }
+      for (float& v : c)
+        if (random() % 4 == 0) v = f32(v + (double(random() % 7) - 3.0) * 0.000025);
+      if (random() % 2 == 0) {
+        std::swap(c[0], c[3]);
+        std::swap(c[1], c[4]);
+        std::swap(c[2], c[5]);
+      }
+      int type = random() % 12 == 0 ? 2 : 1;
+      int colour = random() % 10 == 0 ? 2 : 1;
+      for (auto& run : runs) addLine3(*run, {c[0], c[1], c[2]}, {c[3], c[4], c[5]}, type, colour);
+    }
+    for (auto& run : runs) findLayerFaces(*run);
+    faces += runs[0]->drawing.stats.registeredFaces;
+    EXPECT_EQ(edgeUses(*runs[0]), edgeUses(*runs[1])) << drawing;
+    EXPECT_EQ(faceNumbers(*runs[0]), faceNumbers(*runs[1])) << drawing;
+    EXPECT_EQ(runs[0]->drawing.stats.registeredFaces, runs[1]->drawing.stats.registeredFaces);
+    EXPECT_EQ(faceVertices(*runs[0]), faceVertices(*runs[1])) << drawing;
+    EXPECT_EQ(consoleOf(*runs[0]), consoleOf(*runs[1])) << drawing;
+    EXPECT_EQ(runs[0]->drawing.warnings.edgeCount, runs[1]->drawing.warnings.edgeCount);
+    for (auto& run : runs) {
+      fclose(run->writer.out);
+      fclose(run->console);
+    }
+  }
+  EXPECT_GT(faces, 300) << faces;  // the drawings do make faces
+}
+
+// 230 lines of no length at the square's corner meet each other more often
+// than the meeting table holds, so the layer is searched through the endpoint
+// index alone; the square is still found, and the walks from the corner that
+// follow it (only lines of no length are left there) take no line away.
+TEST(LoopFinder, LinesOfNoLengthAtACornerLeaveTheSquare) {
+  std::vector<std::unique_ptr<::Run>> runs;
+  runs.push_back(loopRun());
+  runs.push_back(loopRun());
+  runs[1]->loops.forceScans = true;
+  for (auto& run : runs) {
+    addOutline(*run, UnitSquare);
+    for (int n = 0; n < 230; ++n) addLine(*run, 0, 0, 0, 0);
+    findLayerFaces(*run);
+  }
+  EXPECT_FALSE(runs[0]->loops.meetingsIndexed);
+  for (auto& run : runs) {
+    EXPECT_EQ(run->drawing.stats.registeredFaces, 1);
+    // The last walk stepped back at once, recording no line over the square's keys.
+    EXPECT_EQ(run->face.count, 1);
+    EXPECT_EQ(std::vector<float>(run->faceKeys + 1, run->faceKeys + 5),
+              (std::vector<float>{0, 1, 2, 3}));
+    std::vector<int> uses(234, 0);
+    uses[0] = uses[1] = uses[2] = uses[3] = 1;
+    EXPECT_EQ(edgeUses(*run), uses);
+  }
+  EXPECT_EQ(consoleOf(*runs[0]), consoleOf(*runs[1]));
+}
+
+TEST(LoopFinder, WritesTheSquareAsADoubleSidedFaceSet) {
+  auto run = loopRun();
+  addOutline(*run, UnitSquare);
+  findLayerFaces(*run);
+  const std::string corners =
+      "\t\t\t1.000000 0.000000 0.000000,\r\n\t\t\t1.000000 1.000000 0.000000,\r\n"
+      "\t\t\t0.000000 1.000000 0.000000,\r\n\t\t\t0.000000 0.000000 0.000000,\r\n";
+  const std::string face = "\tCoordinate3 {\r\n\t\tpoint [\r\n" + corners + corners +
+                           "\t\t\t]\r\n\t\t}\r\n"
+                           "\tIndexedFaceSet {\r\n\t\tcoordIndex [\r\n"
+                           "\t\t\t0, 1, 2, 3, -1,\r\n\t\t\t7, 6, 5, 4, -1 \r\n\t\t\t]\r\n\t\t} \r\n";
+  std::string output = outputOf(*run);
+  ASSERT_GE(output.size(), face.size());
+  EXPECT_EQ(output.substr(output.size() - face.size()), face);
+  EXPECT_EQ(output.find("IndexedFaceSet"), output.rfind("IndexedFaceSet"));
+}
