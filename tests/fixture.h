@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -96,4 +97,20 @@ inline void keepMaterial(Run& run) {
   run.writer.keyGroup = run.drawing.current.group;
   run.writer.keyLayer = run.drawing.current.layer;
   run.writer.keyColour = run.drawing.current.colour;
+}
+
+// Adds a configuration record as the configuration reader would store it.
+inline void addConfigRecord(Run& run, const char* name, float red, float green, float blue,
+                            float intensity = 0.0f, float transparency = 0.0f,
+                            const char* texture = "") {
+  Configuration& config = run.drawing.config;
+  ConfigRecord& r = config.record[config.count++];
+  r = ConfigRecord{};
+  strcpy(r.name, name);
+  r.red = red;
+  r.green = green;
+  r.blue = blue;
+  r.intensity = intensity;
+  r.transparency = transparency;
+  strcpy(r.texture, texture);
 }

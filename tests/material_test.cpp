@@ -9,20 +9,6 @@
 
 namespace {
 
-void addRecord(Run& run, const char* name, float red, float green, float blue,
-               float intensity = 0.0f, float transparency = 0.0f, const char* texture = "") {
-  Configuration& config = run.drawing.config;
-  ConfigRecord& r = config.record[config.count++];
-  r = ConfigRecord{};
-  strcpy(r.name, name);
-  r.red = red;
-  r.green = green;
-  r.blue = blue;
-  r.intensity = intensity;
-  r.transparency = transparency;
-  strcpy(r.texture, texture);
-}
-
 void nameLayer(Run& run, const char* name) {
   const CurrentAttributes& c = run.drawing.current;
   strcpy(run.drawing.layers[c.group][c.layer].name, name);
@@ -70,13 +56,13 @@ TEST(MaterialLookup, ColourCodesRecordsAndTheColourTable) {
   };
   for (const Case& c : cases) {
     auto run = freshRun();
-    addRecord(*run, "wood", 0.6f, 0.4f, 0.2f, 0.3f, 0.5f, "wood.bmp");
-    addRecord(*run, "Glass", 0.8f, 0.9f, 1.0f);
-    addRecord(*run, "#mat", 0.1f, 0.1f, 0.1f);
-    addRecord(*run, "\x8c\x41", 0.2f, 0.2f, 0.2f);
-    addRecord(*run, "#\x8c\x41", 0.3f, 0.3f, 0.3f);
-    addRecord(*run, "#\x8c\x41z", 0.4f, 0.4f, 0.4f);
-    addRecord(*run, "wood", 0.9f, 0.9f, 0.9f);  // a later record of the same name
+    addConfigRecord(*run, "wood", 0.6f, 0.4f, 0.2f, 0.3f, 0.5f, "wood.bmp");
+    addConfigRecord(*run, "Glass", 0.8f, 0.9f, 1.0f);
+    addConfigRecord(*run, "#mat", 0.1f, 0.1f, 0.1f);
+    addConfigRecord(*run, "\x8c\x41", 0.2f, 0.2f, 0.2f);
+    addConfigRecord(*run, "#\x8c\x41", 0.3f, 0.3f, 0.3f);
+    addConfigRecord(*run, "#\x8c\x41z", 0.4f, 0.4f, 0.4f);
+    addConfigRecord(*run, "wood", 0.9f, 0.9f, 0.9f);  // a later record of the same name
     run->drawing.current.colour = c.colour;
     run->writer.selectedRecord = 6;
     char name[32];
@@ -170,7 +156,7 @@ TEST(MaterialBlock, RecordTextureAndItsFlag) {
   };
   for (const Case& c : cases) {
     auto run = freshRun();
-    addRecord(*run, "oak", c.red, c.red, 0.0f, 0.25f, 0.125f, c.texture);
+    addConfigRecord(*run, "oak", c.red, c.red, 0.0f, 0.25f, 0.125f, c.texture);
     nameLayer(*run, "oak");
     selectMaterial(*run);
     EXPECT_EQ(outputOf(*run), "#layer:0 oak\r\n" + block(c.texture2, c.diffuse, "0.750000",
@@ -195,7 +181,7 @@ TEST(MaterialBlock, TextureKeywordTextNamesTheTextureAndCounts) {
   };
   for (const Case& c : cases) {
     auto run = freshRun();
-    addRecord(*run, "oak", 0.5f, 0.25f, 0.0f, 0.0f, 0.0f, "oak.bmp");
+    addConfigRecord(*run, "oak", 0.5f, 0.25f, 0.0f, 0.0f, 0.0f, "oak.bmp");
     nameLayer(*run, "oak");
     run->drawing.keywords.texture = addText(*run, 'w', 0, 0, c.text);
     selectMaterial(*run);
@@ -219,7 +205,7 @@ TEST(MaterialBlock, TextureKeywordTextNamesTheTextureAndCounts) {
 TEST(MaterialBlock, NoSjisLeavesShiftJISNamesOutButStillLooksThemUp) {
   auto run = freshRun();
   applyOption(*run, "/J");
-  addRecord(*run, "\x95\x5c\x8e\xa6", 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, "\x96\xd8.bmp");
+  addConfigRecord(*run, "\x95\x5c\x8e\xa6", 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, "\x96\xd8.bmp");
   nameLayer(*run, "\x95\x5c\x8e\xa6");
   selectMaterial(*run);
   // The Shift_JIS texture name is dropped; the flag stays set.
@@ -231,7 +217,7 @@ TEST(MaterialBlock, NoSjisLeavesShiftJISNamesOutButStillLooksThemUp) {
 
 TEST(MaterialBlock, ControlBytesOfTheNameStayOutOfTheComment) {
   auto run = freshRun();
-  addRecord(*run, "a\rb\x01" "c", 0.0f, 0.0f, 1.0f);
+  addConfigRecord(*run, "a\rb\x01" "c", 0.0f, 0.0f, 1.0f);
   nameLayer(*run, "a\rb\x01" "c");
   selectMaterial(*run);
   EXPECT_EQ(outputOf(*run), "#layer:0 abc\r\n" + block("", "0.000000 0.000000 1.000000",

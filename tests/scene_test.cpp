@@ -9,19 +9,6 @@
 
 namespace {
 
-void addRecord(Run& run, const char* name, float red, float green, float blue,
-               const char* texture = "", float intensity = 0.0f) {
-  Configuration& config = run.drawing.config;
-  ConfigRecord& r = config.record[config.count++];
-  r = ConfigRecord{};
-  strcpy(r.name, name);
-  r.red = red;
-  r.green = green;
-  r.blue = blue;
-  r.intensity = intensity;
-  strcpy(r.texture, texture);
-}
-
 std::string colourLine(const char* rgb) {
   return std::string("DEF BackgroundColor Info { string \"") + rgb + "\" }\r\n";
 }
@@ -47,8 +34,8 @@ TEST(Background, FromTheKeywordTextOrTheGroundRecord) {
   };
   for (const Case& c : cases) {
     auto run = freshRun();
-    if (c.groundRecord) addRecord(*run, "B_GROUND", 0.25f, 0.5f, 0.75f, c.groundTexture);
-    addRecord(*run, "sea", 0.3f, 0.6f, 0.9f);
+    if (c.groundRecord) addConfigRecord(*run, "B_GROUND", 0.25f, 0.5f, 0.75f, 0.0f, 0.0f, c.groundTexture);
+    addConfigRecord(*run, "sea", 0.3f, 0.6f, 0.9f);
     run->drawing.current.colour = 4;
     if (c.text != nullptr) run->drawing.keywords.background = addText(*run, 'w', 0, 0, c.text);
     writeBackground(*run);
@@ -129,8 +116,8 @@ TEST(AmbientColour, FromTheKeywordTextOrTheLightRecord) {
   };
   for (const Case& c : cases) {
     auto run = freshRun();
-    addRecord(*run, "dim", 0.1f, 0.1f, 0.1f);
-    if (c.lightRecord) addRecord(*run, "B_LIGHT", 0.2f, 0.3f, 0.4f);
+    addConfigRecord(*run, "dim", 0.1f, 0.1f, 0.1f);
+    if (c.lightRecord) addConfigRecord(*run, "B_LIGHT", 0.2f, 0.3f, 0.4f);
     if (c.text != nullptr) run->drawing.keywords.ambient = addText(*run, 'w', 0, 0, c.text);
     setAmbientColour(*run);
     SCOPED_TRACE(c.text ? c.text : "none");
@@ -205,7 +192,7 @@ TEST(Light, GroupLightTakesTheColourCodeOfItsLayer) {
 
 TEST(Light, RecordOfTheLayerNameGivesColourIntensityAndTheSelectedRecord) {
   auto run = freshRun();
-  addRecord(*run, "lamp", 1.0f, 0.5f, 0.25f, "", 0.9f);
+  addConfigRecord(*run, "lamp", 1.0f, 0.5f, 0.25f, 0.9f);
   strcpy(run->drawing.layers[0][0].name, "lamp");
   writeLight(*run, 0, 0, 3, 0, 0, 0, 1.0f, 1.0f);
   EXPECT_EQ(outputOf(*run),

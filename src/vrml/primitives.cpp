@@ -14,6 +14,21 @@ void setShapeSpans(Run& run, float rx, float h) {
   run.spans.v = h;
 }
 
+// The one use of the definition just written, which closes the TransformSeparator;
+// a textured shape carries its texture transform in a texture Separator.
+void writeShapeUse(Run& run, const char* useFormat, float rx, float h) {
+  const char* le = run.drawing.settings.lineEnd;
+  bool textured = run.writer.texture;
+  if (textured) {
+    writeSeparator(run, TextureStart);
+    setShapeSpans(run, rx, h);
+    writeTextureTransform(run);
+  }
+  emit(run, useFormat, le, le);
+  if (textured) writeSeparator(run, TextureEnd);
+  writeAnchor(run, false);
+}
+
 }  // namespace
 
 void writeFaceSet(Run& run) {
@@ -72,15 +87,7 @@ void writeSphere(Run& run, float rx, float ry, float z1, float z2, float cx, flo
   emit(run, "\t\tSphere {%s\t\t\tradius %f%s\t\t} } }%s", le, double(rx), le, le);
   writeTransformSeparator(run, 0.0f, 0.0f, 1.0f, run.angles.placement, cx, cy, cz, 1.0f,
                           perRadius(ry, rx), perRadius(double(h) / 2.0, rx));
-  bool textured = run.writer.texture;
-  if (textured) {
-    writeSeparator(run, TextureStart);
-    setShapeSpans(run, rx, h);
-    writeTextureTransform(run);
-  }
-  emit(run, "\t\tUSE SPH0 %s\t\t}%s", le, le);
-  if (textured) writeSeparator(run, TextureEnd);
-  writeAnchor(run, false);
+  writeShapeUse(run, "\t\tUSE SPH0 %s\t\t}%s", rx, h);
 }
 
 void writeCylinderOrCone(Run& run, PrimitiveKind kind, float rx, float ry, float z1, float z2,
@@ -103,15 +110,7 @@ void writeCylinderOrCone(Run& run, PrimitiveKind kind, float rx, float ry, float
   emit(run, "\t\t\theight %f %s\t\t\t} } }%s", double(h), le, le);
   writeTransformSeparator(run, 0.0f, 0.0f, 1.0f, run.angles.placement, cx, cy, cz, 1.0f,
                           perRadius(ry, rx), 1.0f);
-  bool textured = run.writer.texture;
-  if (textured) {
-    writeSeparator(run, TextureStart);
-    setShapeSpans(run, rx, h);
-    writeTextureTransform(run);
-  }
-  emit(run, "\t\tUSE CYL0 %s\t\t}%s", le, le);
-  if (textured) writeSeparator(run, TextureEnd);
-  writeAnchor(run, false);
+  writeShapeUse(run, "\t\tUSE CYL0 %s\t\t}%s", rx, h);
 }
 
 void writeTransformSeparator(Run& run, float ax, float ay, float az, float angle, float tx,
