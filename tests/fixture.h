@@ -114,3 +114,14 @@ inline void addConfigRecord(Run& run, const char* name, float red, float green, 
   r.transparency = transparency;
   strcpy(r.texture, texture);
 }
+
+// Adds a point record as the reader would store it, with the current group and layer.
+inline void addPoint(Run& run, float x, float y, int number) {
+  PointTable& p = run.drawing.points;
+  PointRecord& r = p.record[p.count++];
+  r.x = x;
+  r.y = y;
+  r.group = static_cast<uint8_t>(run.drawing.current.group);
+  r.layer = static_cast<uint8_t>(run.drawing.current.layer);
+  r.number = static_cast<uint8_t>(number);
+}

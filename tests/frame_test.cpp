@@ -8,16 +8,6 @@
 
 namespace {
 
-void placePoint(Run& run, float x, float y, int number) {
-  PointTable& p = run.drawing.points;
-  PointRecord& r = p.record[p.count++];
-  r.x = x;
-  r.y = y;
-  r.group = static_cast<uint8_t>(run.drawing.current.group);
-  r.layer = static_cast<uint8_t>(run.drawing.current.layer);
-  r.number = static_cast<uint8_t>(number);
-}
-
 void placeCircle(Run& run, float x, float y, float radius, int lineType = 1) {
   CircleTable& c = run.drawing.circles;
   CircleRecord& r = c.record[c.count++];
@@ -51,7 +41,7 @@ std::unique_ptr<Run> elevation() {
   r.drawing.extents.tolerance = 0.00001f;
   addLine(r, -50, -50, -40, -50);
   onLayer(r, 0, 1);
-  placePoint(r, 2, 3, 5);
+  addPoint(r, 2, 3, 5);
   addLine(r, 2, 3, 6, 3, 9, 5);
   addLine(r, -100, -100, -90, -100, 9, 1);
   addLine(r, 1, 0.5f, 5, 2.5f);
@@ -83,7 +73,7 @@ TEST(LayerFrame, QuickExitLooksAtTheWholeDrawing) {
     for (int i = 0; i < c.otherCircles; ++i) placeCircle(r, 5, 5, 1);
     // Layer 1 holds only its frame: a point and construction lines.
     onLayer(r, 0, 1);
-    if (c.point) placePoint(r, 0, 0, 5);
+    if (c.point) addPoint(r, 0, 0, 5);
     addLine(r, 0, 0, 4, 0, 9, 5);
     addLine(r, 0, 0, 0, 4, 9, 5);
     addLine(r, 0, 0, 3, 3, 9, 6);
@@ -115,7 +105,7 @@ TEST(LayerFrame, NeedsAnAnchorAndADirectionLineOfItsOwnLayer) {
     addLine(r, 0, 0, 1, 0);
     addLine(r, 0, 1, 1, 1);
     onLayer(r, 0, c.anchorLayer);
-    placePoint(r, 0, 0, c.anchorNumber);
+    addPoint(r, 0, 0, c.anchorNumber);
     onLayer(r, 0, c.directionLayer);
     addLine(r, 0, 0, 4, 0, c.directionLineType, c.directionColour);
     onLayer(r, 0, 1);
@@ -213,13 +203,13 @@ TEST(LayerFrame, LastAnchorOriginAndDirectionLineWin) {
   auto run = elevation();
   ::Run& r = *run;
   onLayer(r, 0, 1);
-  placePoint(r, 8, 9, 6);
-  placePoint(r, 7, 7, 5);
-  placePoint(r, 0, 0, 6);
+  addPoint(r, 8, 9, 6);
+  addPoint(r, 7, 7, 5);
+  addPoint(r, 0, 0, 6);
   addLine(r, 7, 7, 7, 2, 9, 5);  // runs -y from the new anchor
   onLayer(r, 0, 2);
-  placePoint(r, 50, 50, 5);
-  placePoint(r, 50, 50, 6);
+  addPoint(r, 50, 50, 5);
+  addPoint(r, 50, 50, 6);
   addLine(r, 50, 50, 60, 50, 9, 5);
   onLayer(r, 0, 1);
   ASSERT_EQ(setupLayerFrame(r), 1);
@@ -237,7 +227,7 @@ TEST(LayerFrame, OriginStaysFarAwayWithoutElementsOfItsOwn) {
   addLine(r, 0, 0, 1, 0);
   addLine(r, 0, 1, 1, 1);
   onLayer(r, 0, 1);
-  placePoint(r, 0, 0, 5);
+  addPoint(r, 0, 0, 5);
   addLine(r, 0, 0, 4, 0, 9, 5);
   ASSERT_EQ(setupLayerFrame(r), 1);
   EXPECT_EQ(r.frame.originX, f32(1e35));
@@ -254,8 +244,8 @@ std::unique_ptr<Run> slope(float x1, float y1, float x2, float y2) {
   r.drawing.extents.tolerance = 0.00001f;
   addLine(r, 0, 0, 10, 0);
   addLine(r, 0, 0, 0, 10);
-  placePoint(r, 0, 0, 5);
-  placePoint(r, 0, 0, 6);
+  addPoint(r, 0, 0, 5);
+  addPoint(r, 0, 0, 6);
   addLine(r, 0, 0, 10, 0, 9, 5);
   addLine(r, x1, y1, x2, y2, 9, 6);
   return run;
@@ -328,7 +318,7 @@ TEST(LayerFrame, EveryLayerStartsFromTheDefaults) {
   ::Run& r = *run;
   ASSERT_EQ(setupLayerFrame(r), 1);
   onLayer(r, 0, 1);
-  placePoint(r, 0, 0, 5);
+  addPoint(r, 0, 0, 5);
   addLine(r, 0, 0, 0, 10, 9, 5);
   addLine(r, 0, 0, 4, 4);
   ASSERT_EQ(setupLayerFrame(r), 1);

@@ -39,16 +39,6 @@ void expectCorner(const FaceBuffer& face, int k, float x, float y, float z, doub
   }
 }
 
-void placePoint(::Run& run, float x, float y, int number) {
-  PointTable& p = run.drawing.points;
-  PointRecord& r = p.record[p.count++];
-  r.x = x;
-  r.y = y;
-  r.group = static_cast<uint8_t>(run.drawing.current.group);
-  r.layer = static_cast<uint8_t>(run.drawing.current.layer);
-  r.number = static_cast<uint8_t>(number);
-}
-
 std::unique_ptr<::Run> plan() {
   auto run = freshRun();
   run->drawing.extents.tolerance = 0.00001f;
@@ -249,8 +239,8 @@ TEST(Walls, FullLineTableRefusesTheLinesAndRaisesTheWarning) {
 TEST(Walls, ElevationLayerStandsUp) {
   auto run = plan();
   ::Run& r = *run;
-  placePoint(r, 2, 3, 5);
-  placePoint(r, 1, 0.5f, 6);
+  addPoint(r, 2, 3, 5);
+  addPoint(r, 1, 0.5f, 6);
   addLine(r, 2, 3, 6, 3, 9, 5);
   addLine(r, 1, 1.5f, 5, 2.5f, 1, 1);
   addLine(r, 3, 0.5f, 3, 1.5f, 1, 1);  // one spanned end
@@ -285,8 +275,8 @@ TEST(Walls, SlopeLayerProjectedAndRotated) {
   for (bool rotated : {false, true}) {
     auto run = plan();
     ::Run& r = *run;
-    placePoint(r, 0, 0, 5);
-    placePoint(r, 0, 0, 6);
+    addPoint(r, 0, 0, 5);
+    addPoint(r, 0, 0, 6);
     addLine(r, 0, 0, 10, 0, 9, 5);
     addLine(r, 4, 0, 7, 4, 9, 6);
     addLine(r, 2, 0, 2, 5, 1, 1);
