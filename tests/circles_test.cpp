@@ -20,7 +20,7 @@ CircleRecord& addCircle(Run& run, float x, float y, float r, float start = 0, fl
 }
 
 // One circle of radius 1 at (2, 3), with its height text when one is given, built in the second pass.
-std::unique_ptr<Run> buildOne(const char* heights, int lineType, float start = 0, float end = 0,
+RunPtr buildOne(const char* heights, int lineType, float start = 0, float end = 0,
                               float flattening = 1, int layerMode = Off) {
   auto run = freshRun();
   fillSignatureWeights(run->drawing);
@@ -192,7 +192,7 @@ std::string writtenBy(Run& run, bool firstPass) {
   return outputOf(run);
 }
 
-std::unique_ptr<Run> runWith(const char* heights, float x, float y, float r, float start = 0,
+RunPtr runWith(const char* heights, float x, float y, float r, float start = 0,
                              float end = 0, float flattening = 1, const char* option = nullptr) {
   auto run = freshRun();
   if (option != nullptr) applyOption(*run, option);

@@ -9,9 +9,19 @@
 
 #include "driver/run.h"
 
+// Closes the captured output and console with the run.
+struct RunCloser {
+  void operator()(Run* run) const {
+    if (run->writer.out != nullptr) fclose(run->writer.out);
+    if (run->console != nullptr && run->console != stdout) fclose(run->console);
+    delete run;
+  }
+};
+using RunPtr = std::unique_ptr<Run, RunCloser>;
+
 // A run at its initial values; the VRML output and the console are captured.
-inline std::unique_ptr<Run> freshRun() {
-  auto run = std::make_unique<Run>();
+inline RunPtr freshRun() {
+  RunPtr run(new Run);
   resetRun(*run);
   run->writer.out = tmpfile();
   run->console = tmpfile();

@@ -35,7 +35,7 @@ Point3 transformed(Run& run, int mode, Point3 p) {
 // Group 0, layer 1: an elevation with its anchor at (2, 3) and its direction
 // line running from the anchor along +x; a wall line and a circle give the
 // lower-left origin (1, 0.5). Layer 0 holds other lines far away.
-std::unique_ptr<Run> elevation() {
+RunPtr elevation() {
   auto run = freshRun();
   ::Run& r = *run;
   r.drawing.extents.tolerance = 0.00001f;
@@ -238,7 +238,7 @@ namespace {
 
 // Slope layer: anchor and origin at (0, 0), direction +x, and a slope line
 // rising 4 over 3 that crosses the origin's height at x = 4.
-std::unique_ptr<Run> slope(float x1, float y1, float x2, float y2) {
+RunPtr slope(float x1, float y1, float x2, float y2) {
   auto run = freshRun();
   ::Run& r = *run;
   r.drawing.extents.tolerance = 0.00001f;

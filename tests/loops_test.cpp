@@ -21,7 +21,7 @@ std::ostream& operator<<(std::ostream& out, const Point& p) {
 
 // A run ready for the loop finder: weights for the registry, the tolerance
 // that prepareDrawing would set for a small drawing, hn values 0.
-std::unique_ptr<Run> loopRun() {
+RunPtr loopRun() {
   auto run = freshRun();
   fillSignatureWeights(run->drawing);
   run->drawing.extents.tolerance = 0.00005f;
@@ -366,7 +366,7 @@ TEST(LoopFinder, EndpointIndexFindsWhatThePlainScansFind) {
   std::mt19937 random(7);
   int faces = 0;
   for (int drawing = 0; drawing < 300; ++drawing) {
-    std::vector<std::unique_ptr<::Run>> runs;
+    std::vector<RunPtr> runs;
     runs.push_back(loopRun());
     runs.push_back(loopRun());
     runs[1]->loops.forceScans = true;
@@ -404,10 +404,6 @@ TEST(LoopFinder, EndpointIndexFindsWhatThePlainScansFind) {
     EXPECT_EQ(faceVertices(*runs[0]), faceVertices(*runs[1])) << drawing;
     EXPECT_EQ(consoleOf(*runs[0]), consoleOf(*runs[1])) << drawing;
     EXPECT_EQ(runs[0]->drawing.warnings.edgeCount, runs[1]->drawing.warnings.edgeCount);
-    for (auto& run : runs) {
-      fclose(run->writer.out);
-      fclose(run->console);
-    }
   }
   EXPECT_GT(faces, 300) << faces;  // the drawings do make faces
 }
@@ -417,7 +413,7 @@ TEST(LoopFinder, EndpointIndexFindsWhatThePlainScansFind) {
 // index alone; the square is still found, and the walks from the corner that
 // follow it (only lines of no length are left there) take no line away.
 TEST(LoopFinder, LinesOfNoLengthAtACornerLeaveTheSquare) {
-  std::vector<std::unique_ptr<::Run>> runs;
+  std::vector<RunPtr> runs;
   runs.push_back(loopRun());
   runs.push_back(loopRun());
   runs[1]->loops.forceScans = true;

@@ -11,7 +11,7 @@
 namespace {
 
 struct Reading {
-  std::unique_ptr<Run> run;
+  RunPtr run;
   int result;
   DrawingStore& drawing() { return run->drawing; }
 };

@@ -39,7 +39,7 @@ void expectCorner(const FaceBuffer& face, int k, float x, float y, float z, doub
   }
 }
 
-std::unique_ptr<::Run> plan() {
+RunPtr plan() {
   auto run = freshRun();
   run->drawing.extents.tolerance = 0.00001f;
   return run;
