@@ -105,6 +105,14 @@ struct LoopFinder {
   uint8_t endsAtPrevious[CandidateRoom];
   bool degreesCounted;  // endDegree is kept up to date as slots are dropped
   int16_t dropping[CandidateRoom];
+
+  // The CandidateList the last seed pair of the layer walked, while its walks
+  // registered no face: a seed pair that gathers it again, with the same
+  // projection and no face registered since, would only repeat those walks.
+  int walkedCount;  // -1 for none
+  int walkedProjection;
+  int walkedFaces;  // registered face count when those walks began
+  int16_t walkedLine[CandidateRoom];
 };
 
 void findLayerFaces(Run& run);

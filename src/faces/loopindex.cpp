@@ -1,6 +1,7 @@
 // Indexes of the loop finder: the solid lines of the layer being built, their
 // endpoints hashed by position, and for one CandidateList the slots that meet at
 // each endpoint. They return exactly what a scan over every line would find.
+#include <algorithm>
 #include <cmath>
 
 #include "driver/run.h"
@@ -35,14 +36,7 @@ int endpointsNear(LoopFinder& f, double tolerance, float x, float y) {
   return n;
 }
 
-void sortShorts(int16_t* values, int n) {
-  for (int i = 1; i < n; ++i) {
-    int16_t v = values[i];
-    int j = i;
-    for (; j > 0 && values[j - 1] > v; --j) values[j] = values[j - 1];
-    values[j] = v;
-  }
-}
+void sortShorts(int16_t* values, int n) { std::sort(values, values + n); }
 
 float endX(const LineTable& lines, int k, int end) { return end == 0 ? lines.x1[k] : lines.x2[k]; }
 float endY(const LineTable& lines, int k, int end) { return end == 0 ? lines.y1[k] : lines.y2[k]; }
