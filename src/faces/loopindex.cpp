@@ -92,7 +92,9 @@ namespace {
 
 // Lists for every endpoint of the layer the endpoints equal to it in all three
 // coordinates (itself included), so that a CandidateList is linked without
-// comparing coordinates again.
+// comparing coordinates again. Endpoints at exactly the same point meet the
+// same endpoints and share one list: outlines drawn many times over on top of
+// each other would otherwise fill the table with copies.
 void listMeetings(Run& run) {
   const DrawingStore& d = run.drawing;
   const LineTable& lines = d.lines;
@@ -105,6 +107,18 @@ void listMeetings(Run& run) {
       int e = 2 * k + end;
       float x = endX(lines, k, end), y = endY(lines, k, end), z = endZ(lines, k, end);
       int found = endpointsNear(f, d.extents.tolerance, x, y);
+      int same = -1;
+      for (int m = 0; m < found && same < 0; ++m) {
+        int other = f.nearby[m] / 2, itsEnd = f.nearby[m] % 2;
+        if (other < k && endX(lines, other, itsEnd) == x && endY(lines, other, itsEnd) == y &&
+            endZ(lines, other, itsEnd) == z)
+          same = f.nearby[m];
+      }
+      if (same >= 0) {
+        f.meetingStart[e] = f.meetingStart[same];
+        f.meetingCount[e] = f.meetingCount[same];
+        continue;
+      }
       f.meetingStart[e] = used;
       for (int m = 0; m < found; ++m) {
         int other = f.nearby[m] / 2, itsEnd = f.nearby[m] % 2;
