@@ -92,6 +92,11 @@ struct LoopFinder {
   int meetingStart[EndpointRoom];
   int16_t meetingCount[EndpointRoom];
   int16_t meeting[MeetingRoom];  // endpoints equal to the endpoint, in increasing order
+  int16_t meetingOwner[EndpointRoom];  // the endpoint whose list the endpoint shares
+  int linkStamp;                       // numbers the linkings of CandidateLists
+  int ownerStamp[EndpointRoom];        // linking in which the owner's links were made
+  int ownerLinkStart[EndpointRoom];
+  int16_t ownerLinkCount[EndpointRoom];
 
   // The CandidateList of the seed plane being peeled.
   int16_t slotOf[LineRows];  // slot of a line, -1 for none

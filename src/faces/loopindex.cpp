@@ -115,10 +115,12 @@ void listMeetings(Run& run) {
           same = f.nearby[m];
       }
       if (same >= 0) {
+        f.meetingOwner[e] = f.meetingOwner[same];
         f.meetingStart[e] = f.meetingStart[same];
         f.meetingCount[e] = f.meetingCount[same];
         continue;
       }
+      f.meetingOwner[e] = static_cast<int16_t>(e);
       f.meetingStart[e] = used;
       for (int m = 0; m < found; ++m) {
         int other = f.nearby[m] / 2, itsEnd = f.nearby[m] % 2;
@@ -169,14 +171,22 @@ int findSecondLines(Run& run, int first) {
 
 namespace {
 
-// Links of slots in increasing line order come straight from the meeting lists.
+// Links of slots in increasing line order come straight from the meeting lists;
+// endpoints that share a meeting list share their links too.
 void linkFromMeetings(LoopFinder& f, int filled) {
   int used = 0;
+  int stamp = ++f.linkStamp;
   for (int p = 0; p < filled; ++p) {
     int k = f.candidate[p];
     if (k < 0) continue;
     for (int end = 0; end < 2; ++end) {
       int e = 2 * k + end;
+      int owner = f.meetingOwner[e];
+      if (f.ownerStamp[owner] == stamp) {
+        f.linkStart[p][end] = f.ownerLinkStart[owner];
+        f.linkCount[p][end] = f.ownerLinkCount[owner];
+        continue;
+      }
       f.linkStart[p][end] = used;
       const int16_t* meeting = f.meeting + f.meetingStart[e];
       for (int n = 0; n < f.meetingCount[e]; ++n) {
@@ -190,6 +200,9 @@ void linkFromMeetings(LoopFinder& f, int filled) {
           f.link[used++] = {static_cast<int16_t>(q), bit};
       }
       f.linkCount[p][end] = static_cast<int16_t>(used - f.linkStart[p][end]);
+      f.ownerStamp[owner] = stamp;
+      f.ownerLinkStart[owner] = f.linkStart[p][end];
+      f.ownerLinkCount[owner] = f.linkCount[p][end];
     }
   }
 }

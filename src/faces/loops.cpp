@@ -329,6 +329,8 @@ int traceFace(Run& run, int& active, int filled, float x, float y, float z) {
                 static_cast<int16_t>(previousEnd)};
     int used = 0;
     auto record = [&](const Vertex& far, int p, int end) {
+      // A 10th or later continuation would go into the entry that is never chosen.
+      if (used == ContinuationsTakingPart && !f.forceScans) return;
       double turn = directionAngle(projection, current.x, current.y, current.z, far.x, far.y,
                                    far.z) -
                     back;
@@ -363,7 +365,8 @@ int traceFace(Run& run, int& active, int filled, float x, float y, float z) {
     };
     if (currentEnd >= 0) {
       const SlotLink* link = f.link + f.linkStart[currentEnd / 2][currentEnd % 2];
-      for (int n = 0; n < f.linkCount[currentEnd / 2][currentEnd % 2]; ++n)
+      int links = f.linkCount[currentEnd / 2][currentEnd % 2];
+      for (int n = 0; n < links && used < ContinuationsTakingPart; ++n)
         consider(link[n].slot, link[n].ends);
     } else {
       for (int p = 0; p < filled; ++p) {
