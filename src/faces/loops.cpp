@@ -33,9 +33,12 @@ bool sameVertex(const Run& run, const Vertex& p, const Vertex& q) {
 // set afresh by every later producer and writer before it reads them. What a
 // seed pair still leaves is its face plane: the next face written without a
 // plane of its own is mapped by it.
+bool registryRejectsAll(const DrawingStore& d) {
+  return d.stats.registeredFaces == MaxRegisteredFaces && d.warnings.faceCount != 0;
+}
+
 bool nothingLeftToFind(const DrawingStore& d) {
-  return d.stats.registeredFaces == MaxRegisteredFaces && d.warnings.faceCount != 0 &&
-         d.warnings.edgeCount != 0;
+  return registryRejectsAll(d) && d.warnings.edgeCount != 0;
 }
 
 // One seed pair: first line i and second line j. Lines that meet at an
@@ -123,7 +126,9 @@ void dropSlot(LoopFinder& f, int q) {
 int closeWalk(Run& run, int steps, int taken) {
   DrawingStore& d = run.drawing;
   LoopFinder& f = run.loops;
-  int accepted = registerFace(run, steps);
+  // A full registry that has said so rejects every face, and asking it again
+  // changes nothing that shows.
+  int accepted = !f.forceScans && registryRejectsAll(d) ? 0 : registerFace(run, steps);
   if (taken > MaxWalkSteps) d.warnings.edgeCount = 1;
   for (int e = 1; e <= steps; ++e) {
     int slot = f.edgeList[e];
