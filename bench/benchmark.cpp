@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,28 @@ Drawing plan(int n) {
   return d;
 }
 
+// A drawing shipped as an interchange file beside the benchmark; its counts are
+// those of its line, circle and text records.
+Drawing shipped(const std::string& name, const std::string& file) {
+  Drawing d;
+  d.name = name;
+  std::ifstream in(fs::path(BENCH_DIRECTORY) / file, std::ios::binary);
+  d.text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  size_t start = 0;
+  while (start < d.text.size()) {
+    size_t end = d.text.find('\n', start);
+    if (end == std::string::npos) end = d.text.size();
+    if (d.text.compare(start, 2, "ci") == 0)
+      ++d.circles;
+    else if (d.text[start] == 'c')
+      ++d.texts;
+    else if (d.text[start] == ' ')
+      ++d.lines;
+    start = end + 1;
+  }
+  return d;
+}
+
 double childSeconds() {
   rusage usage{};
   getrusage(RUSAGE_CHILDREN, &usage);
@@ -142,8 +165,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   // grid(26): 1404 lines, grid(38): 2964, grid(54): 5940; plan(27): 1512 walls
-  // (3024 lines with their top edges) and 2916 floor lines.
-  std::vector<Drawing> drawings = {grid(26), grid(38), grid(54), plan(27)};
+  // (3024 lines with their top edges) and 2916 floor lines. The degenerate
+  // drawing has circles with absurd arc angles: their outlines lie over each
+  // other many times, one layer holds 761 solid lines and the face registry
+  // fills up.
+  std::vector<Drawing> drawings = {grid(26), grid(38), grid(54), plan(27),
+                                   shipped("degenerate", "degenerate.txt")};
   if (std::string(argv[1]) == "--write") {
     // Only the interchange files, for looking at a drawing or profiling one.
     for (const Drawing& d : drawings) {

@@ -359,17 +359,25 @@ TEST(LoopFinder, PeelingRemovesChainsOfLooseEnds) {
   EXPECT_EQ(f.endDegree[2][0], 2);
 }
 
-// The endpoint index must find exactly what the plain scans find: random
-// drawings on a small grid, with points moved by up to 1.5 tolerances so that
-// equality is not transitive, give the same faces, marks and console either way.
-TEST(LoopFinder, EndpointIndexFindsWhatThePlainScansFind) {
-  std::mt19937 random(7);
+namespace {
+
+// Random drawings on a small grid, with points moved by up to 1.5 tolerances so
+// that equality is not transitive, converted through the indexes and again with
+// the plain scans; prepare sets up the registry and warnings of both runs first.
+// The FaceBuffer is compared too unless the registry fills up: the walks left
+// out then would only leave vertices there that every later writer replaces.
+// Returns the faces registered by the indexed runs.
+int compareWithThePlainScans(unsigned seed, int drawings, void (*prepare)(Run&),
+                             bool sameFaceBuffer = true) {
+  std::mt19937 random(seed);
   int faces = 0;
-  for (int drawing = 0; drawing < 300; ++drawing) {
+  for (int drawing = 0; drawing < drawings; ++drawing) {
     std::vector<RunPtr> runs;
     runs.push_back(loopRun());
     runs.push_back(loopRun());
     runs[1]->loops.forceScans = true;
+    for (auto& run : runs) prepare(*run);
+    int before = runs[0]->drawing.stats.registeredFaces;
     // Pieces of a lattice, across and along, some diagonal or longer, some
     // drawn twice or the other way round; every fifth drawing lies on a slope.
     bool sloped = drawing % 5 == 0;
@@ -397,43 +405,89 @@ TEST(LoopFinder, EndpointIndexFindsWhatThePlainScansFind) {
       for (auto& run : runs) addLine3(*run, {c[0], c[1], c[2]}, {c[3], c[4], c[5]}, type, colour);
     }
     for (auto& run : runs) findLayerFaces(*run);
-    faces += runs[0]->drawing.stats.registeredFaces;
+    faces += runs[0]->drawing.stats.registeredFaces - before;
     EXPECT_EQ(edgeUses(*runs[0]), edgeUses(*runs[1])) << drawing;
     EXPECT_EQ(faceNumbers(*runs[0]), faceNumbers(*runs[1])) << drawing;
     EXPECT_EQ(runs[0]->drawing.stats.registeredFaces, runs[1]->drawing.stats.registeredFaces);
-    EXPECT_EQ(faceVertices(*runs[0]), faceVertices(*runs[1])) << drawing;
+    if (sameFaceBuffer) {
+      EXPECT_EQ(faceVertices(*runs[0]), faceVertices(*runs[1])) << drawing;
+    }
     EXPECT_EQ(consoleOf(*runs[0]), consoleOf(*runs[1])) << drawing;
+    EXPECT_EQ(outputOf(*runs[0]), outputOf(*runs[1])) << drawing;
     EXPECT_EQ(runs[0]->drawing.warnings.edgeCount, runs[1]->drawing.warnings.edgeCount);
+    EXPECT_EQ(runs[0]->drawing.warnings.faceCount != 0, runs[1]->drawing.warnings.faceCount != 0);
+    const FacePlane& p = runs[0]->plane;
+    const FacePlane& q = runs[1]->plane;
+    EXPECT_TRUE(p.a == q.a && p.b == q.b && p.c == q.c && p.d == q.d) << drawing;
   }
+  return faces;
+}
+
+}  // namespace
+
+// The endpoint index must find exactly what the plain scans find.
+TEST(LoopFinder, EndpointIndexFindsWhatThePlainScansFind) {
+  int faces = compareWithThePlainScans(7, 300, [](::Run&) {});
   EXPECT_GT(faces, 300) << faces;  // the drawings do make faces
 }
 
-// 230 lines of no length at the square's corner meet each other more often
-// than the meeting table holds, so the layer is searched through the endpoint
-// index alone; the square is still found, and the walks from the corner that
-// follow it (only lines of no length are left there) take no line away.
+// A full registry rejects every face, so walks over a full registry may be cut
+// short; what shows must stay as the plain search leaves it: the registry that
+// fills up during the layer, the full one that has not yet said so, the one that
+// has (where only the edge-count warning can still be raised), and the one with
+// both warnings raised (where a seed pair leaves only its face plane).
+TEST(LoopFinder, WalksOverAFullRegistryLeaveWhatThePlainSearchLeaves) {
+  int faces = compareWithThePlainScans(11, 60, [](::Run& run) {
+    run.drawing.stats.registeredFaces = MaxRegisteredFaces - 2;
+  }, false);
+  EXPECT_GT(faces, 30) << faces;
+  compareWithThePlainScans(12, 60, [](::Run& run) {
+    run.drawing.stats.registeredFaces = MaxRegisteredFaces;
+  }, false);
+  compareWithThePlainScans(13, 60, [](::Run& run) {
+    run.drawing.stats.registeredFaces = MaxRegisteredFaces;
+    run.drawing.warnings.faceCount = 1;
+  }, false);
+  compareWithThePlainScans(14, 60, [](::Run& run) {
+    run.drawing.stats.registeredFaces = MaxRegisteredFaces;
+    run.drawing.warnings.faceCount = 1;
+    run.drawing.warnings.edgeCount = 1;
+  }, false);
+}
+
+// 230 lines of no length at the square's corner: all at exactly the corner
+// (they share one list of meeting endpoints), or spread along x within the
+// tolerance (they meet each other more often than the meeting table holds, so
+// the layer is searched through the endpoint index alone). The square is still
+// found, and the walks from the corner that follow it (only lines of no length
+// are left there) take no line away.
 TEST(LoopFinder, LinesOfNoLengthAtACornerLeaveTheSquare) {
-  std::vector<RunPtr> runs;
-  runs.push_back(loopRun());
-  runs.push_back(loopRun());
-  runs[1]->loops.forceScans = true;
-  for (auto& run : runs) {
-    addOutline(*run, UnitSquare);
-    for (int n = 0; n < 230; ++n) addLine(*run, 0, 0, 0, 0);
-    findLayerFaces(*run);
+  for (float spread : {0.0f, 1e-7f}) {
+    std::vector<RunPtr> runs;
+    runs.push_back(loopRun());
+    runs.push_back(loopRun());
+    runs[1]->loops.forceScans = true;
+    for (auto& run : runs) {
+      addOutline(*run, UnitSquare);
+      for (int n = 0; n < 230; ++n) {
+        float x = f32(double(spread) * (n + 1));
+        addLine(*run, x, 0, x, 0);
+      }
+      findLayerFaces(*run);
+    }
+    for (auto& run : runs) {
+      EXPECT_EQ(run->drawing.stats.registeredFaces, 1);
+      // The last walk stepped back at once, recording no line over the square's keys.
+      EXPECT_EQ(run->face.count, 1);
+      EXPECT_EQ(std::vector<float>(run->faceKeys + 1, run->faceKeys + 5),
+                (std::vector<float>{0, 1, 2, 3}));
+      std::vector<int> uses(234, 0);
+      uses[0] = uses[1] = uses[2] = uses[3] = 1;
+      EXPECT_EQ(edgeUses(*run), uses);
+    }
+    EXPECT_EQ(consoleOf(*runs[0]), consoleOf(*runs[1]));
+    EXPECT_EQ(outputOf(*runs[0]), outputOf(*runs[1]));
   }
-  EXPECT_FALSE(runs[0]->loops.meetingsIndexed);
-  for (auto& run : runs) {
-    EXPECT_EQ(run->drawing.stats.registeredFaces, 1);
-    // The last walk stepped back at once, recording no line over the square's keys.
-    EXPECT_EQ(run->face.count, 1);
-    EXPECT_EQ(std::vector<float>(run->faceKeys + 1, run->faceKeys + 5),
-              (std::vector<float>{0, 1, 2, 3}));
-    std::vector<int> uses(234, 0);
-    uses[0] = uses[1] = uses[2] = uses[3] = 1;
-    EXPECT_EQ(edgeUses(*run), uses);
-  }
-  EXPECT_EQ(consoleOf(*runs[0]), consoleOf(*runs[1]));
 }
 
 TEST(LoopFinder, WritesTheSquareAsADoubleSidedFaceSet) {
@@ -451,4 +505,47 @@ TEST(LoopFinder, WritesTheSquareAsADoubleSidedFaceSet) {
   ASSERT_GE(output.size(), face.size());
   EXPECT_EQ(output.substr(output.size() - face.size()), face);
   EXPECT_EQ(output.find("IndexedFaceSet"), output.rfind("IndexedFaceSet"));
+}
+
+// A full registry that has said so rejects the 120-line outline, but the walk
+// around it still raises the edge-count warning; nothing is written or marked.
+TEST(LoopFinder, FullRegistryStillLetsALongWalkRaiseTheEdgeCountWarning) {
+  auto run = loopRun();
+  run->drawing.stats.registeredFaces = MaxRegisteredFaces;
+  run->drawing.warnings.faceCount = 1;
+  addLine(*run, 0, 1, 0, 0);
+  for (int s = 0; s < 30; ++s) addLine(*run, float(s), 0, float(s + 1), 0);
+  for (int s = 0; s < 30; ++s) addLine(*run, 30, float(s), 30, float(s + 1));
+  for (int s = 0; s < 30; ++s) addLine(*run, float(30 - s), 30, float(29 - s), 30);
+  for (int s = 0; s < 29; ++s) addLine(*run, 0, float(30 - s), 0, float(29 - s));
+  findLayerFaces(*run);
+  EXPECT_NE(run->drawing.warnings.edgeCount, 0);
+  EXPECT_EQ(run->drawing.stats.registeredFaces, MaxRegisteredFaces);
+  EXPECT_EQ(outputOf(*run), "");
+  EXPECT_EQ(edgeUses(*run), std::vector<int>(120, 0));
+}
+
+// With the registry full and both warnings raised, the square and the upright
+// triangle after it are not walked; the progress is shown for first lines 0 to
+// 4 of 7, and the face plane is that of the last seed pair, lines 4 and 5:
+// P3 = (5,0,1), P1 = (5,0,0), P2 = (5,1,0) give (1, 0, 0) and d = -5.
+TEST(LoopFinder, FullRegistryWithBothWarningsLeavesTheProgressAndTheLastFacePlane) {
+  for (bool scans : {false, true}) {
+    auto run = loopRun();
+    run->loops.forceScans = scans;
+    run->drawing.stats.registeredFaces = MaxRegisteredFaces;
+    run->drawing.warnings.faceCount = 1;
+    run->drawing.warnings.edgeCount = 1;
+    addOutline(*run, UnitSquare);
+    addOutline(*run, {{5, 0, 0}, {5, 1, 0}, {5, 0, 1}});
+    findLayerFaces(*run);
+    EXPECT_EQ(consoleOf(*run),
+              "\x1b[1;75H14.3\x1b[1;75H28.6\x1b[1;75H42.9\x1b[1;75H57.1\x1b[1;75H71.4");
+    EXPECT_EQ(outputOf(*run), "");
+    EXPECT_EQ(edgeUses(*run), std::vector<int>(7, 0));
+    EXPECT_EQ(faceNumbers(*run), std::vector<int>(7, -1));
+    EXPECT_EQ(run->drawing.stats.registeredFaces, MaxRegisteredFaces);
+    const FacePlane& p = run->plane;
+    EXPECT_TRUE(p.a == 1 && p.b == 0 && p.c == 0 && p.d == -5) << p.a << " " << p.b << " " << p.c << " " << p.d;
+  }
 }

@@ -92,6 +92,11 @@ struct LoopFinder {
   int meetingStart[EndpointRoom];
   int16_t meetingCount[EndpointRoom];
   int16_t meeting[MeetingRoom];  // endpoints equal to the endpoint, in increasing order
+  int16_t meetingOwner[EndpointRoom];  // the endpoint whose list the endpoint shares
+  int linkStamp;                       // numbers the linkings of CandidateLists
+  int ownerStamp[EndpointRoom];        // linking in which the owner's links were made
+  int ownerLinkStart[EndpointRoom];
+  int16_t ownerLinkCount[EndpointRoom];
 
   // The CandidateList of the seed plane being peeled.
   int16_t slotOf[LineRows];  // slot of a line, -1 for none
@@ -105,6 +110,14 @@ struct LoopFinder {
   uint8_t endsAtPrevious[CandidateRoom];
   bool degreesCounted;  // endDegree is kept up to date as slots are dropped
   int16_t dropping[CandidateRoom];
+
+  // The CandidateList the last seed pair of the layer walked, while its walks
+  // registered no face: a seed pair that gathers it again, with the same
+  // projection and no face registered since, would only repeat those walks.
+  int walkedCount;  // -1 for none
+  int walkedProjection;
+  int walkedFaces;  // registered face count when those walks began
+  int16_t walkedLine[CandidateRoom];
 };
 
 void findLayerFaces(Run& run);

@@ -1,6 +1,7 @@
 // Indexes of the loop finder: the solid lines of the layer being built, their
 // endpoints hashed by position, and for one CandidateList the slots that meet at
 // each endpoint. They return exactly what a scan over every line would find.
+#include <algorithm>
 #include <cmath>
 
 #include "driver/run.h"
@@ -35,14 +36,7 @@ int endpointsNear(LoopFinder& f, double tolerance, float x, float y) {
   return n;
 }
 
-void sortShorts(int16_t* values, int n) {
-  for (int i = 1; i < n; ++i) {
-    int16_t v = values[i];
-    int j = i;
-    for (; j > 0 && values[j - 1] > v; --j) values[j] = values[j - 1];
-    values[j] = v;
-  }
-}
+void sortShorts(int16_t* values, int n) { std::sort(values, values + n); }
 
 float endX(const LineTable& lines, int k, int end) { return end == 0 ? lines.x1[k] : lines.x2[k]; }
 float endY(const LineTable& lines, int k, int end) { return end == 0 ? lines.y1[k] : lines.y2[k]; }
@@ -98,7 +92,9 @@ namespace {
 
 // Lists for every endpoint of the layer the endpoints equal to it in all three
 // coordinates (itself included), so that a CandidateList is linked without
-// comparing coordinates again.
+// comparing coordinates again. Endpoints at exactly the same point meet the
+// same endpoints and share one list: outlines drawn many times over on top of
+// each other would otherwise fill the table with copies.
 void listMeetings(Run& run) {
   const DrawingStore& d = run.drawing;
   const LineTable& lines = d.lines;
@@ -111,6 +107,20 @@ void listMeetings(Run& run) {
       int e = 2 * k + end;
       float x = endX(lines, k, end), y = endY(lines, k, end), z = endZ(lines, k, end);
       int found = endpointsNear(f, d.extents.tolerance, x, y);
+      int same = -1;
+      for (int m = 0; m < found && same < 0; ++m) {
+        int other = f.nearby[m] / 2, itsEnd = f.nearby[m] % 2;
+        if (other < k && endX(lines, other, itsEnd) == x && endY(lines, other, itsEnd) == y &&
+            endZ(lines, other, itsEnd) == z)
+          same = f.nearby[m];
+      }
+      if (same >= 0) {
+        f.meetingOwner[e] = f.meetingOwner[same];
+        f.meetingStart[e] = f.meetingStart[same];
+        f.meetingCount[e] = f.meetingCount[same];
+        continue;
+      }
+      f.meetingOwner[e] = static_cast<int16_t>(e);
       f.meetingStart[e] = used;
       for (int m = 0; m < found; ++m) {
         int other = f.nearby[m] / 2, itsEnd = f.nearby[m] % 2;
@@ -161,14 +171,22 @@ int findSecondLines(Run& run, int first) {
 
 namespace {
 
-// Links of slots in increasing line order come straight from the meeting lists.
+// Links of slots in increasing line order come straight from the meeting lists;
+// endpoints that share a meeting list share their links too.
 void linkFromMeetings(LoopFinder& f, int filled) {
   int used = 0;
+  int stamp = ++f.linkStamp;
   for (int p = 0; p < filled; ++p) {
     int k = f.candidate[p];
     if (k < 0) continue;
     for (int end = 0; end < 2; ++end) {
       int e = 2 * k + end;
+      int owner = f.meetingOwner[e];
+      if (f.ownerStamp[owner] == stamp) {
+        f.linkStart[p][end] = f.ownerLinkStart[owner];
+        f.linkCount[p][end] = f.ownerLinkCount[owner];
+        continue;
+      }
       f.linkStart[p][end] = used;
       const int16_t* meeting = f.meeting + f.meetingStart[e];
       for (int n = 0; n < f.meetingCount[e]; ++n) {
@@ -182,6 +200,9 @@ void linkFromMeetings(LoopFinder& f, int filled) {
           f.link[used++] = {static_cast<int16_t>(q), bit};
       }
       f.linkCount[p][end] = static_cast<int16_t>(used - f.linkStart[p][end]);
+      f.ownerStamp[owner] = stamp;
+      f.ownerLinkStart[owner] = f.linkStart[p][end];
+      f.ownerLinkCount[owner] = f.linkCount[p][end];
     }
   }
 }

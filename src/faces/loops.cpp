@@ -24,6 +24,23 @@ bool sameVertex(const Run& run, const Vertex& p, const Vertex& q) {
          coordinatesEqual(d, p.z, q.z);
 }
 
+// Once the face registry is full and has said so, and the edge-count warning
+// is raised, no walk can change anything that shows: every face offered is
+// rejected (the registry keeps its count, and its warning is raised already),
+// so no line is marked, no edge use count or face number changes and nothing
+// is written; a walk can raise only warnings that are raised already. The
+// current colour, the FaceBuffer and FaceKeys that a walk leaves behind are
+// set afresh by every later producer and writer before it reads them. What a
+// seed pair still leaves is its face plane: the next face written without a
+// plane of its own is mapped by it.
+bool registryRejectsAll(const DrawingStore& d) {
+  return d.stats.registeredFaces == MaxRegisteredFaces && d.warnings.faceCount != 0;
+}
+
+bool nothingLeftToFind(const DrawingStore& d) {
+  return registryRejectsAll(d) && d.warnings.edgeCount != 0;
+}
+
 // One seed pair: first line i and second line j. Lines that meet at an
 // endpoint and are not collinear span the seed plane.
 void trySeedPair(Run& run, int i, int j) {
@@ -51,9 +68,35 @@ void trySeedPair(Run& run, int i, int j) {
       coordinatesEqual(d, nz, 0.0f))
     return;
   computeFacePlane(run, p3.x, p3.y, p3.z, p1.x, p1.y, p1.z, p2.x, p2.y, p2.z);
+  if (!run.loops.forceScans && nothingLeftToFind(d)) return;
   const FacePlane plane = run.plane;
   collectPlaneLines(run, i, j, lines.layer[i], lines.colour[i], plane.a, plane.b, plane.c,
                     plane.d);
+}
+
+// True when the CandidateList just gathered is the one the walks of the last
+// seed pair went over, with the same projection, and no face has been
+// registered since those walks began. The walks would then go the same way
+// again and offer the same faces, which the registry rejects again (as equal
+// to a registered face, with fewer than 3 vertices, or because it is full and
+// has said so): they would mark no line and write nothing, and the edge-count
+// warning they could raise is raised already. Otherwise the list is kept as
+// the one walked last.
+bool repeatsLastWalks(Run& run, int filled) {
+  LoopFinder& f = run.loops;
+  int projection = chooseProjection(run.plane);
+  int registered = run.drawing.stats.registeredFaces;
+  if (f.walkedCount == filled && f.walkedProjection == projection &&
+      f.walkedFaces == registered) {
+    bool same = true;
+    for (int p = 0; p < filled && same; ++p) same = f.walkedLine[p] == f.candidate[p];
+    if (same) return true;
+  }
+  f.walkedCount = filled;
+  f.walkedProjection = projection;
+  f.walkedFaces = registered;
+  for (int p = 0; p < filled; ++p) f.walkedLine[p] = f.candidate[p];
+  return false;
 }
 
 // Takes a slot out of the CandidateList. The slots meeting its endpoints no
@@ -83,7 +126,9 @@ void dropSlot(LoopFinder& f, int q) {
 int closeWalk(Run& run, int steps, int taken) {
   DrawingStore& d = run.drawing;
   LoopFinder& f = run.loops;
-  int accepted = registerFace(run, steps);
+  // A full registry that has said so rejects every face, and asking it again
+  // changes nothing that shows.
+  int accepted = !f.forceScans && registryRejectsAll(d) ? 0 : registerFace(run, steps);
   if (taken > MaxWalkSteps) d.warnings.edgeCount = 1;
   for (int e = 1; e <= steps; ++e) {
     int slot = f.edgeList[e];
@@ -130,6 +175,7 @@ void findLayerFaces(Run& run) {
   int count = d.lines.count;
   if (count < 3) return;
   for (int k = 0; k < LineRows; ++k) d.lines.faceNumber[k] = -1;
+  f.walkedCount = -1;
   indexLayerLines(run);
   for (int n = 0; n < f.layerLineCount; ++n) {
     int i = f.layerLine[n];
@@ -152,6 +198,9 @@ void collectPlaneLines(Run& run, int first, int second, int layer, int colour, f
   LoopFinder& f = run.loops;
   double t = f32(double(ds.settings.scaleFactor) * 0.5);
   double norm = sqrt(double(a) * a + double(b) * b + double(c) * c);
+  // A plane whose normal is not finite or has no length, or whose d is not
+  // finite, holds no point: every distance below is then NaN or infinite.
+  bool holdsPoints = std::isfinite(norm) && norm > 0.0 && std::isfinite(double(d));
   auto inSlab = [&](float x, float y, float z) {
     double distance = (double(a) * x + double(b) * y + double(c) * z + d) / norm;
     return distance >= -t && distance <= t;
@@ -173,7 +222,9 @@ void collectPlaneLines(Run& run, int first, int second, int layer, int colour, f
     f.candidate[filled++] = static_cast<int16_t>(k);
   };
   // Once the list is full every further line would be dropped, so the scan ends there.
-  if (f.layerIndexed && layer == ds.current.layer) {
+  if (!holdsPoints && !f.forceScans) {
+    // No further line can be taken.
+  } else if (f.layerIndexed && layer == ds.current.layer) {
     int lo = 0, hi = f.layerLineCount;
     while (lo < hi) {
       int mid = (lo + hi) / 2;
@@ -187,6 +238,8 @@ void collectPlaneLines(Run& run, int first, int second, int layer, int colour, f
     for (int k = first + 1; k < lines.count && filled < MaxCandidates; ++k) consider(k);
   }
 
+  // Fewer than 3 lines make no walk.
+  if (!f.forceScans && (filled < 3 || repeatsLastWalks(run, filled))) return;
   linkCandidates(run, filled);
   int active = filled;
   while (active >= 3) {
@@ -199,6 +252,7 @@ void collectPlaneLines(Run& run, int first, int second, int layer, int colour, f
     findLowestVertex(run, filled, x, y, z);
     traceFace(run, active, filled, x, y, z);
   }
+  if (ds.stats.registeredFaces != f.walkedFaces) f.walkedCount = -1;
 }
 
 void pruneOpenEnds(Run& run, int& active, int filled) {
@@ -280,6 +334,8 @@ int traceFace(Run& run, int& active, int filled, float x, float y, float z) {
                 static_cast<int16_t>(previousEnd)};
     int used = 0;
     auto record = [&](const Vertex& far, int p, int end) {
+      // A 10th or later continuation would go into the entry that is never chosen.
+      if (used == ContinuationsTakingPart && !f.forceScans) return;
       double turn = directionAngle(projection, current.x, current.y, current.z, far.x, far.y,
                                    far.z) -
                     back;
@@ -314,7 +370,8 @@ int traceFace(Run& run, int& active, int filled, float x, float y, float z) {
     };
     if (currentEnd >= 0) {
       const SlotLink* link = f.link + f.linkStart[currentEnd / 2][currentEnd % 2];
-      for (int n = 0; n < f.linkCount[currentEnd / 2][currentEnd % 2]; ++n)
+      int links = f.linkCount[currentEnd / 2][currentEnd % 2];
+      for (int n = 0; n < links && used < ContinuationsTakingPart; ++n)
         consider(link[n].slot, link[n].ends);
     } else {
       for (int p = 0; p < filled; ++p) {
