@@ -5,6 +5,20 @@
 #include "driver/run.h"
 #include "vrml/vrml.h"
 
+namespace {
+
+void setLineEnds(LineTable& l, int i, float x1, float y1, float z1, float x2, float y2,
+                 float z2) {
+  l.x1[i] = x1;
+  l.y1[i] = y1;
+  l.z1[i] = z1;
+  l.x2[i] = x2;
+  l.y2[i] = y2;
+  l.z2[i] = z2;
+}
+
+}  // namespace
+
 void appendLine(Run& run, int lineType, int colour, float x1, float y1, float z1, float x2,
                 float y2, float z2) {
   DrawingStore& d = run.drawing;
@@ -14,12 +28,7 @@ void appendLine(Run& run, int lineType, int colour, float x1, float y1, float z1
     return;
   }
   int i = l.count;
-  l.x1[i] = x1;
-  l.y1[i] = y1;
-  l.z1[i] = z1;
-  l.x2[i] = x2;
-  l.y2[i] = y2;
-  l.z2[i] = z2;
+  setLineEnds(l, i, x1, y1, z1, x2, y2, z2);
   l.group[i] = static_cast<uint8_t>(d.current.group);
   l.layer[i] = static_cast<uint8_t>(d.current.layer);
   l.lineType[i] = static_cast<uint8_t>(lineType);
@@ -81,12 +90,7 @@ void buildWalls(Run& run) {
     b2 = f32(b2 * hand);
     t2 = f32(t2 * hand);
 
-    l.x1[i] = px1;
-    l.y1[i] = py1;
-    l.z1[i] = b1;
-    l.x2[i] = px2;
-    l.y2[i] = py2;
-    l.z2[i] = b2;
+    setLineEnds(l, i, px1, py1, b1, px2, py2, b2);
 
     if (spanned == 1) {
       // In a framed layer the spanned values became depths, so both points of
