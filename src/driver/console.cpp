@@ -99,11 +99,14 @@ const FatalMessage FatalMessages[] = {
 
 }  // namespace
 
+FatalExit fatalExit = exit;
+
 void fatalError(FILE* console, int code) {
   for (const FatalMessage& m : FatalMessages)
     if (m.code == code) fputs(m.text, console);
   fflush(console);
-  exit(1);
+  fatalExit(1);
+  abort();  // fatalExit never returns; this keeps the promise if one does
 }
 
 void fatalError(Run& run, int code) { fatalError(run.console, code); }
