@@ -1,6 +1,6 @@
 // Number scanning shared by every reader of records and texts. A real is the
 // longest prefix that the C library's decimal conversion would read (no inf,
-// nan or hexadecimal forms); one that does not fit a float is no number.
+// nan or hexadecimal forms); one beyond RealLimit is no number.
 #include "drawing/numbers.h"
 
 #include <cctype>
@@ -53,7 +53,7 @@ bool scanReal(const char*& p, double& value) {
   memcpy(copy, start, length);
   copy[length] = 0;
   double v = strtod(copy, nullptr);
-  if (std::isinf(static_cast<float>(v))) return false;
+  if (!(std::fabs(v) <= RealLimit)) return false;
   value = v;
   p = start + length;
   return true;

@@ -1,6 +1,7 @@
 // The run sequence: prepare the store, read the options, the configuration and
 // the interchange file, centre the drawing, then write the document in two
-// passes over groups and layers, and finally leave "dummy" for the host.
+// passes over groups and layers, leave "dummy" for the host and show the end
+// of the run.
 #include "driver/run.h"
 
 #include <cstring>
@@ -117,14 +118,20 @@ int runConverter(Run& run, int argc, const char* const* argv) {
 
   // A write that failed anywhere (a full disk) must not end in a completion message.
   bool failed = ferror(run.writer.out) != 0;
-  if (fclose(run.writer.out) != 0 || failed) fatalError(run, 1);
+  failed = fclose(run.writer.out) != 0 || failed;
   run.writer.out = nullptr;
+  if (failed) fatalError(run, 1);
+
+  // The interchange file is overwritten before the completion message, so that
+  // a run whose overwrite fails never reports the scene as created.
+  char outputName[FileNameRoom];
+  strcpy(outputName, d.settings.fileName);
+  strcpy(d.settings.fileName, "jwc_temp.txt");
+  writeTextToFile(run, "dummy");
 
   endStatusLine(run);
   showWarnings(run);
-  showCompletion(run, d.settings.fileName);
-  strcpy(d.settings.fileName, "jwc_temp.txt");
-  writeTextToFile(run, "dummy");
+  showCompletion(run, outputName);
   fflush(run.console);
   return 0;
 }

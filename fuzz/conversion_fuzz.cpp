@@ -1,0 +1,208 @@
+// Fuzz target: runs the whole conversion on one input, in a private temporary
+// directory, and checks what a user relies on after every run.
+//
+// An input is the interchange file's bytes, optionally followed by a line
+// "@@zaf_vrml.cfg@@" and the configuration file's bytes, and by a line
+// "@@args@@" and the arguments, one per line. Only arguments that begin with
+// "/" reach the converter (it ignores every other one), and /F names with a
+// "/" in them are dropped, so that no run writes outside its directory.
+//
+// After a run that ends with status 0: "dummy" in jwc_temp.txt, the completion
+// message last on the console, and a complete VRML file (header, line end
+// last, balanced braces, no inf or nan). After a fatal error: status 1, no
+// completion message, and jwc_temp.txt exactly as it was.
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "driver/console.h"
+#include "driver/run.h"
+#include "scene_check.h"
+
+namespace {
+
+constexpr int MaxArguments = 16;
+const char CompletionMark[] = "VRMLfile\x81y";
+
+Run conversion;
+char directory[4096];
+jmp_buf fatalJump;
+char consoleBytes[1 << 20];
+
+[[noreturn]] void leaveConversion(int) { longjmp(fatalJump, 1); }
+
+[[noreturn]] void fault(const char* what) {
+  fprintf(stderr, "zaf_fuzz: %s\n", what);
+  abort();
+}
+
+void removeDirectory() {
+  if (directory[0] == 0) return;
+  DIR* d = opendir(directory);
+  if (d != nullptr) {
+    int fd = dirfd(d);
+    while (dirent* e = readdir(d))
+      if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) unlinkat(fd, e->d_name, 0);
+    closedir(d);
+  }
+  rmdir(directory);
+}
+
+// Empties the private directory, which is the current directory during a run.
+void clearDirectory() {
+  DIR* d = opendir(".");
+  if (d == nullptr) fault("cannot read the private directory");
+  while (dirent* e = readdir(d))
+    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) unlink(e->d_name);
+  closedir(d);
+}
+
+void writeFile(const char* name, const std::string& bytes) {
+  FILE* f = fopen(name, "wb");
+  if (f == nullptr || fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || fclose(f) != 0)
+    fault("cannot prepare the input files");
+}
+
+bool readFile(const char* name, std::string& bytes) {
+  FILE* f = fopen(name, "rb");
+  if (f == nullptr) return false;
+  bytes.clear();
+  char block[65536];
+  size_t n;
+  while ((n = fread(block, 1, sizeof block, f)) > 0) bytes.append(block, n);
+  fclose(f);
+  return true;
+}
+
+struct Input {
+  std::string interchange;
+  std::string configuration;
+  bool hasConfiguration = false;
+  std::vector<std::string> arguments;
+};
+
+// Cuts the input into its parts at the marker lines.
+Input carve(const uint8_t* data, size_t size) {
+  std::string all(reinterpret_cast<const char*>(data), size);
+  const std::string cfgMark = "\n@@zaf_vrml.cfg@@\n";
+  const std::string argsMark = "\n@@args@@\n";
+  Input in;
+  size_t argsAt = all.find(argsMark);
+  std::string args;
+  if (argsAt != std::string::npos) {
+    args = all.substr(argsAt + argsMark.size());
+    all.resize(argsAt);
+  }
+  size_t cfgAt = all.find(cfgMark);
+  if (cfgAt != std::string::npos) {
+    in.configuration = all.substr(cfgAt + cfgMark.size());
+    in.hasConfiguration = true;
+    all.resize(cfgAt);
+  }
+  in.interchange = all;
+  size_t start = 0;
+  while (start < args.size() && in.arguments.size() < MaxArguments) {
+    size_t end = args.find('\n', start);
+    if (end == std::string::npos) end = args.size();
+    std::string a = args.substr(start, end - start);
+    start = end + 1;
+    if (!a.empty() && a.back() == '\r') a.pop_back();
+    if (a.empty() || a[0] != '/' || a.find('\0') != std::string::npos) continue;
+    bool names = a.size() >= 2 && (a[1] == 'F' || a[1] == 'f');
+    if (names && a.find('/', 2) != std::string::npos) continue;
+    in.arguments.push_back(a);
+  }
+  return in;
+}
+
+// The file the document goes to: the last /F name, else zaf_vrml.wrl.
+std::string outputName(const Input& in) {
+  std::string name = "zaf_vrml.wrl";
+  for (const std::string& a : in.arguments)
+    if (a[1] == 'F' || a[1] == 'f') name = a.substr(2);
+  return name;
+}
+
+const char* lineEnd(const Input& in) {
+  for (const std::string& a : in.arguments)
+    if (a[1] == 'A' || a[1] == 'a') return "\r";
+  return "\r\n";
+}
+
+// Runs one conversion; returns its exit status and leaves the console bytes.
+int convert(const Input& in, size_t& consoleLength) {
+  std::vector<const char*> argv{"zaf_vrml"};
+  for (const std::string& a : in.arguments) argv.push_back(a.c_str());
+
+  resetRun(conversion);
+  FILE* console = fmemopen(consoleBytes, sizeof consoleBytes, "w");
+  if (console == nullptr) fault("cannot open the console buffer");
+  conversion.console = console;
+  fatalExit = leaveConversion;
+  volatile int status = 1;
+  if (setjmp(fatalJump) == 0) status = runConverter(conversion, static_cast<int>(argv.size()), argv.data());
+  fatalExit = exit;
+  if (conversion.writer.out != nullptr) fault("a fatal error left the scene file open");
+  fflush(console);
+  long length = ftell(console);
+  consoleLength = length < 0 ? 0 : static_cast<size_t>(length);
+  if (consoleLength > sizeof consoleBytes - 1) consoleLength = sizeof consoleBytes - 1;
+  fclose(console);
+  return status;
+}
+
+void checkOutcome(const Input& in, int status, size_t consoleLength) {
+  std::string consoleText(consoleBytes, consoleLength);
+  std::string interchange;
+  bool interchangeThere = readFile("jwc_temp.txt", interchange);
+  std::string name = outputName(in);
+  if (status != 0) {
+    if (status != 1) fault("a run ended with a status other than 0 or 1");
+    if (consoleText.find(CompletionMark) != std::string::npos)
+      fault("a failed run reported the scene as created");
+    if (name != "jwc_temp.txt" && (!interchangeThere || interchange != in.interchange))
+      fault("a failed run changed the interchange file");
+    return;
+  }
+  if (!interchangeThere || interchange != "dummy") fault("a complete run did not leave dummy");
+  size_t mark = consoleText.rfind(CompletionMark);
+  if (mark == std::string::npos || consoleText.find("\x1b", mark) != std::string::npos)
+    fault("a complete run did not end with the completion message");
+  if (name == "jwc_temp.txt") return;  // the scene was overwritten with dummy, as asked
+  std::string scene;
+  if (!readFile(name.c_str(), scene)) fault("a complete run left no scene file");
+  if (const char* what = sceneFault(scene.data(), scene.size(), lineEnd(in))) fault(what);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const char* tmp = getenv("TMPDIR");
+  snprintf(directory, sizeof directory, "%s/zaf_fuzz.XXXXXX", tmp != nullptr && *tmp ? tmp : "/tmp");
+  if (mkdtemp(directory) == nullptr) fault("cannot make the private directory");
+  atexit(removeDirectory);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Input in = carve(data, size);
+  int home = open(".", O_RDONLY | O_DIRECTORY);
+  if (home < 0 || chdir(directory) != 0) fault("cannot enter the private directory");
+  clearDirectory();
+  writeFile("jwc_temp.txt", in.interchange);
+  if (in.hasConfiguration) writeFile("zaf_vrml.cfg", in.configuration);
+  size_t consoleLength = 0;
+  int status = convert(in, consoleLength);
+  checkOutcome(in, status, consoleLength);
+  if (fchdir(home) != 0) fault("cannot return to the working directory");
+  close(home);
+  return 0;
+}

@@ -1,0 +1,63 @@
+// Checks a written VRML file as a reader sees it: the header line first, a
+// line end last, braces that balance outside quoted strings and comments, and
+// no number written as inf or nan.
+#include "scene_check.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+bool isSeparator(char c) {
+  return isspace(static_cast<unsigned char>(c)) || strchr("{}[],\"#", c) != nullptr;
+}
+
+// What printf writes for a value that is not finite: inf, -inf, nan, -nan.
+bool isNonFinite(const char* token, size_t length) {
+  if (length > 0 && (token[0] == '-' || token[0] == '+')) ++token, --length;
+  if (length != 3 && length != 8) return false;
+  char word[9] = {};
+  for (size_t i = 0; i < length; ++i) word[i] = static_cast<char>(tolower(static_cast<unsigned char>(token[i])));
+  return strcmp(word, "inf") == 0 || strcmp(word, "nan") == 0 || strcmp(word, "infinity") == 0;
+}
+
+}  // namespace
+
+const char* sceneFault(const char* bytes, size_t length, const char* lineEnd) {
+  const char* header = "#VRML V1.0 ascii";
+  size_t headerLength = strlen(header);
+  size_t endLength = strlen(lineEnd);
+  if (length < headerLength + endLength || memcmp(bytes, header, headerLength) != 0 ||
+      memcmp(bytes + headerLength, lineEnd, endLength) != 0)
+    return "the file does not begin with the VRML header line";
+  if (memcmp(bytes + length - endLength, lineEnd, endLength) != 0)
+    return "the file does not end with a line end";
+
+  long depth = 0;
+  size_t i = 0;
+  while (i < length) {
+    char c = bytes[i];
+    if (c == '#') {  // a comment runs to the end of its line
+      while (i < length && bytes[i] != '\r' && bytes[i] != '\n') ++i;
+      continue;
+    }
+    if (c == '"') {  // a quoted string: a backslash takes the next byte with it
+      for (++i; i < length && bytes[i] != '"'; ++i)
+        if (bytes[i] == '\\') ++i;
+      if (i >= length) return "a quoted string is not closed";
+      ++i;
+      continue;
+    }
+    if (c == '{') ++depth;
+    if (c == '}' && --depth < 0) return "a closing brace has no opening brace";
+    if (isSeparator(c)) {
+      ++i;
+      continue;
+    }
+    size_t start = i;
+    while (i < length && !isSeparator(bytes[i])) ++i;
+    if (isNonFinite(bytes + start, i - start)) return "a number is written as inf or nan";
+  }
+  if (depth != 0) return "an opening brace is not closed";
+  return nullptr;
+}
