@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <locale.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -227,6 +228,20 @@ Outcome runIn(const fs::path& dir, Console kind, const char* locale,
   return outcome;
 }
 
+// A pseudo-terminal and the C.UTF-8 locale, which the terminal runs need.
+bool terminalAtHand() {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0) return false;
+  close(master);
+  locale_t utf8 = newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  if (utf8 == static_cast<locale_t>(nullptr)) return false;
+  freelocale(utf8);
+  return true;
+}
+
+#define SKIP_WITHOUT_TERMINAL() \
+  if (!terminalAtHand()) GTEST_SKIP() << "no pseudo-terminal or no C.UTF-8 locale here"
+
 // A column and a lamp: two circles with their height texts, no lines.
 const char Drawing[] =
     "hq\n"
@@ -275,6 +290,7 @@ struct ConsoleCase {
 };
 
 TEST(Terminal, ConvertsTheConsoleOnlyOnAUtf8Terminal) {
+  SKIP_WITHOUT_TERMINAL();
   const ConsoleCase cases[] = {
       {"utf8_terminal", Console::Terminal, "C.UTF-8", true},
       {"pipe", Console::Pipe, "C.UTF-8", false},
@@ -298,6 +314,7 @@ TEST(Terminal, ConvertsTheConsoleOnlyOnAUtf8Terminal) {
 }
 
 TEST(Terminal, FatalErrorsShowAsUtf8) {
+  SKIP_WITHOUT_TERMINAL();
   const struct {
     const char* name;
     const char* interchange;
@@ -348,6 +365,7 @@ TEST(Terminal, HelpAndVersionAnswerAndTouchNoFile) {
 }
 
 TEST(Terminal, HelpIsShortPlainText) {
+  SKIP_WITHOUT_TERMINAL();
   WorkDir dir("help");
   Outcome got = runIn(dir.path, Console::Terminal, "C.UTF-8", {"--help"});
   EXPECT_EQ(got.status, 0);
