@@ -1,12 +1,23 @@
-// Entry point of zaf_vrml: allocates the run once and hands it the arguments.
+// Entry point of zaf_vrml: sets up the console, answers --help and --version,
+// allocates the run once and hands it the arguments.
 #include <new>
 
 #include "driver/console.h"
 #include "driver/run.h"
 
+namespace {
+
+// Lives as long as the program, so the console stream can be flushed at exit.
+Utf8Console terminalState;
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  FILE* console = openConsole(terminalState);
   Run* run = new (std::nothrow) Run;
-  if (run == nullptr) fatalError(stdout, 5);
+  if (run == nullptr) fatalError(console, 5);
   resetRun(*run);
+  if (answerQuestion(argc, argv, run->drawing.settings.version, stdout)) return 0;
+  run->console = console;
   return runConverter(*run, argc, argv);
 }

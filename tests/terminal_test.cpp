@@ -1,0 +1,411 @@
+// The console on a terminal: the Shift_JIS texts shown as UTF-8 on a UTF-8
+// terminal (a pseudo-terminal opened here), unchanged through a pipe or in
+// another locale; --help and --version; arguments that are still ignored.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <locale.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/console.h"
+#include "fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeAll(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+// UTF-8 text as Shift_JIS bytes, the way the console writes it.
+std::string toShiftJis(const std::string& utf8) {
+  iconv_t cd = iconv_open("CP932", "UTF-8");
+  std::string in = utf8;
+  std::string out(in.size() * 2 + 16, '\0');
+  char* from = in.data();
+  size_t fromLeft = in.size();
+  char* to = out.data();
+  size_t toLeft = out.size();
+  size_t done = iconv(cd, &from, &fromLeft, &to, &toLeft);
+  iconv_close(cd);
+  EXPECT_NE(done, static_cast<size_t>(-1)) << "not Shift_JIS: " << utf8;
+  out.resize(out.size() - toLeft);
+  return out;
+}
+
+// ---- The converting stream itself ----
+
+// Everything the stream passes to its file, with the stream closed at the end.
+std::string throughUtf8Console(const std::function<void(FILE*)>& write) {
+  FILE* file = tmpfile();
+  Utf8Console state;
+  FILE* stream = openUtf8Console(state, fileno(file));
+  EXPECT_NE(stream, nullptr);
+  write(stream);
+  fclose(stream);
+  std::string bytes = contentsOf(file);
+  fclose(file);
+  return bytes;
+}
+
+struct Piece {
+  const char* what;
+  std::vector<std::string> writes;  // each written and flushed on its own
+  std::string expected;
+};
+
+TEST(Utf8Console, ConvertsCharactersAndPassesTheRestOn) {
+  const Piece pieces[] = {
+      {"ASCII and escape sequences", {"\x1b[33m\x1b[1;1Habc \\ ~ %"}, "\x1b[33m\x1b[1;1Habc \\ ~ %"},
+      {"a double-byte character", {"\x81y"}, "【"},
+      {"a trail byte that is a backslash", {"\x83\x5c"}, "ソ"},
+      {"a single-byte katakana", {"\xb1"}, "ｱ"},
+      {"a lead byte at the end of one write", {"x\x81", "yz"}, "x【z"},
+      {"one byte per write", {"\x95", "\xb6", "\x8e", "\x9a", ":"}, "文字:"},
+      {"a lead byte without its trail byte", {"\x81 a"}, "\x81 a"},
+      {"a lead byte left at the close", {"a\x81"}, "a\x81"},
+  };
+  for (const Piece& p : pieces) {
+    std::string got = throughUtf8Console([&](FILE* stream) {
+      for (const std::string& w : p.writes) {
+        fwrite(w.data(), 1, w.size(), stream);
+        fflush(stream);
+      }
+    });
+    EXPECT_EQ(got, p.expected) << p.what;
+  }
+}
+
+TEST(Utf8Console, LongWritesConvertWhole) {
+  std::string sjis, utf8;
+  for (int i = 0; i < 3000; ++i) sjis += "\x89~:", utf8 += "円:";
+  EXPECT_EQ(throughUtf8Console([&](FILE* s) { fputs(sjis.c_str(), s); }), utf8);
+}
+
+// Every console text, written through the converting stream, reads as the
+// Japanese it stands for.
+struct ConsoleText {
+  const char* what;
+  std::function<void(::Run&)> show;
+  std::string expected;
+};
+
+TEST(Utf8Console, EveryConsoleTextShowsAsUtf8) {
+  const ConsoleText texts[] = {
+      {"status line",
+       [](::Run& r) {
+         r.drawing.texts.count = 12;
+         r.drawing.circles.count = 3;
+         r.drawing.lines.count = 45;
+         showStatusLine(r);
+       },
+       "\x1b[33m\x1b[1;1H【ZAF_VRML ver1.34】   \x1b[33m\x1b[1;20H文字:12/3000       "
+       "\x1b[33m\x1b[1;36H円:3/500         \x1b[33m\x1b[1;48H直線:    /6000       "
+       "\x1b[33m\x1b[1;64HG:   L:        %\x1b[1;53H45"},
+      {"line-count warning", [](::Run& r) { r.drawing.warnings.lineCount = 1, showWarnings(r); },
+       "\x1b[31m\x1b[3;22H［警告］ 線の数が 6000 以上あります"},
+      {"face-count warning", [](::Run& r) { r.drawing.warnings.faceCount = 1, showWarnings(r); },
+       "\x1b[31m\x1b[4;22H［警告］ 面の数が 4000 以上あります"},
+      {"edge-count warning", [](::Run& r) { r.drawing.warnings.edgeCount = 1, showWarnings(r); },
+       "\x1b[31m\x1b[5;22H［警告］ 辺の数が 100 以上の面があります"},
+      {"text-count warning", [](::Run& r) { r.drawing.warnings.textCount = 1, showWarnings(r); },
+       "\x1b[31m\x1b[6;22H［警告］ 文字(高さ)の数が 3000 以上あります"},
+      {"completion", [](::Run& r) { showCompletion(r, "zaf_vrml.wrl"); },
+       "\x1b[2J\x1b[37m\x1b[02;17HVRMLfile【zaf_vrml.wrl】を作成しました"},
+  };
+  for (const ConsoleText& t : texts) {
+    std::string got = throughUtf8Console([&](FILE* stream) {
+      RunPtr run = freshRun();
+      fclose(run->console);
+      run->console = stream;
+      t.show(*run);
+      run->console = nullptr;
+    });
+    EXPECT_EQ(got, t.expected) << t.what;
+  }
+}
+
+TEST(Utf8Console, EveryFatalMessageShowsAsUtf8) {
+  const std::pair<int, std::string> messages[] = {
+      {1, "\x1b[05;22H  データを書き込めません ファイル名を確かめてください"},
+      {2, "\x1b[05;22H  大きすぎます(>50K)【中断】"},
+      {3, "\x1b[05;22H  JWC_TEMP.TXTを読めません"},
+      {4, "\x1b[05;22H  計算上有効なデータが有りません"},
+      {5, "\x1b[05;22H  メモリーが足りません"},
+  };
+  for (const auto& [code, expected] : messages) {
+    // fatalError ends the process, so it runs in a child that shares the file.
+    std::string got = throughUtf8Console([code = code](FILE* stream) {
+      fflush(nullptr);
+      pid_t child = fork();
+      if (child == 0) fatalError(stream, code);
+      int status = 0;
+      waitpid(child, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "fatal error " << code;
+    });
+    EXPECT_EQ(got, expected) << "fatal error " << code;
+  }
+}
+
+// ---- The converter binary on a terminal, through a pipe, and its questions ----
+
+enum class Console { Terminal, Pipe };
+
+struct Outcome {
+  int status;
+  std::string console;
+};
+
+// Runs the converter in dir with stdout on a pseudo-terminal (no output
+// processing, so the bytes arrive as written) or a pipe, in the given locale.
+Outcome runIn(const fs::path& dir, Console kind, const char* locale,
+              const std::vector<std::string>& args) {
+  int reader = -1, writer = -1;
+  if (kind == Console::Terminal) {
+    reader = posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(reader, 0);
+    EXPECT_EQ(grantpt(reader), 0);
+    EXPECT_EQ(unlockpt(reader), 0);
+    writer = open(ptsname(reader), O_RDWR | O_NOCTTY);
+    EXPECT_GE(writer, 0);
+    termios modes;
+    tcgetattr(writer, &modes);
+    modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    tcsetattr(writer, TCSANOW, &modes);
+  } else {
+    int ends[2];
+    EXPECT_EQ(pipe(ends), 0);
+    reader = ends[0];
+    writer = ends[1];
+  }
+  pid_t child = fork();
+  if (child == 0) {
+    if (chdir(dir.c_str()) != 0 || dup2(writer, STDOUT_FILENO) < 0) _exit(127);
+    close(reader);
+    close(writer);
+    setenv("LC_ALL", locale, 1);
+    std::vector<char*> argv{const_cast<char*>(ZAF_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    alarm(30);
+    execv(ZAF_BINARY, argv.data());
+    _exit(127);
+  }
+  close(writer);
+  Outcome outcome{-1, ""};
+  char buffer[4096];
+  for (;;) {
+    pollfd p{reader, POLLIN, 0};
+    if (poll(&p, 1, 30000) <= 0) break;
+    ssize_t n = read(reader, buffer, sizeof buffer);
+    if (n <= 0) break;  // a terminal whose other side closed reports an error
+    outcome.console.append(buffer, static_cast<size_t>(n));
+  }
+  close(reader);
+  int status = 0;
+  waitpid(child, &status, 0);
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return outcome;
+}
+
+// A pseudo-terminal and the C.UTF-8 locale, which the terminal runs need.
+bool terminalAtHand() {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0) return false;
+  close(master);
+  locale_t utf8 = newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  if (utf8 == static_cast<locale_t>(nullptr)) return false;
+  freelocale(utf8);
+  return true;
+}
+
+#define SKIP_WITHOUT_TERMINAL() \
+  if (!terminalAtHand()) GTEST_SKIP() << "no pseudo-terminal or no C.UTF-8 locale here"
+
+// A column and a lamp: two circles with their height texts, no lines.
+const char Drawing[] =
+    "hq\n"
+    "lg0\n"
+    "ly0\n"
+    "lt1\n"
+    "lc1\n"
+    "ci 1000 1000 500\n"
+    "c2 1000 1000 1 0 \"0,3\n"
+    "lc7\n"
+    "ci 3000 1000 200\n"
+    "c2 3000 1000 1 0 \"2,2,400\n";
+
+// Its console, as the Japanese reads.
+const char DrawingConsole[] =
+    "\x1b[33m\x1b[1;1H【ZAF_VRML ver1.34】   "
+    "\x1b[33m\x1b[1;20H文字:2/3000       "
+    "\x1b[33m\x1b[1;36H円:2/500         "
+    "\x1b[33m\x1b[1;48H直線:    /6000       "
+    "\x1b[33m\x1b[1;64HG:   L:        %"
+    "\x1b[1;53H0"
+    "\x1b[1;66H0"
+    "\x1b[1;71H0"
+    "\x1b[33m\x1b[1;58H                     "
+    "\x1b[31m"
+    "\x1b[2J\x1b[37m\x1b[02;17HVRMLfile【zaf_vrml.wrl】を作成しました";
+
+// A fresh working directory, removed with the test unless it failed.
+struct WorkDir {
+  fs::path path;
+  explicit WorkDir(const std::string& name)
+      : path(fs::temp_directory_path() / ("zaf_terminal_" + name + "_" + std::to_string(getpid()))) {
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~WorkDir() {
+    if (!testing::Test::HasFailure()) fs::remove_all(path);
+  }
+};
+
+struct ConsoleCase {
+  const char* name;
+  Console kind;
+  const char* locale;
+  bool utf8;  // the console bytes arrive as UTF-8
+};
+
+TEST(Terminal, ConvertsTheConsoleOnlyOnAUtf8Terminal) {
+  SKIP_WITHOUT_TERMINAL();
+  const ConsoleCase cases[] = {
+      {"utf8_terminal", Console::Terminal, "C.UTF-8", true},
+      {"pipe", Console::Pipe, "C.UTF-8", false},
+      {"c_terminal", Console::Terminal, "C", false},
+  };
+  std::string firstScene;
+  for (const ConsoleCase& c : cases) {
+    WorkDir dir(c.name);
+    writeAll(dir.path / "jwc_temp.txt", Drawing);
+    Outcome got = runIn(dir.path, c.kind, c.locale, {});
+    EXPECT_EQ(got.status, 0) << c.name;
+    std::string expected = c.utf8 ? std::string(DrawingConsole) : toShiftJis(DrawingConsole);
+    EXPECT_EQ(got.console, expected) << c.name;
+    EXPECT_EQ(readAll(dir.path / "jwc_temp.txt"), "dummy") << c.name;
+    // The VRML file holds the same bytes whatever the console is.
+    std::string scene = readAll(dir.path / "zaf_vrml.wrl");
+    EXPECT_NE(scene.find("#VRML V1.0 ascii\r\n"), std::string::npos) << c.name;
+    if (firstScene.empty()) firstScene = scene;
+    EXPECT_EQ(scene, firstScene) << c.name;
+  }
+}
+
+TEST(Terminal, FatalErrorsShowAsUtf8) {
+  SKIP_WITHOUT_TERMINAL();
+  const struct {
+    const char* name;
+    const char* interchange;
+    std::vector<std::string> args;
+    const char* expected;
+  } cases[] = {
+      {"empty_interchange", "", {}, "\x1b[05;22H  JWC_TEMP.TXTを読めません"},
+      {"empty_file_name", Drawing, {"/F"},
+       "\x1b[05;22H  データを書き込めません ファイル名を確かめてください"},
+  };
+  for (const auto& c : cases) {
+    WorkDir dir(c.name);
+    writeAll(dir.path / "jwc_temp.txt", c.interchange);
+    Outcome got = runIn(dir.path, Console::Terminal, "C.UTF-8", c.args);
+    EXPECT_EQ(got.status, 1) << c.name;
+    EXPECT_EQ(got.console, c.expected) << c.name;
+    EXPECT_EQ(readAll(dir.path / "jwc_temp.txt"), c.interchange) << c.name;
+  }
+}
+
+TEST(Terminal, HelpAndVersionAnswerAndTouchNoFile) {
+  const struct {
+    std::vector<std::string> args;
+    const char* begins;
+  } cases[] = {
+      {{"--version"}, "zaf_vrml 1.34\n"},
+      {{"--help"}, "Usage: zaf_vrml "},
+      // The question is answered before any option acts: no /F file is made.
+      {{"/Fother.wrl", "--help", "/L"}, "Usage: zaf_vrml "},
+      {{"--version", "--help"}, "zaf_vrml 1.34\n"},
+  };
+  for (const auto& c : cases) {
+    WorkDir dir("question");
+    writeAll(dir.path / "jwc_temp.txt", Drawing);
+    Outcome got = runIn(dir.path, Console::Pipe, "C.UTF-8", c.args);
+    const std::string what = c.args.front() + (c.args.size() > 1 ? " ..." : "");
+    EXPECT_EQ(got.status, 0) << what;
+    EXPECT_EQ(got.console.rfind(c.begins, 0), 0u) << what << ": " << got.console;
+    if (std::string(c.begins).back() == '\n') {
+      EXPECT_EQ(got.console, c.begins) << what;
+    }
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir.path))
+      files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"jwc_temp.txt"}) << what;
+    EXPECT_EQ(readAll(dir.path / "jwc_temp.txt"), Drawing) << what;
+  }
+}
+
+TEST(Terminal, HelpIsShortPlainText) {
+  SKIP_WITHOUT_TERMINAL();
+  WorkDir dir("help");
+  Outcome got = runIn(dir.path, Console::Terminal, "C.UTF-8", {"--help"});
+  EXPECT_EQ(got.status, 0);
+  int lines = 0;
+  size_t lineStart = 0;
+  for (size_t i = 0; i < got.console.size(); ++i) {
+    auto c = static_cast<unsigned char>(got.console[i]);
+    EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << "byte " << i;
+    if (c != '\n') continue;
+    ++lines;
+    EXPECT_LE(i - lineStart, 79u) << "line " << lines;
+    lineStart = i + 1;
+  }
+  EXPECT_EQ(got.console.back(), '\n');
+  for (const char* option : {"/L ", "/J ", "/E ", "/F<file>", "/A ", "/M ", "/C<", "jwc_temp.txt",
+                             "zaf_vrml.cfg", "zaf_vrml.wrl"})
+    EXPECT_NE(got.console.find(option), std::string::npos) << option;
+  EXPECT_LE(lines, 25);
+}
+
+TEST(Terminal, ArgumentsWithoutASlashAreIgnored) {
+  WorkDir plain("plain");
+  writeAll(plain.path / "jwc_temp.txt", Drawing);
+  Outcome expected = runIn(plain.path, Console::Pipe, "C", {});
+  const std::string scene = readAll(plain.path / "zaf_vrml.wrl");
+
+  const std::vector<std::string> cases[] = {{"-M"}, {"M"}, {"--foo"}, {"-M", "M", "--foo", "-"}};
+  for (const auto& args : cases) {
+    WorkDir dir("ignored");
+    writeAll(dir.path / "jwc_temp.txt", Drawing);
+    Outcome got = runIn(dir.path, Console::Pipe, "C", args);
+    EXPECT_EQ(got.status, 0) << args.front();
+    EXPECT_EQ(got.console, expected.console) << args.front();
+    EXPECT_EQ(readAll(dir.path / "zaf_vrml.wrl"), scene) << args.front();
+  }
+  // The same drawing with /M does change the scene, so the comparison can tell.
+  WorkDir metres("metres");
+  writeAll(metres.path / "jwc_temp.txt", Drawing);
+  runIn(metres.path, Console::Pipe, "C", {"/M"});
+  EXPECT_NE(readAll(metres.path / "zaf_vrml.wrl"), scene);
+}
+
+}  // namespace
