@@ -2,6 +2,8 @@
 // matches its pattern, with tile sizes in output units.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -10,7 +12,8 @@
 namespace {
 
 std::string writeFile(const std::string& content) {
-  std::string path = testing::TempDir() + "zaf_vrml_configuration_test.cfg";
+  // One file per test process: the tests may run in parallel.
+  std::string path = testing::TempDir() + "zaf_vrml_configuration_test_" + std::to_string(getpid()) + ".cfg";
   FILE* file = fopen(path.c_str(), "wb");
   fwrite(content.data(), 1, content.size(), file);
   fclose(file);

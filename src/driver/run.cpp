@@ -11,7 +11,6 @@
 void resetRun(Run& run) {
   resetSettings(run.drawing);
   resetTables(run.drawing);
-  run.drawing.settings.version = "1.34";
   strcpy(run.drawing.settings.fileName, "zaf_vrml.wrl");
   run.writer = VrmlWriter{nullptr, -1, -1, -1, false, false, {0, 0, 0}, false, -1};
   run.frame = LayerFrame{};
