@@ -1,6 +1,7 @@
 // Number scanning shared by every reader of records and texts. A real is the
 // longest prefix that the C library's decimal conversion would read (no inf,
-// nan or hexadecimal forms); one beyond RealLimit is no number.
+// nan or hexadecimal forms); one beyond RealLimit is no number, and one
+// below RealFloor reads as 0.
 #include "drawing/numbers.h"
 
 #include <cctype>
@@ -54,7 +55,7 @@ bool scanReal(const char*& p, double& value) {
   copy[length] = 0;
   double v = strtod(copy, nullptr);
   if (!(std::fabs(v) <= RealLimit)) return false;
-  value = v;
+  value = std::fabs(v) < RealFloor ? 0.0 : v;
   p = start + length;
   return true;
 }
