@@ -122,9 +122,13 @@ int runConverter(Run& run, int argc, const char* const* argv) {
 
   endStatusLine(run);
   showWarnings(run);
-  showCompletion(run, d.settings.fileName);
+  // The host's file is overwritten before the file is reported as created, so
+  // that an overwrite that fails (a read-only file) ends with its error alone.
+  char outputName[FileNameRoom];
+  strcpy(outputName, d.settings.fileName);
   strcpy(d.settings.fileName, "jwc_temp.txt");
   writeTextToFile(run, "dummy");
+  showCompletion(run, outputName);
   fflush(run.console);
   return 0;
 }
