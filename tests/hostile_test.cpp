@@ -43,10 +43,14 @@ std::string statusLine(int texts, int circles, int lines) {
          "\\e[1;53H" + std::to_string(lines);
 }
 
+// Clearing the screen and naming the file that was created.
+std::string completion(const std::string& name) {
+  return "\\e[2J\\e[37m\\e[02;17HVRMLfile【" + name + "】を作成しました";
+}
+
 // Blanking the top row, the warnings in red, and the completion message.
 std::string endOfRun(const std::string& warnings, const std::string& name = "zaf_vrml.wrl") {
-  return "\\e[33m\\e[1;58H" + std::string(21, ' ') + "\\e[31m" + warnings +
-         "\\e[2J\\e[37m\\e[02;17HVRMLfile【" + name + "】を作成しました";
+  return "\\e[33m\\e[1;58H" + std::string(21, ' ') + "\\e[31m" + warnings + completion(name);
 }
 
 // The whole console of a complete run over group 0, layer 0 alone, when no
@@ -67,15 +71,25 @@ std::string statistic(const std::string& label, const std::string& values) {
 
 std::string number(double value) { return std::to_string(static_cast<long>(std::lround(value))); }
 
-// Pseudo-random bytes, the same in every run, with the digits taken out so
-// that no number (and so no element) can come of them.
-std::string junkWithoutDigits(size_t size) {
-  std::string out(size, '\0');
+// Pseudo-random records, the same in every run: record letters followed by
+// random bytes (NUL, CR and bytes above 0x7F included) without any digit, so
+// that no number, and so no element, can come of them; but names, groups and
+// layers (hexadecimal letters) can.
+std::string junkRecords(int count) {
+  static const char* starts[] = {"lgn", "lyn", "lg", "ly", "lc", "c", "ci", "h", " ", "p", "#", ""};
   uint32_t state = 12345;
-  for (char& c : out) {
+  auto next = [&state] {
     state = state * 1103515245u + 12345u;
-    c = static_cast<char>(state >> 16);
-    if (c >= '0' && c <= '9') c = 'x';
+    return static_cast<int>(state >> 16);
+  };
+  std::string out;
+  for (int k = 0; k < count; ++k) {
+    out += starts[next() % 12];
+    for (int n = next() % 300; n > 0; --n) {
+      char c = static_cast<char>(next());
+      out += (c >= '0' && c <= '9') || c == '\n' ? 'x' : c;
+    }
+    out += '\n';
   }
   return out;
 }
@@ -191,10 +205,10 @@ std::vector<Row> rows() {
                                     "lyn\0abc\r\n"
                         "\x1a"s,
                .console = plainRun(0, 1, 0)});
-  // A quarter of a megabyte of junk cannot make a number, so only the circle at
-  // the end is an element, in whatever group and layer the junk selected.
-  r.push_back({.name = "junk_bytes_after_signature",
-               .input = "hq\n" + junkWithoutDigits(256 * 1024) + "\nci 0 0 1000\n",
+  // 2000 records of junk make no number, so only the circle at the end is an
+  // element, in whatever group and layer the junk selected.
+  r.push_back({.name = "junk_records_after_signature",
+               .input = "hq\n" + junkRecords(2000) + "ci 0 0 1000\n",
                .shows = {statusLine(0, 1, 0), endOfRun("")},
                .hides = {AnyWarning},
                .wrlHas = {statistic("円柱,球(光) /MAX  ", "    1 /  500 (0.00)")}});
@@ -527,9 +541,9 @@ TEST_P(Hostile, EndsAsTheUserMustSeeIt) {
   // The interchange file: "dummy" after a complete run, untouched after a fatal error.
   if (row.status == 0) {
     EXPECT_EQ(readFile(interchange), "dummy");
-    const std::string completion = expand(endOfRun("", row.output).substr(endOfRun("").find("\\e[2J")), "");
-    EXPECT_TRUE(console.size() >= completion.size() &&
-                console.compare(console.size() - completion.size(), completion.size(), completion) == 0)
+    const std::string last = expand(completion(row.output), "");
+    EXPECT_TRUE(console.size() >= last.size() &&
+                console.compare(console.size() - last.size(), last.size(), last) == 0)
         << "the console does not end with the completion message";
   } else {
     expectSame("jwc_temp.txt", row.input, readFile(interchange));
