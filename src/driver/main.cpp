@@ -19,5 +19,7 @@ int main(int argc, char** argv) {
   resetRun(*run);
   if (answerQuestion(argc, argv, run->drawing.settings.version, stdout)) return 0;
   run->console = console;
-  return runConverter(*run, argc, argv);
+  int status = runConverter(*run, argc, argv);
+  delete run;
+  return status;
 }

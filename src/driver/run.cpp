@@ -1,7 +1,7 @@
 // The run sequence: prepare the store, read the options, the configuration and
 // the interchange file, centre the drawing, then write the document in two
-// passes over groups and layers, leave "dummy" for the host and show the end
-// of the run.
+// passes over groups and layers, end the status line, leave "dummy" for the
+// host and report the file as created.
 #include "driver/run.h"
 
 #include <cstring>
@@ -121,15 +121,14 @@ int runConverter(Run& run, int argc, const char* const* argv) {
   run.writer.out = nullptr;
   if (failed) fatalError(run, 1);
 
-  // The interchange file is overwritten before the completion message, so that
-  // a run whose overwrite fails never reports the scene as created.
+  endStatusLine(run);
+  showWarnings(run);
+  // The host's file is overwritten before the file is reported as created, so
+  // that an overwrite that fails (a read-only file) ends with its error alone.
   char outputName[FileNameRoom];
   strcpy(outputName, d.settings.fileName);
   strcpy(d.settings.fileName, "jwc_temp.txt");
   writeTextToFile(run, "dummy");
-
-  endStatusLine(run);
-  showWarnings(run);
   showCompletion(run, outputName);
   fflush(run.console);
   return 0;
