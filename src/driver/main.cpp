@@ -17,9 +17,11 @@ int main(int argc, char** argv) {
   Run* run = new (std::nothrow) Run;
   if (run == nullptr) fatalError(console, 5);
   resetRun(*run);
-  if (answerQuestion(argc, argv, run->drawing.settings.version, stdout)) return 0;
-  run->console = console;
-  int status = runConverter(*run, argc, argv);
+  int status = 0;
+  if (!answerQuestion(argc, argv, run->drawing.settings.version, stdout)) {
+    run->console = console;
+    status = runConverter(*run, argc, argv);
+  }
   delete run;
   return status;
 }
