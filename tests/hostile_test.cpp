@@ -250,6 +250,18 @@ std::vector<Row> rows() {
                .console = plainRun(0, 1, 0),
                .wrlHas = {statistic("点 /MAX           ", "    0 /  100 (0.00)")}});
 
+  // Magnitudes far beyond any drawing are no numbers, as an overflow is, and
+  // tiny ones read as 0: the line from 0 to 2e9 and the 1e30 line are left
+  // out, the line ending at y 1e-12 is kept, and the circle keeps the values
+  // before its 3e38 flattening. Nothing in the file becomes infinite.
+  r.push_back({.name = "magnitudes_beyond_the_drawing_range",
+               .input = "hq\n 0 0 2e9 0\n 1e30 0 0 0\n 0 0 1000 1e-12\n"
+                        "ci 0 0 1000 0 360 3e38\npt 3e38 0\n",
+               .console = plainRun(0, 1, 1),
+               .wrlHas = {statistic("直線 /MAX         ", "    1 / 6000 (0.00)"),
+                          statistic("円柱,球(光) /MAX  ", "    1 /  500 (0.00)"),
+                          statistic("点 /MAX           ", "    0 /  100 (0.00)")}});
+
   // Group, layer, colour, line type, font and point numbers out of range:
   // groups and layers outside 0-15 select nothing, the others keep their low byte.
   r.push_back({.name = "attribute_numbers_out_of_range",
