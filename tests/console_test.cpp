@@ -62,13 +62,14 @@ TEST(Console, WarningsShowOneRedLineForEachRaisedFlag) {
   EXPECT_EQ(consoleOf(*run), "\x1b[31m");
 
   run = freshRun();
-  run->drawing.warnings = Warnings{1, 2, 1, 1};
+  run->drawing.warnings = Warnings{1, 2, 1, 1, 1};
   showWarnings(*run);
   EXPECT_EQ(consoleOf(*run), sjis("\x1b[31m"
                                   "\x1b[3;22H［警告］ 線の数が 6000 以上あります"
                                   "\x1b[4;22H［警告］ 面の数が 4000 以上あります"
                                   "\x1b[5;22H［警告］ 辺の数が 100 以上の面があります"
-                                  "\x1b[6;22H［警告］ 文字(高さ)の数が 3000 以上あります"));
+                                  "\x1b[6;22H［警告］ 文字(高さ)の数が 3000 以上あります"
+                                  "\x1b[7;22H［警告］ 面の探索を途中で打ち切りました"));
 
   run = freshRun();
   run->drawing.warnings.textCount = 1;

@@ -549,3 +549,35 @@ TEST(LoopFinder, FullRegistryWithBothWarningsLeavesTheProgressAndTheLastFacePlan
     EXPECT_TRUE(p.a == 1 && p.b == 0 && p.c == 0 && p.d == -5) << p.a << " " << p.b << " " << p.c << " " << p.d;
   }
 }
+
+TEST(LoopFinder, SearchStopsWhenItHasSpentItsBudgetAndSaysSo) {
+  // Two squares, each in a layer of its own. The budget is given as what the
+  // search of the first layer spends (-1), or as a number.
+  auto twoSquares = [](int64_t budget) {
+    auto run = loopRun();
+    addOutline(*run, UnitSquare);
+    run->drawing.current.layer = 1;
+    addOutline(*run, {{3, 0, 0}, {4, 0, 0}, {4, 1, 0}, {3, 1, 0}});
+    run->loops.budget = budget < 0 ? FaceSearchBudget : budget;
+    for (int layer = 0; layer < 2; ++layer) {
+      run->drawing.current.layer = layer;
+      findLayerFaces(*run);
+      if (budget < 0) run->loops.budget = run->loops.work;
+    }
+    return run;
+  };
+  struct Row {
+    int64_t budget;
+    int faces;
+    int warned;
+  } rows[] = {
+      {FaceSearchBudget, 2, 0},  // both squares, no warning
+      {-1, 1, 1},                // the first square, then nothing
+      {1, 0, 1},                 // looking for second lines already spends it
+  };
+  for (const Row& row : rows) {
+    auto run = twoSquares(row.budget);
+    EXPECT_EQ(run->drawing.stats.registeredFaces, row.faces) << row.budget;
+    EXPECT_EQ(run->drawing.warnings.faceSearch, row.warned) << row.budget;
+  }
+}

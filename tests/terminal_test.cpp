@@ -130,6 +130,8 @@ TEST(Utf8Console, EveryConsoleTextShowsAsUtf8) {
        "\x1b[31m\x1b[5;22H［警告］ 辺の数が 100 以上の面があります"},
       {"text-count warning", [](::Run& r) { r.drawing.warnings.textCount = 1, showWarnings(r); },
        "\x1b[31m\x1b[6;22H［警告］ 文字(高さ)の数が 3000 以上あります"},
+      {"face-search warning", [](::Run& r) { r.drawing.warnings.faceSearch = 1, showWarnings(r); },
+       "\x1b[31m\x1b[7;22H［警告］ 面の探索を途中で打ち切りました"},
       {"completion", [](::Run& r) { showCompletion(r, "zaf_vrml.wrl"); },
        "\x1b[2J\x1b[37m\x1b[02;17HVRMLfile【zaf_vrml.wrl】を作成しました"},
   };

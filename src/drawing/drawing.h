@@ -132,6 +132,7 @@ struct Statistics {
 
 struct Warnings {
   int lineCount, faceCount, edgeCount, textCount;  // raised when not 0
+  int faceSearch;  // the face search spent its whole budget and stopped
 };
 
 struct ConfigRecord {

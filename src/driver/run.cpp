@@ -20,6 +20,7 @@ void resetRun(Run& run) {
   run.angles = ShapeAngles{};
   memset(run.faceKeys, 0, sizeof run.faceKeys);
   run.loops = LoopFinder{};
+  run.loops.budget = FaceSearchBudget;
   run.console = stdout;
 }
 

@@ -41,6 +41,10 @@ constexpr int MaxCandidates = 149;  // slots ever filled, slot 0 included
 constexpr int ContinuationRoom = 10;
 constexpr int ContinuationsTakingPart = 9;  // the 10th entry collects the rest and is never chosen
 constexpr int MaxWalkSteps = 99;
+// Work units (lines, endpoints and slots visited) the face search may spend in
+// one run: about five seconds here, and forty times what the largest plans and
+// grids of the benchmark need.
+constexpr int64_t FaceSearchBudget = 1000000000;
 // A walk that has not closed after this many steps repeats a state and never closes.
 constexpr int WalkBound = 600;
 constexpr int EndpointRoom = 2 * LineRows;  // endpoint e of line k is entry 2k + e
@@ -75,6 +79,10 @@ struct LoopFinder {
   Continuation continuation[ContinuationRoom];
   int startEndpoint;  // 2 * slot + end of the vertex findLowestVertex chose, -1 for none
   bool forceScans;    // visit every line and slot as the plain search does (for checks)
+  // Lines, endpoints and slots visited by the search so far in the run; the
+  // search stops when it reaches the budget (FaceSearchBudget).
+  int64_t work;
+  int64_t budget;
 
   // The current layer, while findLayerFaces works on it.
   bool layerIndexed;     // layerLine holds the layer's solid lines

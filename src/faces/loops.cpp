@@ -104,6 +104,7 @@ bool repeatsLastWalks(Run& run, int filled) {
 void dropSlot(LoopFinder& f, int q) {
   f.candidate[q] = -1;
   if (!f.degreesCounted) return;
+  f.work += f.linkCount[q][0] + f.linkCount[q][1] + 1;
   int touched = 0;
   for (int e = 0; e < 2; ++e) {
     const SlotLink* link = f.link + f.linkStart[q][e];
@@ -177,14 +178,24 @@ void findLayerFaces(Run& run) {
   for (int k = 0; k < LineRows; ++k) d.lines.faceNumber[k] = -1;
   f.walkedCount = -1;
   indexLayerLines(run);
-  for (int n = 0; n < f.layerLineCount; ++n) {
+  bool searching = true;
+  for (int n = 0; n < f.layerLineCount && searching; ++n) {
     int i = f.layerLine[n];
     // The last two lines are never first lines.
     if (i > count - 3) break;
     ++f.seedLineCounter;
     showProgress(run, f32(100.0 * f.seedLineCounter / count));
     int seconds = findSecondLines(run, i);
-    for (int s = 0; s < seconds; ++s) trySeedPair(run, i, f.pairLine[s]);
+    for (int s = 0; s < seconds && searching; ++s) {
+      // A layer crowded with lines that meet at a few points costs the pair
+      // search far more than any drawing needs; past the budget the run goes
+      // on without further faces and says so.
+      searching = f.work < f.budget;
+      if (searching)
+        trySeedPair(run, i, f.pairLine[s]);
+      else
+        d.warnings.faceSearch = 1;
+    }
   }
   f.layerIndexed = false;
   f.endpointIndexed = false;
@@ -238,6 +249,7 @@ void collectPlaneLines(Run& run, int first, int second, int layer, int colour, f
     for (int k = first + 1; k < lines.count && filled < MaxCandidates; ++k) consider(k);
   }
 
+  f.work += f.layerIndexed ? f.layerLineCount : lines.count;
   // Fewer than 3 lines make no walk.
   if (!f.forceScans && (filled < 3 || repeatsLastWalks(run, filled))) return;
   linkCandidates(run, filled);
@@ -280,6 +292,7 @@ void pruneOpenEnds(Run& run, int& active, int filled) {
     for (int p = 0; p < filled; ++p)
       if (f.candidate[p] >= 0 && (f.endDegree[p][0] == 1 || f.endDegree[p][1] == 1))
         f.dropping[loose++] = static_cast<int16_t>(p);
+    f.work += filled;
     if (loose == 0) return;
     for (int n = 0; n < loose; ++n) dropSlot(f, f.dropping[n]);
     active -= loose;
@@ -371,9 +384,11 @@ int traceFace(Run& run, int& active, int filled, float x, float y, float z) {
     if (currentEnd >= 0) {
       const SlotLink* link = f.link + f.linkStart[currentEnd / 2][currentEnd % 2];
       int links = f.linkCount[currentEnd / 2][currentEnd % 2];
+      f.work += links + 1;
       for (int n = 0; n < links && used < ContinuationsTakingPart; ++n)
         consider(link[n].slot, link[n].ends);
     } else {
+      f.work += filled;
       for (int p = 0; p < filled; ++p) {
         int k = f.candidate[p];
         if (k < 0) continue;
