@@ -165,12 +165,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   // grid(26): 1404 lines, grid(38): 2964, grid(54): 5940; plan(27): 1512 walls
-  // (3024 lines with their top edges) and 2916 floor lines. The degenerate
-  // drawing has circles with absurd arc angles: their outlines lie over each
-  // other many times, one layer holds 761 solid lines and the face registry
-  // fills up.
+  // (3024 lines with their top edges) and 2916 floor lines. The crowded
+  // drawing came out of fuzzing: its circles put 898 solid lines into one
+  // layer, in clusters of up to 120 at one point, which costs the face search
+  // nearly all of its budget.
   std::vector<Drawing> drawings = {grid(26), grid(38), grid(54), plan(27),
-                                   shipped("degenerate", "degenerate.txt")};
+                                   shipped("crowded", "crowded.txt")};
   if (std::string(argv[1]) == "--write") {
     // Only the interchange files, for looking at a drawing or profiling one.
     for (const Drawing& d : drawings) {
