@@ -26,7 +26,7 @@ fi
 status=0
 build-fuzz/fuzz/zaf_fuzz "${options[@]}" "$root/build-fuzz/corpus" "$root/fuzz/corpus" \
   >build-fuzz/last-run.log 2>&1 || status=$?
-grep -E "^#[0-9]+ +(INITED|DONE)|^Done|stat::|ERROR|zaf_fuzz:|SUMMARY" build-fuzz/last-run.log || true
+grep -E "^#[0-9]+[[:space:]]+(INITED|DONE)|^Done|stat::|ERROR|zaf_fuzz:|SUMMARY" build-fuzz/last-run.log || true
 # Slow inputs are kept there too (slow-unit-*); they are no failure.
 if compgen -G "build-fuzz/findings/[!s]*" >/dev/null; then
   echo "fuzz: findings in build-fuzz/findings" >&2
