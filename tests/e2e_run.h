@@ -119,10 +119,11 @@ inline void expectSame(const std::string& what, const std::string& expected, con
 
 // Runs the converter in dir with args; stdout goes to consoleFile. Returns the
 // exit status, or -1 when it did not exit normally (a crash or a hang, which
-// the 30-second alarm ends). inChild, when given, runs in the child just before
-// the converter starts; it returns false when it could not do its job.
+// the alarm ends after the given seconds). inChild, when given, runs in the
+// child just before the converter starts; it returns false when it could not do its job.
 inline int runConverterIn(const fs::path& dir, const std::vector<std::string>& args,
-                          const fs::path& consoleFile, bool (*inChild)() = nullptr) {
+                          const fs::path& consoleFile, bool (*inChild)() = nullptr,
+                          unsigned seconds = 30) {
   pid_t child = fork();
   if (child == 0) {
     if (chdir(dir.c_str()) != 0 || !freopen(consoleFile.c_str(), "wb", stdout)) _exit(127);
@@ -130,7 +131,7 @@ inline int runConverterIn(const fs::path& dir, const std::vector<std::string>& a
     std::vector<char*> argv{const_cast<char*>(ZAF_BINARY)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    alarm(30);
+    alarm(seconds);
     execv(ZAF_BINARY, argv.data());
     _exit(127);
   }

@@ -33,6 +33,7 @@ const std::string LineWarning = "\\e[3;22H［警告］ 線の数が 6000 以上�
 const std::string FaceWarning = "\\e[4;22H［警告］ 面の数が 4000 以上あります";
 const std::string EdgeWarning = "\\e[5;22H［警告］ 辺の数が 100 以上の面があります";
 const std::string TextWarning = "\\e[6;22H［警告］ 文字(高さ)の数が 3000 以上あります";
+const std::string SearchWarning = "\\e[7;22H［警告］ 面の探索を途中で打ち切りました";
 const std::string AnyWarning = "［警告］";
 
 // The status line as it stands after reading, ending with the line count.
@@ -164,6 +165,7 @@ struct Row {
   std::string output = "zaf_vrml.wrl";        // the file a complete run writes
   bool readOnlyInterchange = false;           // jwc_temp.txt made read-only before the run
   bool viewer = true;                         // the VRML file goes to the viewer check
+  unsigned seconds = 30;                      // the run counts as a hang after this
 };
 
 // A failing row is named by its name, not by its bytes.
@@ -261,6 +263,17 @@ std::vector<Row> rows() {
                .wrlHas = {statistic("直線 /MAX         ", "    1 / 6000 (0.00)"),
                           statistic("円柱,球(光) /MAX  ", "    1 /  500 (0.00)"),
                           statistic("点 /MAX           ", "    0 /  100 (0.00)")}});
+
+  // A drawing that fuzzing found: with drawing units and extents of 1e9 the
+  // tolerance is 1000, so the endpoints of all the circles' segments meet and
+  // the face search would take hours. It stops at its budget, says so, and the
+  // run ends with a complete file. (Seconds here, ten times as long in a build
+  // with address checking.)
+  r.push_back({.name = "layer_crowded_beyond_the_search_budget",
+               .input = readFile(fs::path(ZAF_CASES) / ".." / "hostile" / "crowded_layer.txt"),
+               .args = {"/M"},
+               .shows = {SearchWarning},
+               .seconds = 240});
 
   // Group, layer, colour, line type, font and point numbers out of range:
   // groups and layers outside 0-15 select nothing, the others keep their low byte.
@@ -539,7 +552,7 @@ TEST_P(Hostile, EndsAsTheUserMustSeeIt) {
 
   childErrors = (scratch / "stderr").string();
   withoutPrivileges = row.readOnlyInterchange;
-  int status = runConverterIn(work, row.args, scratch / "console", prepareChild);
+  int status = runConverterIn(work, row.args, scratch / "console", prepareChild, row.seconds);
   EXPECT_EQ(status, row.status) << "exit status (-1: a crash or a hang)";
   EXPECT_EQ(readFile(scratch / "stderr"), "") << "standard error";
 
