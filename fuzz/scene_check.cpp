@@ -1,6 +1,6 @@
 // Checks a written VRML file as a reader sees it: the header line first, a
-// line end last, braces that balance outside quoted strings and comments, and
-// no number written as inf or nan.
+// line end last, braces and brackets that balance outside quoted strings and
+// comments, and no number written as inf or nan.
 #include "scene_check.h"
 
 #include <cctype>
@@ -33,7 +33,7 @@ const char* sceneFault(const char* bytes, size_t length, const char* lineEnd) {
   if (memcmp(bytes + length - endLength, lineEnd, endLength) != 0)
     return "the file does not end with a line end";
 
-  long depth = 0;
+  long depth = 0, brackets = 0;
   size_t i = 0;
   while (i < length) {
     char c = bytes[i];
@@ -50,6 +50,8 @@ const char* sceneFault(const char* bytes, size_t length, const char* lineEnd) {
     }
     if (c == '{') ++depth;
     if (c == '}' && --depth < 0) return "a closing brace has no opening brace";
+    if (c == '[') ++brackets;
+    if (c == ']' && --brackets < 0) return "a closing bracket has no opening bracket";
     if (isSeparator(c)) {
       ++i;
       continue;
@@ -59,5 +61,6 @@ const char* sceneFault(const char* bytes, size_t length, const char* lineEnd) {
     if (isNonFinite(bytes + start, i - start)) return "a number is written as inf or nan";
   }
   if (depth != 0) return "an opening brace is not closed";
+  if (brackets != 0) return "an opening bracket is not closed";
   return nullptr;
 }

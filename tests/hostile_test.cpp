@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "e2e_run.h"
+#include "scene_check.h"
 
 namespace {
 
@@ -447,80 +448,12 @@ bool cannotWrite(const fs::path& file) {
   return WIFEXITED(status) && WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 2;
 }
 
-// What a reader of VRML 1.0 sees: quoted strings (a backslash takes the next
-// byte with it) and comments (from "#" to the line end) set apart from the rest.
-struct VrmlText {
-  std::string code;      // everything outside strings and comments, strings as ""
-  bool stringsClosed = true;
-};
-
-VrmlText vrmlText(const std::string& bytes) {
-  VrmlText v;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    char c = bytes[i];
-    if (c == '"') {
-      v.code += "\"\"";
-      for (++i; i < bytes.size() && bytes[i] != '"'; ++i)
-        if (bytes[i] == '\\') ++i;
-      if (i >= bytes.size()) v.stringsClosed = false;
-    } else if (c == '#') {
-      while (i < bytes.size() && bytes[i] != '\n' && bytes[i] != '\r') ++i;
-      v.code += '\n';
-    } else {
-      v.code += c;
-    }
-  }
-  return v;
-}
-
-// The lines of the file without their strings (the text of a text item may
-// say "nan"), the "#layer:" comment lines (a layer's name) left out.
-std::string numbersOf(const std::string& bytes) {
-  std::string out;
-  for (const std::string& line : outputLines(bytes)) {
-    if (line.rfind("#layer:", 0) == 0) continue;
-    bool inString = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-      if (inString && line[i] == '\\') ++i;
-      else if (line[i] == '"') inString = !inString;
-      else if (!inString) out += line[i];
-    }
-    out += '\n';
-  }
-  return out;
-}
-
 // Every VRML file: the header line, strings closed, braces and brackets
-// balanced, and no "nan" or "inf" where a number stands.
+// balanced, and no "nan" or "inf" where a number stands, as the fuzz target
+// checks it.
 void expectSoundVrml(const std::string& name, const std::string& bytes) {
-  SCOPED_TRACE(name);
-  EXPECT_EQ(bytes.rfind("#VRML V1.0 ascii\r", 0), 0u) << "header line";
-  VrmlText v = vrmlText(bytes);
-  EXPECT_TRUE(v.stringsClosed) << "a quoted string runs to the end of the file";
-  for (auto [open, close] : {std::pair{'{', '}'}, std::pair{'[', ']'}}) {
-    long depth = 0;
-    bool negative = false;
-    for (char c : v.code) {
-      depth += (c == open) - (c == close);
-      negative = negative || depth < 0;
-    }
-    EXPECT_EQ(depth, 0) << open << close << " do not balance";
-    EXPECT_FALSE(negative) << close << " before its " << open;
-  }
-  std::string words = numbersOf(bytes);
-  for (char& c : words) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-  size_t at = 0;
-  while ((at = words.find_first_of("in", at)) != std::string::npos) {
-    bool starts = at == 0 || !isalnum(static_cast<unsigned char>(words[at - 1]));
-    for (const char* bad : {"nan", "inf"}) {
-      size_t n = strlen(bad);
-      if (starts && words.compare(at, n, bad) == 0 &&
-          (at + n == words.size() || !isalpha(static_cast<unsigned char>(words[at + n]))))
-        ADD_FAILURE() << "\"" << bad << "\" where a number belongs: "
-                      << shown(words.substr(at > 40 ? at - 40 : 0, 80));
-    }
-    ++at;
-  }
+  const char* fault = sceneFault(bytes.data(), bytes.size(), "\r\n");
+  EXPECT_EQ(fault, nullptr) << name << ": " << (fault != nullptr ? fault : "");
 }
 
 size_t occurrences(const std::string& text, const std::string& part) {

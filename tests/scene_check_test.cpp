@@ -30,6 +30,8 @@ TEST(SceneCheck, FindsTheFaultsAReaderWouldMeet) {
       {"Translation { translation -inf 0 0 }\r\n", true},
       {"Translation { translation 0 -nan 0 }\r\n", true},
       {"Coordinate3 { point [ nan,\r\n] }\r\n", true},
+      {"Coordinate3 { point [ 1 2 3,\r\n }\r\n", true},  // a bracket left open
+      {"Coordinate3 { point ] }\r\n", true},
       {"AsciiText { string \"nan inf\" }\r\n", false},  // words of a text
   };
   for (const Row& row : rows) EXPECT_EQ(faultOf(row.body) != nullptr, row.faulty) << row.body;
