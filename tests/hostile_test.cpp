@@ -276,6 +276,15 @@ std::vector<Row> rows() {
                .shows = {SearchWarning},
                .seconds = 240});
 
+  // The slowest drawing the long fuzz runs found (also the benchmark's
+  // "crowded" drawing): 898 solid lines in one layer, in clusters of up to 120
+  // at one point. It needs most of the face-search budget, but not all of it,
+  // so it ends complete and without that warning.
+  r.push_back({.name = "crowded_layer_within_the_search_budget",
+               .input = readFile(fs::path(ZAF_CASES) / ".." / ".." / "bench" / "crowded.txt"),
+               .hides = {SearchWarning},
+               .seconds = 240});
+
   // Group, layer, colour, line type, font and point numbers out of range:
   // groups and layers outside 0-15 select nothing, the others keep their low byte.
   r.push_back({.name = "attribute_numbers_out_of_range",
