@@ -44,25 +44,20 @@ char consoleBytes[1 << 20];
   abort();
 }
 
-void removeDirectory() {
-  if (directory[0] == 0) return;
-  DIR* d = opendir(directory);
-  if (d != nullptr) {
-    int fd = dirfd(d);
-    while (dirent* e = readdir(d))
-      if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) unlinkat(fd, e->d_name, 0);
-    closedir(d);
-  }
-  rmdir(directory);
+// Empties a folder: the private directory, before each run and at the end.
+void clearDirectory(const char* path) {
+  DIR* d = opendir(path);
+  if (d == nullptr) return;
+  int fd = dirfd(d);
+  while (dirent* e = readdir(d))
+    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) unlinkat(fd, e->d_name, 0);
+  closedir(d);
 }
 
-// Empties the private directory, which is the current directory during a run.
-void clearDirectory() {
-  DIR* d = opendir(".");
-  if (d == nullptr) fault("cannot read the private directory");
-  while (dirent* e = readdir(d))
-    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) unlink(e->d_name);
-  closedir(d);
+void removeDirectory() {
+  if (directory[0] == 0) return;
+  clearDirectory(directory);
+  rmdir(directory);
 }
 
 void writeFile(const char* name, const std::string& bytes) {
@@ -196,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input in = carve(data, size);
   int home = open(".", O_RDONLY | O_DIRECTORY);
   if (home < 0 || chdir(directory) != 0) fault("cannot enter the private directory");
-  clearDirectory();
+  clearDirectory(".");
   writeFile("jwc_temp.txt", in.interchange);
   if (in.hasConfiguration) writeFile("zaf_vrml.cfg", in.configuration);
   size_t consoleLength = 0;
