@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "driver/console.h"
+#include "driver/gltf_output.h"
+#include "vrml/tap.h"
 
 void resetRun(Run& run) {
   resetSettings(run.drawing);
@@ -22,6 +24,8 @@ void resetRun(Run& run) {
   run.loops = LoopFinder{};
   run.loops.budget = FaceSearchBudget;
   run.console = stdout;
+  run.sinks = nullptr;
+  run.gltf = GltfRequest{false, false, {0}};
 }
 
 void writeTextToFile(Run& run, const char* text) {
@@ -90,7 +94,8 @@ void writeGroups(Run& run) {
 
 int runConverter(Run& run, int argc, const char* const* argv) {
   DrawingStore& d = run.drawing;
-  for (int i = 1; i < argc; ++i) applyOption(run, argv[i]);
+  for (int i = 1; i < argc; ++i)
+    if (!applyGltfOption(run, argv[i])) applyOption(run, argv[i]);
   readConfigurationFile(d, "zaf_vrml.cfg");
   d.stats = Statistics{};
   fillSignatureWeights(d);
@@ -100,9 +105,13 @@ int runConverter(Run& run, int argc, const char* const* argv) {
   prepareDrawing(d);
   showStatusLine(run);
 
+  // The glTF file hears the same scene as the VRML file, and is written after it.
+  GltfOutput* gltf = run.gltf.wanted ? startGltfOutput(run.sinks) : nullptr;
+
   writeTextToFile(run, "");
   run.writer.out = fopen(d.settings.fileName, "ab");
   if (run.writer.out == nullptr) fatalError(run, 1);
+  tapStart(run.sinks, d.settings.version, d.settings.noSjis, d.settings.handedness < 0);
   writeHeader(run);
   d.keywords.background = findKeywordText(d, "vrml:backg", true);
   writeBackground(run);
@@ -115,12 +124,18 @@ int runConverter(Run& run, int argc, const char* const* argv) {
   writeSceneLights(run);
   writeGroups(run);
   writeStatistics(run);
+  tapFinish(run.sinks);
 
   // A write that failed anywhere (a full disk) must not end in a completion message.
   bool failed = ferror(run.writer.out) != 0;
   failed = fclose(run.writer.out) != 0 || failed;
   run.writer.out = nullptr;
   if (failed) fatalError(run, 1);
+  if (gltf != nullptr) {
+    run.sinks = nullptr;
+    if (!finishGltfOutput(gltf, run.gltf.named ? run.gltf.name : nullptr, d.settings.fileName))
+      fatalError(run, 1);
+  }
 
   endStatusLine(run);
   showWarnings(run);

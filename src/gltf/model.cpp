@@ -37,11 +37,11 @@ int addView(tinygltf::Model& model, const void* data, size_t size, int target) {
   return int(model.bufferViews.size() - 1);
 }
 
+// Vertex attributes go to an array buffer; animation keys to no target at all.
 int addFloatAccessor(tinygltf::Model& model, const std::vector<float>& values, int type,
-                     int components, bool bounds) {
+                     int components, bool bounds, int target = TINYGLTF_TARGET_ARRAY_BUFFER) {
   tinygltf::Accessor accessor;
-  accessor.bufferView =
-      addView(model, values.data(), values.size() * sizeof(float), TINYGLTF_TARGET_ARRAY_BUFFER);
+  accessor.bufferView = addView(model, values.data(), values.size() * sizeof(float), target);
   accessor.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
   accessor.count = values.size() / size_t(components);
   accessor.type = type;
@@ -259,8 +259,8 @@ void addSpin(tinygltf::Model& model, const GltfSpin& spin, const std::string& na
     turns.insert(turns.end(), {float(q.x), float(q.y), float(q.z), float(q.w)});
   }
   tinygltf::AnimationSampler sampler;
-  sampler.input = addFloatAccessor(model, times, TINYGLTF_TYPE_SCALAR, 1, true);
-  sampler.output = addFloatAccessor(model, turns, TINYGLTF_TYPE_VEC4, 4, false);
+  sampler.input = addFloatAccessor(model, times, TINYGLTF_TYPE_SCALAR, 1, true, 0);
+  sampler.output = addFloatAccessor(model, turns, TINYGLTF_TYPE_VEC4, 4, false, 0);
   sampler.interpolation = "LINEAR";
   tinygltf::AnimationChannel channel;
   channel.sampler = 0;

@@ -4,6 +4,7 @@
 
 #include "driver/run.h"
 #include "drawing/numbers.h"
+#include "vrml/tap.h"
 
 namespace {
 
@@ -42,10 +43,12 @@ void writeSeparator(Run& run, SeparatorKind kind) {
   int group = run.drawing.current.group;
   switch (kind) {
     case GroupStart:
+      tapGroup(run.sinks, true, group, run.drawing.groups[group].name);
       emit(run, "Separator {\t\t\t\t \t#Group %X start%s", group, end);
       break;
     case GroupEnd:
       emit(run, "\t} \t\t\t\t\t#Group %X end%s%s", group, end, end);
+      tapGroup(run.sinks, false, group, run.drawing.groups[group].name);
       break;
     case TextureStart:
       emit(run, "  Separator {\t\t\t \t#Texture Separater start%s", end);
@@ -56,19 +59,37 @@ void writeSeparator(Run& run, SeparatorKind kind) {
   }
 }
 
+namespace {
+
+// The layer as a record: its name, the rotation the file spins it by, its link.
+void tapLayerOf(Run& run, bool opening, const char* spin) {
+  DrawingStore& d = run.drawing;
+  const char* link = d.keywords.link >= 0 ? textFrom(d, d.keywords.link, strlen("link:")) : nullptr;
+  const char* description = d.keywords.link >= 0 ? textCharacters(d, d.keywords.link) : nullptr;
+  tapLayer(run.sinks, opening, d.current.group, d.current.layer,
+           d.layers[d.current.group][d.current.layer].name, spin, link, description);
+}
+
+}  // namespace
+
 void writeSpinGroup(Run& run, bool opening) {
   DrawingStore& d = run.drawing;
-  if (d.settings.noSjis || d.keywords.spin < 0) return;
+  if (d.settings.noSjis || d.keywords.spin < 0) {
+    tapLayerOf(run, opening, nullptr);
+    return;
+  }
   const char* end = d.settings.lineEnd;
   int layer = d.current.layer;
   if (!opening) {
     emit(run, "\t} \t\t\t\t\t#SpinGroup %X(layer) end%s%s", layer, end, end);
+    tapLayerOf(run, false, nullptr);
   } else {
     const char* rest = textFrom(d, d.keywords.spin, strlen("vrml:spin"));
     if (strlen(rest) < 7 || !isRotation(rest)) rest = "0 1 0 0.1";
     emit(run, "SpinGroup {\t\t\t\t#SpinGroup %X(layer) start%s", layer, end);
     emit(run, "  rotation %s %s", rest, end);
     emit(run, "  local TRUE%s", end);
+    tapLayerOf(run, true, rest);
   }
   ++d.stats.keywordUses;
 }

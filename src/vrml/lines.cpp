@@ -2,7 +2,10 @@
 // text items as flat AsciiText nodes, each placed, turned and sized.
 #include <cmath>
 
+#include <vector>
+
 #include "driver/run.h"
+#include "vrml/tap.h"
 
 bool isLineOfLayer(const Run& run, int line) {
   const DrawingStore& d = run.drawing;
@@ -43,6 +46,13 @@ void writeLineSet(Run& run) {
     emit(run, "\t\t\t%f %f %f,%s", double(l.x2[i]), double(l.y2[i]), double(l.z2[i]), le);
   }
   emit(run, "\t\t\t]%s\t\t}%s", le, le);
+  if (run.sinks != nullptr) {
+    std::vector<float> points;
+    for (int i = 0; i < l.count; ++i)
+      if (isLineOfLayer(run, i))
+        points.insert(points.end(), {l.x1[i], l.y1[i], l.z1[i], l.x2[i], l.y2[i], l.z2[i]});
+    tapLineSetStart(run.sinks, int(points.size() / 6), points.data());
+  }
 
   // A new IndexedLineSet for every run of lines under one material block.
   int k = 0;
@@ -61,6 +71,7 @@ void writeLineSet(Run& run) {
     }
     if (first || selected) emit(run, "\tIndexedLineSet {%s\t\tcoordIndex [%s", le, le);
     emit(run, "\t\t\t%d, %d, -1,%s", 2 * k, 2 * k + 1, le);
+    tapLine(run.sinks, k);
     ++k;
     ++indexLines;
     first = false;
@@ -69,6 +80,7 @@ void writeLineSet(Run& run) {
     emit(run, "\t\t\t]%s", le);
     emit(run, "\t\t}\t#IndexedLineSet end %s", le);
   }
+  tapLineSetEnd(run.sinks);
   run.writer.emissive = false;
 }
 
@@ -79,6 +91,7 @@ void writeLineRibbons(Run& run) {
   const char* le = d.settings.lineEnd;
   if (!layerHasLines(run)) return;
   emit(run, "%s#----- LINES -----%s", le, le);
+  tapRibbons(run.sinks, true);
   double w = d.extents.ribbonWidth;
   for (int i = 0; i < l.count; ++i) {
     if (!isLineOfLayer(run, i)) continue;
@@ -94,6 +107,7 @@ void writeLineRibbons(Run& run) {
     writeFaceSet(run);
   }
   emit(run, "#Line end %s", le);
+  tapRibbons(run.sinks, false);
 }
 
 bool isPrintableText(const Run& run, int text) {
@@ -118,6 +132,7 @@ void writeTexts(Run& run) {
 
   int lastFont = 0;
   emit(run, "%s#----- AsciiText -----%s", le, le);
+  tapTexts(run.sinks, true);
   for (int i = 0; i < t.count; ++i) {
     if (!isPrintableText(run, i)) continue;
     const TextRecord& r = t.record[i];
@@ -143,5 +158,7 @@ void writeTexts(Run& run) {
     emit(run, "\t\t\twidth 0%s", le);
     emit(run, "\t\t\t}%s", le);
     emit(run, "\t\t}%s", le);
+    tapText(run.sinks, r.x, r.y, angle, s, font, textCharacters(d, i));
   }
+  tapTexts(run.sinks, false);
 }

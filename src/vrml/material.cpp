@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "driver/run.h"
+#include "vrml/tap.h"
 
 namespace {
 
@@ -129,6 +130,12 @@ bool selectMaterial(Run& run) {
     w.texture = false;
   }
   if (d.settings.noSjis && containsShiftJIS(texture)) texture = "";
+  float colour[3] = {material.red, material.green, material.blue};
+  if (colour[0] == 0.0f && colour[1] == 0.0f && colour[2] == 0.0f && w.texture)
+    colour[0] = colour[1] = colour[2] = 1.0f;
+  const int key[3] = {c.group, c.layer, c.colour};
+  tapMaterial(run.sinks, key, d.layers[c.group][c.layer].name, colour, material.intensity,
+              material.transparency, w.texture, texture, w.emissive);
   writeMaterial(run, texture, material);
   return true;
 }

@@ -2,6 +2,7 @@
 // spheres, cylinders and cones, each defined once in a hidden Switch and used
 // under a Transform that scales, turns and places it.
 #include "driver/run.h"
+#include "vrml/tap.h"
 
 namespace {
 
@@ -29,6 +30,20 @@ void writeShapeUse(Run& run, const char* useFormat, float rx, float h) {
   writeAnchor(run, false);
 }
 
+// The shape as a record: its frame as the definition and the Transform give it.
+void tapShape(Run& run, int kind, float rx, float h, bool flip, float cx, float cy, float cz,
+              float sy, float sz) {
+  if (run.sinks == nullptr) return;
+  TextureSpans kept = run.spans;
+  setShapeSpans(run, rx, h);
+  float a = 1.0f, b = 1.0f;
+  textureRepeat(run, a, b);
+  run.spans = kept;
+  const float centre[3] = {cx, cy, cz}, scale[3] = {1.0f, sy, sz};
+  tapPrimitive(run.sinks, kind, rx, h, run.angles.turn, run.angles.tilt, flip,
+               run.angles.placement, centre, scale, a, b);
+}
+
 }  // namespace
 
 void writeFaceSet(Run& run) {
@@ -38,6 +53,11 @@ void writeFaceSet(Run& run) {
   if (n < 1) return;
   computeTextureCoordinates(run);
   selectMaterial(run);
+  if (run.sinks != nullptr) {
+    float a = 1.0f, b = 1.0f;
+    textureRepeat(run, a, b);
+    tapFace(run.sinks, n, f.x, f.y, f.z, f.u, f.v, a, b);
+  }
   writeAnchor(run, true);
 
   // Two copies of the polygon: the front face uses the first, the back face
@@ -81,6 +101,7 @@ void writeSphere(Run& run, float rx, float ry, float z1, float z2, float cx, flo
   const char* le = run.drawing.settings.lineEnd;
   selectMaterial(run);
   float h = z2 >= z1 ? f32(double(z2) - z1) : f32(double(z1) - z2);
+  tapShape(run, 0, rx, h, false, cx, cy, cz, perRadius(ry, rx), perRadius(double(h) / 2.0, rx));
   writeAnchor(run, true);
   emit(run, "\tSwitch { DEF SPH0 Separator {%s", le);
   writeShapeRotations(run, false);
@@ -97,6 +118,7 @@ void writeCylinderOrCone(Run& run, PrimitiveKind kind, float rx, float ry, float
   // A shape standing downwards is turned upside down in its definition.
   bool flip = z2 < z1;
   float h = flip ? f32(double(z1) - z2) : f32(double(z2) - z1);
+  tapShape(run, kind == ConePrimitive ? 2 : 1, rx, h, flip, cx, cy, cz, perRadius(ry, rx), 1.0f);
   writeAnchor(run, true);
   emit(run, "\tSwitch { DEF CYL0 Separator {%s", le);
   writeShapeRotations(run, flip);

@@ -6,6 +6,7 @@
 
 #include "driver/run.h"
 #include "drawing/numbers.h"
+#include "vrml/tap.h"
 
 namespace {
 
@@ -34,7 +35,10 @@ void writeBackground(Run& run) {
   d.current.colour = 1;
   Material m = lookupMaterial(run, name);
   const char* end = d.settings.lineEnd;
-  if (m.record >= 0 && d.config.record[m.record].texture[0] != 0) {
+  bool image = m.record >= 0 && d.config.record[m.record].texture[0] != 0;
+  tapBackground(run.sinks, image ? d.config.record[m.record].texture : nullptr, m.red, m.green,
+                m.blue);
+  if (image) {
     emit(run, "DEF BackgroundImage Info { string \"");
     emitQuoted(run, d.config.record[m.record].texture);
     emit(run, "\" }%s", end);
@@ -69,6 +73,7 @@ void writeCamera(Run& run) {
   emit(run, "\tposition %f %f %f%s", double(r.x), double(r.y), double(height), end);
   if (orientation == 'y' || orientation == 'Y') emit(run, "\torientation 1 0 0 1.5708%s", end);
   emit(run, "\theightAngle %f%s", double(viewAngle), end);
+  tapCamera(run.sinks, r.x, r.y, height, viewAngle, orientation == 'y' || orientation == 'Y');
   emit(run, "\t}%s", end);
   ++d.stats.keywordUses;
 }
@@ -89,6 +94,7 @@ void setAmbientColour(Run& run) {
   w.ambient[1] = m.green;
   w.ambient[2] = m.blue;
   if (m.record >= 0) w.ambientOn = true;
+  tapAmbient(run.sinks, w.ambientOn, w.ambient[0], w.ambient[1], w.ambient[2]);
 }
 
 void writeLight(Run& run, float x1, float y1, float z1, float x2, float y2, float z2, float radius,
@@ -107,7 +113,10 @@ void writeLight(Run& run, float x1, float y1, float z1, float x2, float y2, floa
   const double intensity = double(m.intensity);
   const double red = double(m.red), green = double(m.green), blue = double(m.blue);
   const double dx = double(x2) - x1, dy = double(y2) - y1, dz = double(z2) - z1;
+  const float from[3] = {x1, y1, z1}, to[3] = {x2, y2, z2};
+  const float colour[3] = {m.red, m.green, m.blue};
   if (x1 == x2 && y1 == y2 && z1 == z2) {
+    tapLight(run.sinks, 0, d.firstPass, d.current.group, from, to, 0.0f, colour, m.intensity);
     emit(run, "\tPointLight {%s", end);
     emit(run, "\t\ton\tTRUE%s", end);
     emit(run, "\t\tintensity %f%s", intensity, end);
@@ -119,6 +128,7 @@ void writeLight(Run& run, float x1, float y1, float z1, float x2, float y2, floa
     float cutOff = f32(atan2(double(topRadius), double(distance)));
     // The direction is scaled so that its largest component is 0.1.
     float m10 = f32(10.0 * fmax(fabs(dx), fmax(fabs(dy), fabs(dz))));
+    tapLight(run.sinks, 1, d.firstPass, d.current.group, from, to, cutOff, colour, m.intensity);
     emit(run, "\tSpotLight {%s", end);
     emit(run, "\t\ton\tTRUE%s", end);
     emit(run, "\t\tintensity %f%s", intensity, end);
@@ -128,6 +138,7 @@ void writeLight(Run& run, float x1, float y1, float z1, float x2, float y2, floa
     emit(run, "\t\tdropOffRate 0 %s", end);
     emit(run, "\t\tcutOffAngle %f %s\t\t}%s", double(cutOff), end, end);
   } else {
+    tapLight(run.sinks, 2, d.firstPass, d.current.group, from, to, 0.0f, colour, m.intensity);
     emit(run, "\tDirectionalLight {%s", end);
     emit(run, "\t\ton\tTRUE%s", end);
     emit(run, "\t\tintensity %f%s", intensity, end);
