@@ -23,9 +23,10 @@ std::vector<std::string> caseNames() {
 
 class Case : public testing::TestWithParam<std::string> {};
 
-TEST_P(Case, RunsAsExpected) {
-  const fs::path folder = fs::path(ZAF_CASES) / GetParam();
-  const fs::path scratch = fs::temp_directory_path() / ("zaf_case_" + GetParam() + "_" +
+// Runs the case with its arguments and the extra ones, and checks what it expects.
+void runCase(const std::string& caseName, const std::vector<std::string>& extra, const char* label) {
+  const fs::path folder = fs::path(ZAF_CASES) / caseName;
+  const fs::path scratch = fs::temp_directory_path() / ("zaf_case_" + caseName + label + "_" +
                                                         std::to_string(getpid()));
   const fs::path work = scratch / "work";
   fs::remove_all(scratch);
@@ -34,6 +35,7 @@ TEST_P(Case, RunsAsExpected) {
 
   std::vector<std::string> args;
   if (fs::exists(folder / "args")) args = linesOf(readFile(folder / "args"));
+  args.insert(args.end(), extra.begin(), extra.end());
   std::string lineEnd = "\r\n";
   for (const std::string& a : args)
     if (a.size() >= 2 && a[0] == '/' && (a[1] == 'A' || a[1] == 'a')) lineEnd = "\r";
@@ -65,9 +67,19 @@ TEST_P(Case, RunsAsExpected) {
       expectSame(name, readFile(folder / "input" / name), readFile(work / name));
   }
 
-  if (status == 0) keepForViewer(work, GetParam());
+  if (status == 0 && extra.empty()) keepForViewer(work, caseName);
+  if (status == 0 && !extra.empty()) keepGltf(work, caseName);
 
-  if (!HasFailure()) fs::remove_all(scratch);
+  if (!testing::Test::HasFailure()) fs::remove_all(scratch);
+}
+
+TEST_P(Case, RunsAsExpected) { runCase(GetParam(), {}, ""); }
+
+// The glTF file comes beside the VRML file and changes nothing the case
+// expects: the same VRML bytes, console bytes and interchange file.
+TEST_P(Case, RunsAsExpectedWithGltf) {
+  if (!ZAF_HAS_GLTF) GTEST_SKIP() << "built without the glTF output";
+  runCase(GetParam(), {"--gltf"}, "_gltf");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Case, testing::ValuesIn(caseNames()),

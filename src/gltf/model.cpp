@@ -231,7 +231,9 @@ void addCamera(tinygltf::Model& model, const GltfDocument& d, tinygltf::Node& no
   } else {
     camera.name = "overview";
     yfov = 0.7;
-    const double turn = Pi / 4, rise = Pi / 6;
+    // About a third of the way round from the front towards the left side and a
+    // half-radian up: both façades show, in light of their own.
+    const double turn = 0.6, rise = 0.5;
     double distance = radius / std::sin(yfov / 2) * 1.05;
     eye = Vec3{centre.x - distance * std::cos(rise) * std::sin(turn),
                centre.y + distance * std::sin(rise),
