@@ -79,6 +79,9 @@ TEST_P(Case, RunsAsExpected) { runCase(GetParam(), {}, ""); }
 // expects: the same VRML bytes, console bytes and interchange file.
 TEST_P(Case, RunsAsExpectedWithGltf) {
   if (!ZAF_HAS_GLTF) GTEST_SKIP() << "built without the glTF output";
+  const fs::path args = fs::path(ZAF_CASES) / GetParam() / "args";
+  if (fs::exists(args) && readFile(args).find("--gltf") != std::string::npos)
+    GTEST_SKIP() << "the case asks for its own glTF file";
   runCase(GetParam(), {"--gltf"}, "_gltf");
 }
 
