@@ -8,6 +8,7 @@ namespace {
 
 const char UsageText[] =
     "Usage: zaf_vrml [/L] [/J] [/E] [/F<file>] [/A] [/M] [/C<dddddd>]\n"
+    "                [--gltf[=<file>]]\n"
     "       zaf_vrml --help | --version\n"
     "\n"
     "Converts the 2-D drawing in jwc_temp.txt, in the current directory, into a\n"
@@ -23,6 +24,9 @@ const char UsageText[] =
     "  /A          end the scene's lines with CR instead of CR LF\n"
     "  /M          drawing units are scene units (default: millimetres to metres)\n"
     "  /C<dddddd>  colour numbers 1 to 6 are drawn in the colours of the digits\n"
+    "  --gltf[=<file>]\n"
+    "              also write the scene as glTF 2.0: to a .glb named like the\n"
+    "              scene, or to <file>; a name ending in .gltf gives the JSON form\n"
     "  --help      show this text\n"
     "  --version   show the version\n"
     "\n"
