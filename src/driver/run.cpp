@@ -8,17 +8,23 @@
 
 #include "driver/console.h"
 
+namespace {
+
+void lineCountShown(void* user, int) { showLineCount(*static_cast<Run*>(user)); }
+void progressShown(void* user, float percent) { showProgress(*static_cast<Run*>(user), percent); }
+
+}  // namespace
+
 void resetRun(Run& run) {
   resetSettings(run.drawing);
   resetTables(run.drawing);
   strcpy(run.drawing.settings.fileName, "zaf_vrml.wrl");
-  run.writer = VrmlWriter{nullptr, -1, -1, -1, false, false, {0, 0, 0}, false, -1};
+  resetScene(run.scene);
+  run.scene.progress = BuildProgress{&run, lineCountShown, progressShown};
+  resetVrmlWriter(run.writer, nullptr);
+  addSink(run.scene.sinks, vrmlSink(run.writer));
   run.frame = LayerFrame{};
-  run.face = FaceBuffer{};
-  run.plane = FacePlane{};
-  run.spans = TextureSpans{};
-  run.angles = ShapeAngles{};
-  memset(run.faceKeys, 0, sizeof run.faceKeys);
+  run.work = FaceWork{};
   run.loops = LoopFinder{};
   run.loops.budget = FaceSearchBudget;
   run.console = stdout;
@@ -43,8 +49,9 @@ void writeSceneLights(Run& run) {
     d.current.group = g;
     for (int l = 0; l < LayerCount; ++l) {
       d.current.layer = l;
-      d.layerMode = setupLayerFrame(run);
-      buildCircleShapes(run);
+      d.layerMode = setupLayerFrame(d, run.frame);
+      LayerBuild build = layerBuild(run);
+      buildCircleShapes(build);
     }
   }
 }
@@ -54,18 +61,19 @@ void writeLayer(Run& run) {
   d.keywords.texture = findKeywordText(d, "vrml:texture", false);
   d.keywords.link = findKeywordText(d, "link:", false);
   d.keywords.spin = findKeywordText(d, "vrml:spin", false);
-  writeSpinGroup(run, true);
+  beginLayer(run.scene, d);
   showLayer(run, d.current.layer);
-  d.layerMode = setupLayerFrame(run);
-  buildWalls(run);
-  buildCircleShapes(run);
+  d.layerMode = setupLayerFrame(d, run.frame);
+  LayerBuild build = layerBuild(run);
+  buildWalls(build);
+  buildCircleShapes(build);
   findLayerFaces(run);
   if (d.settings.lineRibbons)
-    writeLineRibbons(run);
+    buildLineRibbons(build);
   else
-    writeLineSet(run);
-  writeTexts(run);
-  writeSpinGroup(run, false);
+    buildLineSet(d, run.scene);
+  buildTexts(d, run.scene);
+  endLayer(run.scene, d);
 }
 
 // Second pass: every used group as a Separator with its used layers inside.
@@ -76,13 +84,13 @@ void writeGroups(Run& run) {
     if (d.groups[g].elementCount == 0) continue;
     d.current.group = g;
     showGroup(run, g);
-    writeSeparator(run, GroupStart);
+    beginGroup(run.scene, d);
     for (int l = 0; l < LayerCount; ++l) {
       if (d.layers[g][l].elementCount == 0) continue;
       d.current.layer = l;
       writeLayer(run);
     }
-    writeSeparator(run, GroupEnd);
+    endGroup(run.scene, d);
   }
 }
 
@@ -103,18 +111,17 @@ int runConverter(Run& run, int argc, const char* const* argv) {
   writeTextToFile(run, "");
   run.writer.out = fopen(d.settings.fileName, "ab");
   if (run.writer.out == nullptr) fatalError(run, 1);
-  writeHeader(run);
+  beginScene(run.scene, d);
   d.keywords.background = findKeywordText(d, "vrml:backg", true);
-  writeBackground(run);
+  addBackground(run.scene, d);
   d.keywords.camera = findKeywordText(d, "vrml:pers", true);
-  writeCamera(run);
+  addCamera(run.scene, d);
   d.keywords.ambient = findKeywordText(d, "vrml:backl", true);
-  setAmbientColour(run);
-  run.writer.emissive = false;
+  addAmbient(run.scene, d);
 
   writeSceneLights(run);
   writeGroups(run);
-  writeStatistics(run);
+  finishScene(run.scene, d);
 
   // A write that failed anywhere (a full disk) must not end in a completion message.
   bool failed = ferror(run.writer.out) != 0;

@@ -6,24 +6,25 @@
 
 #include "drawing/drawing.h"
 #include "faces/faces.h"
+#include "scene/build.h"
 #include "shapes/shapes.h"
 #include "vrml/vrml.h"
 
 struct Run {
   DrawingStore drawing;
-  VrmlWriter writer;
+  Scene scene;         // the records built, to every sink
+  VrmlWriter writer;   // the first sink
   LayerFrame frame;
-  FaceBuffer face;
-  FacePlane plane;
-  TextureSpans spans;
-  ShapeAngles angles;
-  float faceKeys[FaceKeyRoom];
+  FaceWork work;
   LoopFinder loops;
   FILE* console;
 };
 
-// Everything at its initial value, as at the start of a run before the options.
+// Everything at its initial value, as at the start of a run before the options,
+// with the VRML writer as the scene's sink.
 void resetRun(Run& run);
+// What the layer's builders work with.
+inline LayerBuild layerBuild(Run& run) { return LayerBuild{run.drawing, run.frame, run.work, run.scene}; }
 // One command-line argument.
 void applyOption(Run& run, const char* argument);
 // Creates or empties the file named in the file-name buffer and writes text into it.
