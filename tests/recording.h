@@ -21,6 +21,8 @@ struct Recording {
   std::vector<std::vector<Point3>> lineSets;
   int lines = 0;
   int ribbonSets = 0;
+  int ribbonFaces = 0;  // faces inside ribbon sets
+  bool inRibbons = false;
   int groups = 0, layers = 0, spinningLayers = 0;
   int linkedShapes = 0;  // faces and primitives inside a linked layer
   bool linked = false;
@@ -50,6 +52,7 @@ inline SceneSink recordingSink(Recording& r) {
   s.material = [](void* u, const SceneMaterial& m) { of(u).materials.push_back(m); };
   s.face = [](void* u, const SceneFace& f) {
     of(u).faces.push_back(f);
+    if (of(u).inRibbons) ++of(u).ribbonFaces;
     if (of(u).linked) ++of(u).linkedShapes;
   };
   s.primitive = [](void* u, const ScenePrimitive& p) {
@@ -60,7 +63,11 @@ inline SceneSink recordingSink(Recording& r) {
     of(u).lineSets.emplace_back(l.point, l.point + 2 * l.count);
   };
   s.line = [](void* u, const SceneLine&) { ++of(u).lines; };
-  s.ribbonSetStart = [](void* u) { ++of(u).ribbonSets; };
+  s.ribbonSetStart = [](void* u) {
+    ++of(u).ribbonSets;
+    of(u).inRibbons = true;
+  };
+  s.ribbonSetEnd = [](void* u) { of(u).inRibbons = false; };
   s.text = [](void* u, const SceneText& t) { of(u).texts.push_back({t, t.bytes}); };
   s.finish = [](void* u, const SceneStatistics& st) {
     of(u).finished = true;

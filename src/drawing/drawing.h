@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-struct Run;
 
 // Rounds a higher-precision result to the single precision in which every
 // value of the drawing is stored. Every narrowing goes through here.
