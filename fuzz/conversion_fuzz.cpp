@@ -9,7 +9,7 @@
 //
 // After a run that ends with status 0: "dummy" in jwc_temp.txt, the completion
 // message last on the console, and a complete VRML file (header, line end
-// last, balanced braces, no inf or nan). After a fatal error: status 1, no
+// last, balanced braces, no inf or nan, no negative radius or height). After a fatal error: status 1, no
 // completion message, and jwc_temp.txt exactly as it was.
 #include <dirent.h>
 #include <fcntl.h>
