@@ -599,7 +599,7 @@ TEST_P(Hostile, EndsAsTheUserMustSeeIt) {
         << "the statistics comment is missing: the file is not complete";
   }
 
-  if (row.status == 0 && row.viewer) keepForViewer(work, std::string("hostile_") + row.name);
+  if (written && row.viewer) keepForViewer(work, std::string("hostile_") + row.name);
   if (!HasFailure()) fs::remove_all(scratch);
 }
 
