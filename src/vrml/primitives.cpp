@@ -1,10 +1,18 @@
 // Shape nodes: a polygon as a double-sided face set, and spheres, cylinders
 // and cones, each defined once in a hidden Switch and used under a Transform
 // that scales, turns and places it.
+#include <cmath>
+
 #include "drawing/drawing.h"
 #include "vrml/vrml.h"
 
 namespace {
+
+// A circle of radius -r is the circle of radius r, and a reader takes no
+// negative radius, so the primitive's own radius is the magnitude. The scale
+// factors keep the signed radius: a sphere, cylinder or cone mirrored across
+// its axes is the same shape.
+double radiusField(float rx) { return std::fabs(double(rx)); }
 
 // The one use of the definition just written, which closes the TransformSeparator;
 // a textured shape carries its texture transform in a texture Separator.
@@ -79,7 +87,7 @@ void writePrimitive(VrmlWriter& w, const ScenePrimitive& p) {
   switch (p.kind) {
     case SpherePrimitive:
       emitLine(w, "\t\tSphere {");
-      emitLine(w, "\t\t\tradius %f", double(p.radius));
+      emitLine(w, "\t\t\tradius %f", radiusField(p.radius));
       emitLine(w, "\t\t} } }");
       break;
     case CylinderPrimitive:
@@ -87,11 +95,11 @@ void writePrimitive(VrmlWriter& w, const ScenePrimitive& p) {
       if (p.kind == ConePrimitive) {
         emitLine(w, "\t\tCone {");
         emitLine(w, "\t\t\tparts ALL ");
-        emitLine(w, "\t\t\tbottomRadius %f ", double(p.radius));
+        emitLine(w, "\t\t\tbottomRadius %f ", radiusField(p.radius));
       } else {
         emitLine(w, "\t\tCylinder {");
         emitLine(w, "\t\t\tparts ALL ");
-        emitLine(w, "\t\t\tradius %f ", double(p.radius));
+        emitLine(w, "\t\t\tradius %f ", radiusField(p.radius));
       }
       emitLine(w, "\t\t\theight %f ", double(p.height));
       emitLine(w, "\t\t\t} } }");
