@@ -173,3 +173,37 @@ INSTANTIATE_TEST_SUITE_P(Conversions, Recorded, testing::ValuesIn(conversions())
                          });
 
 }  // namespace
+
+namespace {
+
+TEST(Sinks, EverySinkHearsEveryRecordUntilThereIsNoRoom) {
+  auto run = freshRun();  // the VRML writer is the first sink
+  Recording first, second;
+  EXPECT_TRUE(addSink(run->scene.sinks, recordingSink(first)));
+  EXPECT_TRUE(addSink(run->scene.sinks, recordingSink(second)));
+  Recording spare;
+  EXPECT_TRUE(addSink(run->scene.sinks, recordingSink(spare)));
+  EXPECT_FALSE(addSink(run->scene.sinks, recordingSink(spare)));
+  EXPECT_EQ(run->scene.sinks.count, SinkRoom);
+
+  // A wall from (1, 1) to (5, 1), 0 to 2.5 high, and a text beside it.
+  addLine(*run, 1, 1, 5, 1);
+  addText(*run, '2', 1, 1, "0,2.5");
+  addText(*run, '2', 5, 1, "0,2.5");
+  addText(*run, 'h', 3, 3, "wall");
+  run->drawing.header.fontColour[0] = 1;  // the wall's colour
+  run->drawing.extents.tolerance = 0.00001f;
+  buildWalls(*run);
+  writeTexts(*run);
+  for (const Recording* r : {&first, &second}) {
+    ASSERT_EQ(r->faces.size(), 1u);
+    EXPECT_EQ(r->faces[0].count, 4);
+    EXPECT_EQ(r->faces[0].vertex[2].z, 2.500025f);  // a top is kept apart from its bottom
+    EXPECT_EQ(r->materials.size(), 1u);  // the text takes the wall's material
+    ASSERT_EQ(r->texts.size(), 1u);
+    EXPECT_EQ(r->texts[0].bytes, "wall");
+  }
+  EXPECT_EQ(run->drawing.stats.heightTexts, 2);
+}
+
+}  // namespace
