@@ -24,7 +24,9 @@ struct Run {
 // with the VRML writer as the scene's sink.
 void resetRun(Run& run);
 // What the layer's builders work with.
-inline LayerBuild layerBuild(Run& run) { return LayerBuild{run.drawing, run.frame, run.work, run.scene}; }
+inline LayerBuild layerBuild(Run& run) {
+  return LayerBuild{run.drawing, run.frame, run.work, run.scene};
+}
 // One command-line argument.
 void applyOption(Run& run, const char* argument);
 // Creates or empties the file named in the file-name buffer and writes text into it.

@@ -152,7 +152,8 @@ struct SceneStatistics {
 //   start, background, camera, ambient, scene-wide lights,
 //   for each group: groupStart, for each layer: layerStart,
 //     materials, faces, primitives and the group's lights,
-//     lineSetStart (materials, lines) lineSetEnd, or ribbonSetStart (materials, faces) ribbonSetEnd,
+//     lineSetStart (materials, lines) lineSetEnd,
+//       or ribbonSetStart (materials, faces) ribbonSetEnd,
 //     textSetStart (materials, texts) textSetEnd,
 //   layerEnd; groupEnd; finish.
 // Pointers in a record are valid only during the call, those of a layer until its end.

@@ -117,24 +117,25 @@ void buildCircle(LayerBuild& b, const CircleRecord& c) {
     float mid = f32((double(top) + bottom) / 2);
     // In a turned slope layer a round circle becomes a faceted solid; an ellipse stays a primitive.
     const bool roundInSlope = d.layerMode == Rotated && r == r2;
+    // The shape stands where placePrimitive has put its middle.
+    auto primitive = [&](PrimitiveKind kind, ShapeTurns turns) {
+      emitPrimitive(b, {kind, turns.turn, turns.tilt, placement, r, r2, bottom, top, {x, y, mid}},
+                    colour);
+    };
     if (v.step == 360.0f) {
       ShapeTurns turns = placePrimitive(b, x, y, mid, bottom, top);
       turns.tilt = f32(double(turns.tilt) - HalfPi);
-      emitPrimitive(b, {SpherePrimitive, turns.turn, turns.tilt, placement, r, r2, bottom, top, {x, y, mid}},
-                    colour);
+      primitive(SpherePrimitive, turns);
       return;
     }
     if (v.R1 == r && v.R2 == r2 && v.step == 30.0f && !roundInSlope) {
       ShapeTurns turns = placePrimitive(b, x, y, mid, bottom, top);
-      emitPrimitive(
-          b, {CylinderPrimitive, turns.turn, turns.tilt, placement, r, r2, bottom, top, {x, y, mid}},
-          colour);
+      primitive(CylinderPrimitive, turns);
       return;
     }
     if (v.R1 == 0.0f && v.R2 == 0.0f && v.step == 30.0f && !roundInSlope) {
       ShapeTurns turns = placePrimitive(b, x, y, mid, bottom, top);
-      emitPrimitive(b, {ConePrimitive, turns.turn, turns.tilt, placement, r, r2, bottom, top, {x, y, mid}},
-                    colour);
+      primitive(ConePrimitive, turns);
       return;
     }
   }

@@ -70,7 +70,8 @@ void writeText(VrmlWriter& w, const SceneText& text) {
     emitLine(w, "\t\t}");
   }
   const float s = text.size;
-  writeTransformSeparator(w, VrmlTransform{{0.0f, 0.0f, 1.0f}, text.angle, text.position, {s, s, s}});
+  const VrmlTransform placed{{0.0f, 0.0f, 1.0f}, text.angle, text.position, {s, s, s}};
+  writeTransformSeparator(w, placed);
   emitLine(w, "\t\tAsciiText {");
   emit(w, "\t\t\tstring \"");
   emitQuoted(w, text.bytes);
