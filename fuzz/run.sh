@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 jobs=${2:-1}
 
-cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DZAF_FUZZ=ON -DZAF_TESTS=OFF >/dev/null
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DZAF_FUZZ=ON -DZAF_TESTS=OFF -DZAF_WERROR=ON >/dev/null
 cmake --build build-fuzz -j --target zaf_fuzz
 mkdir -p build-fuzz/corpus build-fuzz/findings
 root=$(pwd)

@@ -48,7 +48,7 @@ struct Scene {
   Scene() {
     openGltfDocument(d);
     sink = gltfSink(d);
-    sink.start(sink.user, SceneStart{"test", false, false});
+    sink.start(sink.user, SceneStart{"test", false, false, "\r\n"});
   }
   ~Scene() { closeGltfDocument(d); }
   void material(float r, float g, float b, const char* texture = "", float transparency = 0,

@@ -136,7 +136,7 @@ TEST(GltfFaces, AnLShapedFloorKeepsItsShapeWithFlatNormalsAndTiledTextureCoordin
   face.count = 6;
   for (int i = 0; i < 6; ++i) face.vertex[i] = Point3{xy[i][0], xy[i][1], 0.5f};
   face.repeatU = face.repeatV = 1;
-  addFace(d, node, material, face);
+  addFaceTriangles(d, node, material, face);
   ASSERT_EQ(d.primitives.size(), 1u);
   const GltfPrimitive& p = d.primitives[0];
   EXPECT_EQ(p.index.size(), 12u);  // four triangles
@@ -175,11 +175,11 @@ TEST(GltfFaces, FacesWithoutAreaGiveNoTriangles) {
   line.vertex[0] = Point3{0, 0, 0};
   line.vertex[1] = Point3{1, 0, 0};
   line.vertex[2] = Point3{2, 0, 0};
-  addFace(d, node, material, line);
+  addFaceTriangles(d, node, material, line);
   SceneFace two{};
   two.count = 2;
   two.vertex[1] = Point3{1, 1, 1};
-  addFace(d, node, material, two);
+  addFaceTriangles(d, node, material, two);
   EXPECT_TRUE(d.primitives.empty() || d.primitives[0].index.empty());
 }
 
@@ -231,7 +231,7 @@ TEST(GltfPrimitives, SpheresCylindersAndConesHaveTheirSizeAndPlace) {
     SCOPED_TRACE(row.name);
     Document doc;
     GltfDocument& d = doc.d;
-    addPrimitive(d, layerNode(d), plainMaterial(d), row.s);
+    addShapeMesh(d, layerNode(d), plainMaterial(d), row.s);
     ASSERT_EQ(d.primitives.size(), 1u);
     const GltfPrimitive& p = d.primitives[0];
     Box b = boxOf(p);
@@ -253,7 +253,7 @@ TEST(GltfPrimitives, NormalsPointOutwardsAndTheConeEndsInItsApex) {
   Document doc;
   GltfDocument& d = doc.d;
   // A sphere of radius 1 around (0, 0, 1): every normal points away from the centre.
-  addPrimitive(d, layerNode(d), plainMaterial(d), shape(SpherePrimitive, 1, 1, 0, 2, 0, 0));
+  addShapeMesh(d, layerNode(d), plainMaterial(d), shape(SpherePrimitive, 1, 1, 0, 2, 0, 0));
   const GltfPrimitive& sphere = d.primitives[0];
   for (size_t i = 0; i < sphere.position.size(); i += 3) {
     Vec3 out{sphere.position[i], sphere.position[i + 1] - 1.0, sphere.position[i + 2]};
@@ -263,7 +263,7 @@ TEST(GltfPrimitives, NormalsPointOutwardsAndTheConeEndsInItsApex) {
   // A cone upside down (apex at the bottom, height 0): its widest ring is at the top.
   Document other;
   GltfDocument& e = other.d;
-  addPrimitive(e, layerNode(e), plainMaterial(e), shape(ConePrimitive, 1, 1, 2, 0, 0, 0));
+  addShapeMesh(e, layerNode(e), plainMaterial(e), shape(ConePrimitive, 1, 1, 2, 0, 0, 0));
   const GltfPrimitive& cone = e.primitives[0];
   for (size_t i = 0; i < cone.position.size(); i += 3) {
     double r = std::hypot(cone.position[i], cone.position[i + 2]);
@@ -279,14 +279,14 @@ TEST(GltfPrimitives, AFlatSphereIsADiscAndNoRadiusIsNothing) {
   int node = layerNode(d);
   int material = plainMaterial(d);
   ScenePrimitive disc = shape(SpherePrimitive, 1, 1, 2, 2, 0, 0);
-  addPrimitive(d, node, material, disc);
+  addShapeMesh(d, node, material, disc);
   const GltfPrimitive& p = d.primitives[0];
   for (size_t i = 0; i < p.position.size(); i += 3) {
     EXPECT_EQ(p.position[i + 1], 2.0f);
     EXPECT_EQ(std::fabs(p.normal[i + 1]), 1.0f);  // every normal across the flat side
   }
   size_t before = p.position.size();
-  addPrimitive(d, node, material, shape(CylinderPrimitive, 0, 0, 0, 1, 0, 0));
+  addShapeMesh(d, node, material, shape(CylinderPrimitive, 0, 0, 0, 1, 0, 0));
   EXPECT_EQ(d.primitives[0].position.size(), before);
 }
 
@@ -295,8 +295,8 @@ TEST(GltfLines, EachLineIsAPairOfPoints) {
   GltfDocument& d = doc.d;
   int node = layerNode(d);
   int material = plainMaterial(d);
-  addLine(d, node, material, Point3{0, 0, 0}, Point3{1, 2, 3});
-  addLine(d, node, material, Point3{1, 2, 3}, Point3{4, 5, 6});
+  addLineSegment(d, node, material, Point3{0, 0, 0}, Point3{1, 2, 3});
+  addLineSegment(d, node, material, Point3{1, 2, 3}, Point3{4, 5, 6});
   ASSERT_EQ(d.primitives.size(), 1u);
   const GltfPrimitive& p = d.primitives[0];
   EXPECT_TRUE(p.lines);

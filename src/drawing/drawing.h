@@ -2,13 +2,21 @@
 // capacities, plus the run settings and the state that several stages share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
-struct Run;
 
 // Rounds a higher-precision result to the single precision in which every
 // value of the drawing is stored. Every narrowing goes through here.
 inline float f32(double value) { return static_cast<float>(value); }
+
+// The geometry's constants, to the figures the drawings have always been built with.
+constexpr double Pi = 3.141592;
+constexpr double HalfPi = 1.570796;
+constexpr double TwoPi = 6.283184;
+
+// The blanks of the C library: space, tab, line feed, vertical tab, form feed, carriage return.
+inline bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 constexpr int GroupCount = 16;
 constexpr int LayerCount = 16;
@@ -183,6 +191,13 @@ int outputColour(const DrawingStore& drawing, int colour);
 
 // The characters of text item i.
 const char* textCharacters(const DrawingStore& drawing, int i);
+// The characters of text item i from byte offset on; empty when it is shorter.
+const char* textFrom(const DrawingStore& drawing, int i, size_t offset);
+
+// A height as the scene holds it: mirrored with /L.
+inline float handed(const DrawingStore& drawing, float z) {
+  return f32(double(z) * drawing.settings.handedness);
+}
 
 // Shift_JIS: a lead byte followed by a trail byte is one double-byte character.
 bool isLeadByte(uint8_t byte);
@@ -196,6 +211,8 @@ void fillSignatureWeights(DrawingStore& drawing);
 // Extents, tolerance, line ribbon width and centring of the drawing.
 void prepareDrawing(DrawingStore& drawing);
 bool coordinatesEqual(const DrawingStore& drawing, float a, float b);
+// The distance between two points, as stored.
+float pointDistance(float x1, float y1, float z1, float x2, float y2, float z2);
 
 // Reading the host's interchange file (normally "jwc_temp.txt"): 1 when the
 // whole file was read, 0 when it is missing, empty or not an interchange file.

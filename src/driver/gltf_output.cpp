@@ -6,15 +6,12 @@
 
 struct GltfOutput {
   GltfDocument document;
-  SceneSinks sinks;
 };
 
-GltfOutput* startGltfOutput(SceneSinks*& sinks) {
+GltfOutput* startGltfOutput(SceneSinks& sinks) {
   auto* output = new GltfOutput;
   openGltfDocument(output->document);
-  output->sinks = SceneSinks{};
-  addSink(output->sinks, gltfSink(output->document));
-  sinks = &output->sinks;
+  addSink(sinks, gltfSink(output->document));
   return output;
 }
 

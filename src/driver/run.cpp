@@ -8,23 +8,27 @@
 
 #include "driver/console.h"
 #include "driver/gltf_output.h"
-#include "vrml/tap.h"
+
+namespace {
+
+void lineCountShown(void* user, int) { showLineCount(*static_cast<Run*>(user)); }
+void progressShown(void* user, float percent) { showProgress(*static_cast<Run*>(user), percent); }
+
+}  // namespace
 
 void resetRun(Run& run) {
   resetSettings(run.drawing);
   resetTables(run.drawing);
   strcpy(run.drawing.settings.fileName, "zaf_vrml.wrl");
-  run.writer = VrmlWriter{nullptr, -1, -1, -1, false, false, {0, 0, 0}, false, -1};
+  resetScene(run.scene);
+  run.scene.progress = BuildProgress{&run, lineCountShown, progressShown};
+  resetVrmlWriter(run.writer, nullptr);
+  addSink(run.scene.sinks, vrmlSink(run.writer));
   run.frame = LayerFrame{};
-  run.face = FaceBuffer{};
-  run.plane = FacePlane{};
-  run.spans = TextureSpans{};
-  run.angles = ShapeAngles{};
-  memset(run.faceKeys, 0, sizeof run.faceKeys);
+  run.work = FaceWork{};
   run.loops = LoopFinder{};
   run.loops.budget = FaceSearchBudget;
   run.console = stdout;
-  run.sinks = nullptr;
   run.gltf = GltfRequest{false, false, {0}};
 }
 
@@ -47,8 +51,9 @@ void writeSceneLights(Run& run) {
     d.current.group = g;
     for (int l = 0; l < LayerCount; ++l) {
       d.current.layer = l;
-      d.layerMode = setupLayerFrame(run);
-      buildCircleShapes(run);
+      d.layerMode = setupLayerFrame(d, run.frame);
+      LayerBuild build = layerBuild(run);
+      buildCircleShapes(build);
     }
   }
 }
@@ -58,18 +63,19 @@ void writeLayer(Run& run) {
   d.keywords.texture = findKeywordText(d, "vrml:texture", false);
   d.keywords.link = findKeywordText(d, "link:", false);
   d.keywords.spin = findKeywordText(d, "vrml:spin", false);
-  writeSpinGroup(run, true);
+  beginLayer(run.scene, d);
   showLayer(run, d.current.layer);
-  d.layerMode = setupLayerFrame(run);
-  buildWalls(run);
-  buildCircleShapes(run);
+  d.layerMode = setupLayerFrame(d, run.frame);
+  LayerBuild build = layerBuild(run);
+  buildWalls(build);
+  buildCircleShapes(build);
   findLayerFaces(run);
   if (d.settings.lineRibbons)
-    writeLineRibbons(run);
+    buildLineRibbons(build);
   else
-    writeLineSet(run);
-  writeTexts(run);
-  writeSpinGroup(run, false);
+    buildLineSet(d, run.scene);
+  buildTexts(d, run.scene);
+  endLayer(run.scene, d);
 }
 
 // Second pass: every used group as a Separator with its used layers inside.
@@ -80,13 +86,13 @@ void writeGroups(Run& run) {
     if (d.groups[g].elementCount == 0) continue;
     d.current.group = g;
     showGroup(run, g);
-    writeSeparator(run, GroupStart);
+    beginGroup(run.scene, d);
     for (int l = 0; l < LayerCount; ++l) {
       if (d.layers[g][l].elementCount == 0) continue;
       d.current.layer = l;
       writeLayer(run);
     }
-    writeSeparator(run, GroupEnd);
+    endGroup(run.scene, d);
   }
 }
 
@@ -106,25 +112,22 @@ int runConverter(Run& run, int argc, const char* const* argv) {
   showStatusLine(run);
 
   // The glTF file hears the same scene as the VRML file, and is written after it.
-  GltfOutput* gltf = run.gltf.wanted ? startGltfOutput(run.sinks) : nullptr;
+  GltfOutput* gltf = run.gltf.wanted ? startGltfOutput(run.scene.sinks) : nullptr;
 
   writeTextToFile(run, "");
   run.writer.out = fopen(d.settings.fileName, "ab");
   if (run.writer.out == nullptr) fatalError(run, 1);
-  tapStart(run.sinks, d.settings.version, d.settings.noSjis, d.settings.handedness < 0);
-  writeHeader(run);
+  beginScene(run.scene, d);
   d.keywords.background = findKeywordText(d, "vrml:backg", true);
-  writeBackground(run);
+  addBackground(run.scene, d);
   d.keywords.camera = findKeywordText(d, "vrml:pers", true);
-  writeCamera(run);
+  addCamera(run.scene, d);
   d.keywords.ambient = findKeywordText(d, "vrml:backl", true);
-  setAmbientColour(run);
-  run.writer.emissive = false;
+  addAmbient(run.scene, d);
 
   writeSceneLights(run);
   writeGroups(run);
-  writeStatistics(run);
-  tapFinish(run.sinks);
+  finishScene(run.scene, d);
 
   // A write that failed anywhere (a full disk) must not end in a completion message.
   bool failed = ferror(run.writer.out) != 0;
@@ -132,7 +135,6 @@ int runConverter(Run& run, int argc, const char* const* argv) {
   run.writer.out = nullptr;
   if (failed) fatalError(run, 1);
   if (gltf != nullptr) {
-    run.sinks = nullptr;
     if (!finishGltfOutput(gltf, run.gltf.named ? run.gltf.name : nullptr, d.settings.fileName))
       fatalError(run, 1);
   }

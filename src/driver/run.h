@@ -6,10 +6,9 @@
 
 #include "drawing/drawing.h"
 #include "faces/faces.h"
+#include "scene/build.h"
 #include "shapes/shapes.h"
 #include "vrml/vrml.h"
-
-struct SceneSinks;
 
 // The glTF file asked for with --gltf: named like the VRML file unless named.
 struct GltfRequest {
@@ -19,21 +18,22 @@ struct GltfRequest {
 
 struct Run {
   DrawingStore drawing;
-  VrmlWriter writer;
+  Scene scene;         // the records built, to every sink
+  VrmlWriter writer;   // the first sink
   LayerFrame frame;
-  FaceBuffer face;
-  FacePlane plane;
-  TextureSpans spans;
-  ShapeAngles angles;
-  float faceKeys[FaceKeyRoom];
+  FaceWork work;
   LoopFinder loops;
   FILE* console;
-  SceneSinks* sinks;  // listeners of the scene besides the VRML file, nullptr for none
   GltfRequest gltf;
 };
 
-// Everything at its initial value, as at the start of a run before the options.
+// Everything at its initial value, as at the start of a run before the options,
+// with the VRML writer as the scene's sink.
 void resetRun(Run& run);
+// What the layer's builders work with.
+inline LayerBuild layerBuild(Run& run) {
+  return LayerBuild{run.drawing, run.frame, run.work, run.scene};
+}
 // One command-line argument.
 void applyOption(Run& run, const char* argument);
 // "--gltf" or "--gltf=FILE": true when the argument is one of them.

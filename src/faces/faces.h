@@ -6,35 +6,41 @@
 
 #include "drawing/drawing.h"
 
+#include "scene/build.h"
+#include "scene/scene.h"
+
 struct Run;
-
-constexpr int FaceVertexRoom = 100;
-
-struct FaceBuffer {
-  int count;  // vertices of the polygon; 0 or less means none
-  float u[FaceVertexRoom], v[FaceVertexRoom];
-  float x[FaceVertexRoom], y[FaceVertexRoom], z[FaceVertexRoom];
-};
 
 // a*x + b*y + c*z + d = 0 of the face prepared last.
 struct FacePlane {
   float a, b, c, d;
 };
 
-// The real lengths of the face last mapped, for the texture repeat pair.
-struct TextureSpans {
-  float u, v;
+// The face being prepared, and the plane of the last face that computed one:
+// a face without a plane of its own is mapped by it.
+struct FaceWork {
+  SceneFace face;
+  FacePlane plane;
 };
 
 enum Projection : int { ProjectXY = 0, ProjectXZ = 1, ProjectYZ = 2 };
 
-void computeFacePlane(Run& run, float x1, float y1, float z1, float x2, float y2, float z2,
-                      float x3, float y3, float z3);
+// The plane through three points; d places it through the second.
+void computeFacePlane(FacePlane& plane, const Point3& p1, const Point3& p2, const Point3& p3);
 int chooseProjection(const FacePlane& plane);
 
-void computeTextureCoordinates(Run& run);
-void textureRepeat(const Run& run, float& a, float& b);
-float pointDistance(float x1, float y1, float z1, float x2, float y2, float z2);
+// Fills the texture coordinates of the face from the plane's projection, and
+// gives the face's real lengths along u and v.
+void computeTextureCoordinates(SceneFace& face, const FacePlane& plane, float& spanU,
+                               float& spanV);
+
+// Hands the face prepared in work to the scene in the output colour, with its
+// texture coordinates and repeat, after its material.
+void emitFace(FaceWork& work, DrawingStore& drawing, Scene& scene, int colour);
+
+// The face registry: true when the face of n vertices described by the face's
+// keys is new and now registered.
+bool registerFace(DrawingStore& drawing, const SceneFace& face, int n);
 
 constexpr int CandidateRoom = 150;
 constexpr int MaxCandidates = 149;  // slots ever filled, slot 0 included

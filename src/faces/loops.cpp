@@ -8,12 +8,7 @@
 
 namespace {
 
-constexpr double Pi = 3.141592;
-constexpr double TwoPi = 6.283184;
-
-struct Vertex {
-  float x, y, z;
-};
+using Vertex = Point3;
 
 Vertex startOf(const LineTable& lines, int k) { return {lines.x1[k], lines.y1[k], lines.z1[k]}; }
 Vertex endOf(const LineTable& lines, int k) { return {lines.x2[k], lines.y2[k], lines.z2[k]}; }
@@ -67,9 +62,9 @@ void trySeedPair(Run& run, int i, int j) {
   if (coordinatesEqual(d, nx, 0.0f) && coordinatesEqual(d, ny, 0.0f) &&
       coordinatesEqual(d, nz, 0.0f))
     return;
-  computeFacePlane(run, p3.x, p3.y, p3.z, p1.x, p1.y, p1.z, p2.x, p2.y, p2.z);
+  computeFacePlane(run.work.plane, p3, p1, p2);
   if (!run.loops.forceScans && nothingLeftToFind(d)) return;
-  const FacePlane plane = run.plane;
+  const FacePlane plane = run.work.plane;
   collectPlaneLines(run, i, j, lines.layer[i], lines.colour[i], plane.a, plane.b, plane.c,
                     plane.d);
 }
@@ -84,7 +79,7 @@ void trySeedPair(Run& run, int i, int j) {
 // the one walked last.
 bool repeatsLastWalks(Run& run, int filled) {
   LoopFinder& f = run.loops;
-  int projection = chooseProjection(run.plane);
+  int projection = chooseProjection(run.work.plane);
   int registered = run.drawing.stats.registeredFaces;
   if (f.walkedCount == filled && f.walkedProjection == projection &&
       f.walkedFaces == registered) {
@@ -129,7 +124,7 @@ int closeWalk(Run& run, int steps, int taken) {
   LoopFinder& f = run.loops;
   // A full registry that has said so rejects every face, and asking it again
   // changes nothing that shows.
-  int accepted = !f.forceScans && registryRejectsAll(d) ? 0 : registerFace(run, steps);
+  bool accepted = !(!f.forceScans && registryRejectsAll(d)) && registerFace(d, run.work.face, steps);
   if (taken > MaxWalkSteps) d.warnings.edgeCount = 1;
   for (int e = 1; e <= steps; ++e) {
     int slot = f.edgeList[e];
@@ -137,14 +132,14 @@ int closeWalk(Run& run, int steps, int taken) {
     int line = f.candidate[slot];
     // A line walked twice (a bridge, or a step back) is marked once.
     if (line < 0) continue;
-    if (accepted != 0) {
+    if (accepted) {
       raiseEdgeUse(d.lines, line);
       d.lines.faceNumber[line] = static_cast<int16_t>(d.stats.registeredFaces - 1);
     }
     dropSlot(f, slot);
   }
-  if (accepted != 0) writeFaceSet(run);
-  return accepted;
+  if (accepted) emitFace(run.work, d, run.scene, d.current.colour);
+  return accepted ? 1 : 0;
 }
 
 }  // namespace
@@ -338,7 +333,7 @@ int traceFace(Run& run, int& active, int filled, float x, float y, float z) {
   int previousEnd = currentEnd;
   double back = -Pi;
   int steps = 0, taken = 0, lastSlot = -1;
-  int projection = chooseProjection(run.plane);
+  int projection = chooseProjection(run.work.plane);
   Continuation* table = f.continuation;
 
   for (;;) {
@@ -414,13 +409,11 @@ int traceFace(Run& run, int& active, int filled, float x, float y, float z) {
     --active;
     if (chosen.slot >= 0) {
       int line = f.candidate[chosen.slot];
-      run.faceKeys[steps] = float(line);
+      run.work.face.keys[steps] = float(line);
       d.current.colour = outputColour(d, lines.colour[line]);
     }
-    run.face.x[steps - 1] = chosen.x;
-    run.face.y[steps - 1] = chosen.y;
-    run.face.z[steps - 1] = chosen.z;
-    run.face.count = steps;
+    run.work.face.vertex[steps - 1] = Point3{chosen.x, chosen.y, chosen.z};
+    run.work.face.count = steps;
     const Vertex far = {chosen.x, chosen.y, chosen.z};
     if (sameVertex(run, far, start)) return closeWalk(run, steps, taken);
     if (taken >= WalkBound) {

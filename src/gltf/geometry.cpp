@@ -219,7 +219,7 @@ void addCap(GltfDocument& document, GltfPrimitive& primitive, const Frame& frame
 
 }  // namespace
 
-void addFace(GltfDocument& document, int node, int material, const SceneFace& face) {
+void addFaceTriangles(GltfDocument& document, int node, int material, const SceneFace& face) {
   int n = face.count;
   if (n < 3) return;
   std::vector<double> points;
@@ -254,14 +254,14 @@ void addFace(GltfDocument& document, int node, int material, const SceneFace& fa
   }
 }
 
-void addLine(GltfDocument& document, int node, int material, const Point3& a, const Point3& b) {
+void addLineSegment(GltfDocument& document, int node, int material, const Point3& a, const Point3& b) {
   GltfPrimitive& primitive = primitiveOf(document, node, material, true);
   uint32_t first = addVertex(document, primitive, gltfPoint(document, a), nullptr, 0, 0);
   uint32_t second = addVertex(document, primitive, gltfPoint(document, b), nullptr, 0, 0);
   primitive.index.insert(primitive.index.end(), {first, second});
 }
 
-void addPrimitive(GltfDocument& document, int node, int material, const ScenePrimitive& shape) {
+void addShapeMesh(GltfDocument& document, int node, int material, const ScenePrimitive& shape) {
   if (shape.radius <= 0.0f) return;
   GltfPrimitive& primitive = primitiveOf(document, node, material, false);
   Frame frame = shapeFrame(document, shape);

@@ -138,9 +138,9 @@ constexpr int TessStride = 5;
 bool tessellatePolygon(GltfDocument& document, const double* points, int n, const Vec3& normal);
 
 // The geometry of the records, added to a node's primitive of the given material.
-void addFace(GltfDocument& document, int node, int material, const SceneFace& face);
-void addPrimitive(GltfDocument& document, int node, int material, const ScenePrimitive& shape);
-void addLine(GltfDocument& document, int node, int material, const Point3& a, const Point3& b);
+void addFaceTriangles(GltfDocument& document, int node, int material, const SceneFace& face);
+void addShapeMesh(GltfDocument& document, int node, int material, const ScenePrimitive& shape);
+void addLineSegment(GltfDocument& document, int node, int material, const Point3& a, const Point3& b);
 
 // The document's material for a scene material, made when it is new: one per distinct look.
 int findMaterial(GltfDocument& document, const SceneMaterial& material);

@@ -133,12 +133,12 @@ int currentMaterial(GltfDocument& d) {
 
 void onFace(void* user, const SceneFace& face) {
   GltfDocument& d = documentOf(user);
-  addFace(d, shapeNode(d), currentMaterial(d), face);
+  addFaceTriangles(d, shapeNode(d), currentMaterial(d), face);
 }
 
 void onPrimitive(void* user, const ScenePrimitive& primitive) {
   GltfDocument& d = documentOf(user);
-  addPrimitive(d, shapeNode(d), currentMaterial(d), primitive);
+  addShapeMesh(d, shapeNode(d), currentMaterial(d), primitive);
 }
 
 void onLineSetStart(void* user, const SceneLineSet& lines) {
@@ -150,7 +150,7 @@ void onLine(void* user, const SceneLine& line) {
   GltfDocument& d = documentOf(user);
   size_t k = size_t(line.index);
   if (line.index < 0 || 2 * k + 1 >= d.linePoints.size()) return;
-  addLine(d, shapeNode(d), currentMaterial(d), d.linePoints[2 * k], d.linePoints[2 * k + 1]);
+  addLineSegment(d, shapeNode(d), currentMaterial(d), d.linePoints[2 * k], d.linePoints[2 * k + 1]);
 }
 
 void onLineSetEnd(void* user) { documentOf(user).linePoints.clear(); }

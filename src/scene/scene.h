@@ -15,6 +15,7 @@ struct SceneStart {
   const char* version;  // the converter's version text
   bool noShiftJis;      // /J: no double-byte text in the output
   bool leftHanded;      // /L: heights are mirrored
+  const char* lineEnd;  // of text formats: "\r\n", or "\r" with /A
 };
 
 // The background: an image named in a configuration record, else a colour.
@@ -151,10 +152,11 @@ struct SceneStatistics {
 //   start, background, camera, ambient, scene-wide lights,
 //   for each group: groupStart, for each layer: layerStart,
 //     materials, faces, primitives and the group's lights,
-//     lineSetStart (materials, lines) lineSetEnd, or ribbonSetStart (materials, faces) ribbonSetEnd,
+//     lineSetStart (materials, lines) lineSetEnd,
+//       or ribbonSetStart (materials, faces) ribbonSetEnd,
 //     textSetStart (materials, texts) textSetEnd,
 //   layerEnd; groupEnd; finish.
-// Pointers in a record are valid only during the call.
+// Pointers in a record are valid only during the call, those of a layer until its end.
 struct SceneSink {
   void* user;
   void (*start)(void* user, const SceneStart& start);
