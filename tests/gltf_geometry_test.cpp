@@ -226,6 +226,8 @@ TEST(GltfPrimitives, SpheresCylindersAndConesHaveTheirSizeAndPlace) {
       {"cone", shape(ConePrimitive, 1, 1, 2, 4, -1, 0), {{-2, 2, -1}, {0, 4, 1}}},
       // An elliptic cylinder hanging down from 3 to 1.
       {"cylinder downwards", shape(CylinderPrimitive, 1, 0.5f, 3, 1, 0, 0), {{-1, 1, -0.5f}, {1, 3, 0.5f}}},
+      // A circle of negative radius is the circle of its magnitude.
+      {"negative radius", shape(CylinderPrimitive, -0.5f, -0.5f, 0, 3, 1, 2), {{0.5f, 0, -2.5f}, {1.5f, 3, -1.5f}}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -262,10 +262,12 @@ void addLineSegment(GltfDocument& document, int node, int material, const Point3
 }
 
 void addShapeMesh(GltfDocument& document, int node, int material, const ScenePrimitive& shape) {
-  if (shape.radius <= 0.0f) return;
+  // A circle of radius -r is the circle of radius r; the scale keeps the sign,
+  // which mirrors the shape onto itself.
+  const double r = std::fabs(double(shape.radius)), h = double(shape.height);
+  if (r == 0.0) return;
   GltfPrimitive& primitive = primitiveOf(document, node, material, false);
   Frame frame = shapeFrame(document, shape);
-  const double r = double(shape.radius), h = double(shape.height);
   const double ru = double(shape.repeatU), rv = double(shape.repeatV);
   if (shape.kind == SpherePrimitive) {
     std::vector<Profile> rows;
