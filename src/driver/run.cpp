@@ -8,6 +8,7 @@
 
 #include "driver/console.h"
 #include "driver/gltf_output.h"
+#include "driver/html_output.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ void resetRun(Run& run) {
   run.loops.budget = FaceSearchBudget;
   run.console = stdout;
   run.gltf = GltfRequest{false, false, {0}};
+  run.html = HtmlRequest{false, false, {0}};
 }
 
 void writeTextToFile(Run& run, const char* text) {
@@ -101,7 +103,7 @@ void writeGroups(Run& run) {
 int runConverter(Run& run, int argc, const char* const* argv) {
   DrawingStore& d = run.drawing;
   for (int i = 1; i < argc; ++i)
-    if (!applyGltfOption(run, argv[i])) applyOption(run, argv[i]);
+    if (!applyGltfOption(run, argv[i]) && !applyHtmlOption(run, argv[i])) applyOption(run, argv[i]);
   readConfigurationFile(d, "zaf_vrml.cfg");
   d.stats = Statistics{};
   fillSignatureWeights(d);
@@ -113,6 +115,7 @@ int runConverter(Run& run, int argc, const char* const* argv) {
 
   // The glTF file hears the same scene as the VRML file, and is written after it.
   GltfOutput* gltf = run.gltf.wanted ? startGltfOutput(run.scene.sinks) : nullptr;
+  HtmlOutput* html = run.html.wanted ? startHtmlOutput(run.scene.sinks) : nullptr;
 
   writeTextToFile(run, "");
   run.writer.out = fopen(d.settings.fileName, "ab");
@@ -138,6 +141,8 @@ int runConverter(Run& run, int argc, const char* const* argv) {
     if (!finishGltfOutput(gltf, run.gltf.named ? run.gltf.name : nullptr, d.settings.fileName))
       fatalError(run, 1);
   }
+  if (html != nullptr && !finishHtmlOutput(html, run.html.named ? run.html.name : nullptr, d.settings.fileName))
+    fatalError(run, 1);
 
   endStatusLine(run);
   showWarnings(run);

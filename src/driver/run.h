@@ -16,6 +16,12 @@ struct GltfRequest {
   char name[FileNameRoom];
 };
 
+// The walk-through page asked for with --html: named like the VRML file unless named.
+struct HtmlRequest {
+  bool wanted, named;
+  char name[FileNameRoom];
+};
+
 struct Run {
   DrawingStore drawing;
   Scene scene;         // the records built, to every sink
@@ -25,6 +31,7 @@ struct Run {
   LoopFinder loops;
   FILE* console;
   GltfRequest gltf;
+  HtmlRequest html;
 };
 
 // Everything at its initial value, as at the start of a run before the options,
@@ -38,6 +45,8 @@ inline LayerBuild layerBuild(Run& run) {
 void applyOption(Run& run, const char* argument);
 // "--gltf" or "--gltf=FILE": true when the argument is one of them.
 bool applyGltfOption(Run& run, const char* argument);
+// "--html" or "--html=FILE": true when the argument is one of them.
+bool applyHtmlOption(Run& run, const char* argument);
 // Creates or empties the file named in the file-name buffer and writes text into it.
 void writeTextToFile(Run& run, const char* text);
 // The whole conversion; returns the exit status (fatal errors exit on their own).

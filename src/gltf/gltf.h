@@ -112,6 +112,8 @@ SceneSink gltfSink(GltfDocument& document);
 // form and its .bin beside it, any other name the binary form. False when a
 // file cannot be written completely.
 bool writeGltfFile(GltfDocument& document, const char* path);
+// The binary form of the document in memory; false when it cannot be made.
+bool gltfBinary(const GltfDocument& document, std::vector<unsigned char>& glb);
 // The glTF file name that goes with the VRML file name: .glb in place of its extension.
 std::string gltfNameFor(const char* vrmlName);
 

@@ -21,6 +21,8 @@ bool writeGltfFile(GltfDocument&, const char*) {
   return false;
 }
 
+bool gltfBinary(const GltfDocument&, std::vector<unsigned char>&) { return false; }
+
 std::string gltfNameFor(const char* vrmlName) {
   std::string name = vrmlName;
   size_t slash = name.rfind('/');

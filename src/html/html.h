@@ -1,0 +1,42 @@
+// The walk-through page: one HTML file that holds the scene (the binary glTF
+// file) and the viewer, so that it opens in a browser without a network.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "scene/scene.h"
+
+// What the page tells besides the scene: its title, the converter's version
+// and the drawing's counts, as the statistics report them.
+struct HtmlFacts {
+  std::string title;  // UTF-8
+  std::string version;
+  SceneStatistics statistics;
+};
+
+// A sink that takes the version at the start and the counts at the finish.
+SceneSink htmlFactsSink(HtmlFacts& facts);
+
+// False in a build that was made without the viewer (three.js was missing).
+bool htmlViewerBuilt();
+// The message that says so, on standard error.
+inline constexpr char HtmlViewerMissing[] =
+    "zaf_vrml: this build has no HTML viewer (three.js was missing when it was built: run "
+    "npm ci in the source folder and build again); --html is refused\n";
+
+// The page's text: the viewer with the facts and the scene filled in.
+std::string htmlPage(const HtmlFacts& facts, const std::vector<unsigned char>& glb);
+// Writes the page to path; false when it cannot be written completely.
+bool writeHtmlFile(const HtmlFacts& facts, const std::vector<unsigned char>& glb, const char* path);
+// The page's file name that goes with the VRML file name: .html in place of its extension.
+std::string htmlNameFor(const char* vrmlName);
+// The title of the page of a VRML file: its name without folder and extension.
+std::string htmlTitleFor(const char* vrmlName);
+
+// The pieces of the page, for the tests.
+std::string base64(const unsigned char* data, size_t size);
+// Facts as JSON that may stand inside a script element: no "<", ">" or "&" unescaped.
+std::string factsJson(const HtmlFacts& facts);
+// Text as HTML character data: "&", "<", ">" and quotes escaped.
+std::string htmlText(const std::string& text);
