@@ -116,7 +116,7 @@ function showLayerList(groups, onChange) {
       const label = checkBox(layer.name, layer.object, onChange);
       if (layer.link !== undefined) {
         label.title = `link: ${layer.link}`;
-        label.append(document.createTextNode(' \u2197'));
+        label.append(document.createTextNode(' (link)'));
       }
       entry.append(label);
       inner.append(entry);

@@ -112,9 +112,9 @@ async function checkPage(browser, file, problems) {
   const png = await tab.screenshot({ type: 'png' });
   const share = await modelShare(browser, png);
   if (share < 0.02) problems.push(`the picture is blank: ${(share * 100).toFixed(1)} % differs from the background`);
+  await panels.evaluate((element) => element.remove());
+  await frame(tab);
   if (pictures !== null) {
-    await panels.evaluate((element) => element.remove());
-    await frame(tab);
     fs.mkdirSync(pictures, { recursive: true });
     await tab.screenshot({ path: path.join(pictures, `${path.basename(path.dirname(file))}.png`) });
   }

@@ -1,0 +1,133 @@
+// End-to-end runs with --html: the page comes beside the VRML file, named like
+// it or as asked, changes nothing else, embeds the very glTF file that --gltf
+// writes, tells the counts that the VRML statistics give, and a page that
+// cannot be written ends the run as a failed VRML write.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "e2e_run.h"
+
+namespace {
+
+using namespace e2e;
+
+struct Work {
+  fs::path scratch, dir;
+  explicit Work(const std::string& name) {
+    scratch = fs::temp_directory_path() / ("zaf_html_" + name + "_" + std::to_string(getpid()));
+    fs::remove_all(scratch);
+    dir = scratch / "work";
+    fs::create_directories(dir);
+    fs::copy(fs::path(ZAF_EXAMPLES) / "house", dir, fs::copy_options::recursive);
+  }
+  ~Work() {
+    if (!testing::Test::HasFailure()) fs::remove_all(scratch);
+  }
+  int run(const std::vector<std::string>& args, const std::string& console) {
+    return runConverterIn(dir, args, scratch / console);
+  }
+};
+
+// The text between the element's start tag and its end.
+std::string elementText(const std::string& page, const std::string& id) {
+  const std::string start = "id=\"" + id + "\">";
+  size_t from = page.find(start);
+  if (from == std::string::npos) return "";
+  from += start.size();
+  return page.substr(from, page.find("</script>", from) - from);
+}
+
+std::string fromBase64(const std::string& text) {
+  std::string out;
+  unsigned value = 0;
+  int bits = 0;
+  for (char c : text) {
+    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const char* p = c != 0 ? strchr(digits, c) : nullptr;
+    if (p == nullptr) continue;
+    value = value << 6 | unsigned(p - digits);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out += char((value >> bits) & 0xff);
+    }
+  }
+  return out;
+}
+
+// A count of the VRML file's statistics comment, by the start of its label
+// (Shift_JIS bytes, which may be regex characters such as ^).
+std::string statistic(const std::string& vrml, const std::string& label) {
+  std::string literal;
+  for (char c : label) {
+    if (strchr("^$\\.*+?()[]{}|", c) != nullptr && c != 0) literal += '\\';
+    literal += c;
+  }
+  std::smatch m;
+  std::regex line("# " + literal + "[^\t]*:\t *([0-9]+)");
+  return std::regex_search(vrml, m, line) ? m[1].str() : "?";
+}
+
+TEST(HtmlEndToEnd, ThePageComesBesideAndChangesNothingElse) {
+  Work plain("plain"), page("page");
+  ASSERT_EQ(plain.run({}, "console"), 0);
+  ASSERT_EQ(page.run({"--html", "--gltf"}, "console"), 0);
+  expectSame("console", readFile(plain.scratch / "console"), readFile(page.scratch / "console"));
+  expectSame("zaf_vrml.wrl", readFile(plain.dir / "zaf_vrml.wrl"), readFile(page.dir / "zaf_vrml.wrl"));
+  EXPECT_EQ(readFile(page.dir / "jwc_temp.txt"), "dummy");
+
+  const std::string html = readFile(page.dir / "zaf_vrml.html");
+  // The house's page stays light.
+  EXPECT_LT(html.size(), 2u * 1000 * 1000);
+  EXPECT_EQ(fromBase64(elementText(html, "scene-glb")), readFile(page.dir / "zaf_vrml.glb"))
+      << "the page embeds the glTF file's bytes";
+
+  // The counts and the version that the VRML file states.
+  const std::string vrml = readFile(page.dir / "zaf_vrml.wrl");
+  std::smatch version;
+  ASSERT_TRUE(std::regex_search(vrml, version, std::regex("#written by zaf_vrml ver ([^ ]+) ")));
+  const std::string facts = "{\"title\":\"zaf_vrml\",\"version\":\"" + version[1].str() +
+                            "\",\"counts\":{\"lines\":" + statistic(vrml, toShiftJis("直線")) +
+                            ",\"faces\":" + statistic(vrml, toShiftJis("登録面")) +
+                            ",\"texts\":" + statistic(vrml, toShiftJis("文字 /MAX")) +
+                            ",\"lights\":" + statistic(vrml, toShiftJis("   光源")) + "}}";
+  EXPECT_EQ(elementText(html, "scene-facts"), facts);
+}
+
+TEST(HtmlEndToEnd, PageNames) {
+  struct Row {
+    std::vector<std::string> args;
+    const char* page;
+    const char* absent;
+  };
+  const Row rows[] = {
+      {{"/Fhouse.wrl", "--html"}, "house.html", "zaf_vrml.html"},
+      {{"--html=walk.htm"}, "walk.htm", "zaf_vrml.html"},
+      {{"--html=walk.htm", "/Fhouse.wrl"}, "walk.htm", "house.html"},
+  };
+  int n = 0;
+  for (const Row& row : rows) {
+    Work work("name" + std::to_string(n++));
+    ASSERT_EQ(work.run(row.args, "console"), 0);
+    const std::string html = readFile(work.dir / row.page);
+    EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u) << row.page;
+    EXPECT_FALSE(fs::exists(work.dir / row.absent)) << row.absent;
+  }
+}
+
+TEST(HtmlEndToEnd, APageThatCannotBeWrittenIsAFailedWrite) {
+  Work plain("failed_plain"), failed("failed");
+  ASSERT_EQ(plain.run({}, "console"), 0);
+  const std::string original = readFile(failed.dir / "jwc_temp.txt");
+  EXPECT_EQ(failed.run({"--html=/dev/full"}, "console"), 1);
+  EXPECT_EQ(readFile(failed.dir / "jwc_temp.txt"), original) << "the host's file is kept";
+  const std::string console = readFile(failed.scratch / "console");
+  const std::string message = "\x1b[05;22H  " + toShiftJis("データを書き込めません ファイル名を確かめてください");
+  EXPECT_NE(console.find(message), std::string::npos) << shown(console);
+  // The completion message is the last thing a complete run shows; this run has none.
+  const std::string complete = readFile(plain.scratch / "console");
+  EXPECT_EQ(console.find(complete.substr(complete.rfind("\x1b["))), std::string::npos);
+}
+
+}  // namespace
