@@ -97,6 +97,10 @@ struct GltfDocument {
   int material;
   std::vector<Point3> linePoints;  // the open line set's points
 
+  std::vector<double> facePoints;    // the face being added, TessStride values a point
+  std::vector<int64_t> faceVertex;   // its points' vertexes in the primitive, -1 for none
+  std::vector<int> faceCorners;      // its corners: its points less those on straight edges
+  std::vector<double> faceKept;      // the corners' points
   void* tessellator;  // the polygon tessellator, made on first use
   std::vector<double> tessPoints;
   std::vector<uint32_t> tessTriangles;
