@@ -128,7 +128,9 @@ inline void frameTransform(const Run& run, float& x, float& y, float& z) {
   frameTransform(run.drawing, run.frame, x, y, z);
 }
 // The face prepared in the run, in the current colour.
-inline void emitFace(Run& run) { emitFace(run.work, run.drawing, run.scene, run.drawing.current.colour); }
+inline void emitFace(Run& run) {
+  emitFace(run.work, run.drawing, run.scene, run.drawing.current.colour);
+}
 
 // Adds a configuration record as the configuration reader would store it.
 inline void addConfigRecord(Run& run, const char* name, float red, float green, float blue,
