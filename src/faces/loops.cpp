@@ -119,7 +119,7 @@ void dropSlot(LoopFinder& f, int q) {
 }
 
 // Marks the lines of a closed walk; only an accepted face is written and counted.
-int closeWalk(Run& run, int steps, int taken) {
+int closeWalk(Run& run, int steps, int taken, int colour) {
   DrawingStore& d = run.drawing;
   LoopFinder& f = run.loops;
   // A full registry that has said so rejects every face, and asking it again
@@ -138,7 +138,7 @@ int closeWalk(Run& run, int steps, int taken) {
     }
     dropSlot(f, slot);
   }
-  if (accepted) emitFace(run.work, d, run.scene, d.current.colour);
+  if (accepted) emitFace(run.work, d, run.scene, colour);
   return accepted ? 1 : 0;
 }
 
@@ -314,123 +314,178 @@ void findLowestVertex(Run& run, int filled, float& x, float& y, float& z) {
   }
 }
 
-int traceFace(Run& run, int& active, int filled, float x, float y, float z) {
-  DrawingStore& d = run.drawing;
-  const LineTable& lines = d.lines;
-  LoopFinder& f = run.loops;
-  const Vertex start = {x, y, z};
-  Vertex current = start, previous = start;
+namespace {
+
+// A walk around a face, from the lowest vertex on, always taking the way that
+// turns least away from the way it came.
+struct Walk {
+  Vertex start, current, previous;
+  // Endpoints (2 * slot + end) at the current and previous vertex, -1 away
+  // from any endpoint or when the plain scans are forced.
+  int currentEnd, previousEnd;
+  double back;  // direction from the current vertex back to the previous one
+  int steps;    // steps recorded, at most MaxWalkSteps
+  int taken;    // steps taken
+  int lastSlot;  // slot of the line walked last, -1 for none
+  int projection;
+  int colour;  // output colour of the last line walked: the colour of the face
+};
+
+constexpr int StillWalking = -1;
+
+Walk beginWalk(Run& run, float x, float y, float z) {
+  const LoopFinder& f = run.loops;
+  const LineTable& lines = run.drawing.lines;
+  Walk w{};
+  w.start = w.current = w.previous = Vertex{x, y, z};
   // The walk follows the links of the endpoint it stands on; away from any
   // endpoint (or when asked to) it looks at every slot.
-  int currentEnd = -1;
+  w.currentEnd = -1;
   if (!f.forceScans && f.startEndpoint >= 0) {
     int k = f.candidate[f.startEndpoint / 2];
     if (k >= 0) {
       Vertex v = f.startEndpoint % 2 == 0 ? startOf(lines, k) : endOf(lines, k);
-      if (v.x == x && v.y == y && v.z == z) currentEnd = f.startEndpoint;
+      if (v.x == x && v.y == y && v.z == z) w.currentEnd = f.startEndpoint;
     }
   }
-  int previousEnd = currentEnd;
-  double back = -Pi;
-  int steps = 0, taken = 0, lastSlot = -1;
-  int projection = chooseProjection(run.work.plane);
+  w.previousEnd = w.currentEnd;
+  w.back = -Pi;
+  w.lastSlot = -1;
+  w.projection = chooseProjection(run.work.plane);
+  w.colour = run.drawing.current.colour;
+  return w;
+}
+
+// Every way on from the current vertex into the continuation table, with its
+// turn from the way back; returns how many entries take part in the choice.
+int gatherContinuations(Run& run, const Walk& w, int filled) {
+  const LineTable& lines = run.drawing.lines;
+  LoopFinder& f = run.loops;
   Continuation* table = f.continuation;
-
-  for (;;) {
-    // Entry 0 steps back along the line just walked when nothing else leads on.
-    table[0] = {previous.x, previous.y, previous.z, 0.0, static_cast<int16_t>(lastSlot),
-                static_cast<int16_t>(previousEnd)};
-    int used = 0;
-    auto record = [&](const Vertex& far, int p, int end) {
-      // A 10th or later continuation would go into the entry that is never chosen.
-      if (used == ContinuationsTakingPart && !f.forceScans) return;
-      double turn = directionAngle(projection, current.x, current.y, current.z, far.x, far.y,
-                                   far.z) -
-                    back;
-      if (turn < 0.0) turn += TwoPi;
-      table[used] = {far.x, far.y, far.z, turn, static_cast<int16_t>(p),
-                     static_cast<int16_t>(2 * p + end)};
-      if (used < ContinuationsTakingPart) ++used;
-    };
-    // Which endpoints of each slot's line are at the previous vertex.
-    if (previousEnd >= 0) {
-      const SlotLink* link = f.link + f.linkStart[previousEnd / 2][previousEnd % 2];
-      for (int n = 0; n < f.linkCount[previousEnd / 2][previousEnd % 2]; ++n)
-        f.endsAtPrevious[link[n].slot] = link[n].ends;
+  // Entry 0 steps back along the line just walked when nothing else leads on.
+  table[0] = {w.previous.x, w.previous.y, w.previous.z, 0.0, static_cast<int16_t>(w.lastSlot),
+              static_cast<int16_t>(w.previousEnd)};
+  int used = 0;
+  auto record = [&](const Vertex& far, int p, int end) {
+    // A 10th or later continuation would go into the entry that is never chosen.
+    if (used == ContinuationsTakingPart && !f.forceScans) return;
+    double turn = directionAngle(w.projection, w.current.x, w.current.y, w.current.z, far.x,
+                                 far.y, far.z) -
+                  w.back;
+    if (turn < 0.0) turn += TwoPi;
+    table[used] = {far.x, far.y, far.z, turn, static_cast<int16_t>(p),
+                   static_cast<int16_t>(2 * p + end)};
+    if (used < ContinuationsTakingPart) ++used;
+  };
+  // Which endpoints of each slot's line are at the previous vertex.
+  const int previousEnd = w.previousEnd;
+  if (previousEnd >= 0) {
+    const SlotLink* link = f.link + f.linkStart[previousEnd / 2][previousEnd % 2];
+    for (int n = 0; n < f.linkCount[previousEnd / 2][previousEnd % 2]; ++n)
+      f.endsAtPrevious[link[n].slot] = link[n].ends;
+  }
+  auto atPrevious = [&](int p, int k, int end) {
+    if (previousEnd >= 0) return (f.endsAtPrevious[p] & (1 << end)) != 0;
+    return end == 0 ? startMatches(run, k, w.previous.x, w.previous.y, w.previous.z)
+                    : endMatches(run, k, w.previous.x, w.previous.y, w.previous.z);
+  };
+  // ends: which endpoints of the slot's line are at the current vertex.
+  auto consider = [&](int p, int ends) {
+    int k = f.candidate[p];
+    if (k < 0) return;
+    if ((ends & 1) != 0) {
+      if (atPrevious(p, k, 1)) return;
+      record(endOf(lines, k), p, 1);
     }
-    auto atPrevious = [&](int p, int k, int end) {
-      if (previousEnd >= 0) return (f.endsAtPrevious[p] & (1 << end)) != 0;
-      return end == 0 ? startMatches(run, k, previous.x, previous.y, previous.z)
-                      : endMatches(run, k, previous.x, previous.y, previous.z);
-    };
-    // ends: which endpoints of the slot's line are at the current vertex.
-    auto consider = [&](int p, int ends) {
+    if ((ends & 2) != 0) {
+      if (atPrevious(p, k, 0)) return;
+      record(startOf(lines, k), p, 0);
+    }
+  };
+  const int currentEnd = w.currentEnd;
+  if (currentEnd >= 0) {
+    const SlotLink* link = f.link + f.linkStart[currentEnd / 2][currentEnd % 2];
+    int links = f.linkCount[currentEnd / 2][currentEnd % 2];
+    f.work += links + 1;
+    for (int n = 0; n < links && used < ContinuationsTakingPart; ++n)
+      consider(link[n].slot, link[n].ends);
+  } else {
+    f.work += filled;
+    const Vertex& c = w.current;
+    for (int p = 0; p < filled; ++p) {
       int k = f.candidate[p];
-      if (k < 0) return;
-      if ((ends & 1) != 0) {
-        if (atPrevious(p, k, 1)) return;
-        record(endOf(lines, k), p, 1);
-      }
-      if ((ends & 2) != 0) {
-        if (atPrevious(p, k, 0)) return;
-        record(startOf(lines, k), p, 0);
-      }
-    };
-    if (currentEnd >= 0) {
-      const SlotLink* link = f.link + f.linkStart[currentEnd / 2][currentEnd % 2];
-      int links = f.linkCount[currentEnd / 2][currentEnd % 2];
-      f.work += links + 1;
-      for (int n = 0; n < links && used < ContinuationsTakingPart; ++n)
-        consider(link[n].slot, link[n].ends);
-    } else {
-      f.work += filled;
-      for (int p = 0; p < filled; ++p) {
-        int k = f.candidate[p];
-        if (k < 0) continue;
-        consider(p, (startMatches(run, k, current.x, current.y, current.z) ? 1 : 0) |
-                        (endMatches(run, k, current.x, current.y, current.z) ? 2 : 0));
-      }
+      if (k < 0) continue;
+      consider(p, (startMatches(run, k, c.x, c.y, c.z) ? 1 : 0) |
+                      (endMatches(run, k, c.x, c.y, c.z) ? 2 : 0));
     }
-    if (previousEnd >= 0) {
-      const SlotLink* link = f.link + f.linkStart[previousEnd / 2][previousEnd % 2];
-      for (int n = 0; n < f.linkCount[previousEnd / 2][previousEnd % 2]; ++n)
-        f.endsAtPrevious[link[n].slot] = 0;
-    }
-    int best = 0;
-    for (int e = 1; e < used; ++e)
-      if (table[e].turn < table[best].turn) best = e;
-    const Continuation chosen = table[best];
+  }
+  if (previousEnd >= 0) {
+    const SlotLink* link = f.link + f.linkStart[previousEnd / 2][previousEnd % 2];
+    for (int n = 0; n < f.linkCount[previousEnd / 2][previousEnd % 2]; ++n)
+      f.endsAtPrevious[link[n].slot] = 0;
+  }
+  return used;
+}
 
-    ++taken;
-    if (steps < MaxWalkSteps) {
-      ++steps;
-      f.edgeList[steps] = chosen.slot;
-    }
-    --active;
-    if (chosen.slot >= 0) {
-      int line = f.candidate[chosen.slot];
-      run.work.face.keys[steps] = float(line);
-      d.current.colour = outputColour(d, lines.colour[line]);
-    }
-    run.work.face.vertex[steps - 1] = Point3{chosen.x, chosen.y, chosen.z};
-    run.work.face.count = steps;
-    const Vertex far = {chosen.x, chosen.y, chosen.z};
-    if (sameVertex(run, far, start)) return closeWalk(run, steps, taken);
-    if (taken >= WalkBound) {
-      // It would never close: treated as a face the registry rejects.
-      for (int e = 1; e <= steps; ++e)
-        if (f.edgeList[e] >= 0 && f.candidate[f.edgeList[e]] >= 0) dropSlot(f, f.edgeList[e]);
-      return 0;
-    }
-    bool samePoint = far.x == current.x && far.y == current.y;
-    if (projection == ProjectXZ) samePoint = far.x == current.x && far.z == current.z;
-    if (projection == ProjectYZ) samePoint = far.y == current.y && far.z == current.z;
-    back = samePoint ? 0.0 : directionAngle(projection, far.x, far.y, far.z, current.x, current.y,
-                                             current.z);
-    previous = current;
-    previousEnd = currentEnd;
-    current = far;
-    currentEnd = f.forceScans ? -1 : chosen.endpoint;
-    lastSlot = chosen.slot;
+// The continuation that turns least; the first of equals.
+Continuation chooseContinuation(const LoopFinder& f, int used) {
+  const Continuation* table = f.continuation;
+  int best = 0;
+  for (int e = 1; e < used; ++e)
+    if (table[e].turn < table[best].turn) best = e;
+  return table[best];
+}
+
+// Walks on to the chosen vertex and records the step in the face being
+// prepared; returns the walk's result once it has closed or can never close,
+// else StillWalking.
+int takeStep(Run& run, Walk& w, const Continuation& chosen, int& active) {
+  const LineTable& lines = run.drawing.lines;
+  LoopFinder& f = run.loops;
+  SceneFace& face = run.work.face;
+  ++w.taken;
+  if (w.steps < MaxWalkSteps) {
+    ++w.steps;
+    f.edgeList[w.steps] = chosen.slot;
+  }
+  --active;
+  if (chosen.slot >= 0) {
+    int line = f.candidate[chosen.slot];
+    face.keys[w.steps] = float(line);
+    w.colour = outputColour(run.drawing, lines.colour[line]);
+  }
+  face.vertex[w.steps - 1] = Point3{chosen.x, chosen.y, chosen.z};
+  face.count = w.steps;
+  const Vertex far = {chosen.x, chosen.y, chosen.z};
+  if (sameVertex(run, far, w.start)) return closeWalk(run, w.steps, w.taken, w.colour);
+  if (w.taken >= WalkBound) {
+    // It would never close: treated as a face the registry rejects.
+    for (int e = 1; e <= w.steps; ++e)
+      if (f.edgeList[e] >= 0 && f.candidate[f.edgeList[e]] >= 0) dropSlot(f, f.edgeList[e]);
+    return 0;
+  }
+  const Vertex& current = w.current;
+  bool samePoint = far.x == current.x && far.y == current.y;
+  if (w.projection == ProjectXZ) samePoint = far.x == current.x && far.z == current.z;
+  if (w.projection == ProjectYZ) samePoint = far.y == current.y && far.z == current.z;
+  w.back = samePoint ? 0.0
+                     : directionAngle(w.projection, far.x, far.y, far.z, current.x, current.y,
+                                      current.z);
+  w.previous = current;
+  w.previousEnd = w.currentEnd;
+  w.current = far;
+  w.currentEnd = f.forceScans ? -1 : chosen.endpoint;
+  w.lastSlot = chosen.slot;
+  return StillWalking;
+}
+
+}  // namespace
+
+int traceFace(Run& run, int& active, int filled, float x, float y, float z) {
+  Walk walk = beginWalk(run, x, y, z);
+  for (;;) {
+    const int used = gatherContinuations(run, walk, filled);
+    const int result = takeStep(run, walk, chooseContinuation(run.loops, used), active);
+    if (result != StillWalking) return result;
   }
 }
