@@ -6,6 +6,7 @@
 // temporary directory; a preloaded shim stops or signals it at a chosen
 // moment, so nothing depends on timing.
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -55,6 +56,7 @@ struct Launch {
   std::string shimAt = {};   // ZAF_SHIM_AT, none when empty
   int shimSignal = 0;        // ZAF_SHIM_SIGNAL
   long fileSizeLimit = 0;    // bytes a file may grow to, none when 0
+  bool withoutPrivileges = false;  // root without the capabilities that pass file permissions
 };
 
 // Starts the converter in dir; console and standard error go to files.
@@ -76,6 +78,8 @@ pid_t start(const fs::path& dir, const Launch& launch, const fs::path& console, 
     rlimit limit{static_cast<rlim_t>(launch.fileSizeLimit), static_cast<rlim_t>(launch.fileSizeLimit)};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
   }
+  if (launch.withoutPrivileges && geteuid() == 0)
+    for (int cap = 0; cap < 64; ++cap) prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
   std::vector<char*> argv{const_cast<char*>(ZAF_BINARY)};
   for (const std::string& a : launch.args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -340,6 +344,34 @@ TEST_F(Files, ALinkIsWrittenThroughAndPermissionsAreKept) {
   EXPECT_EQ(file.st_mode & 07777, 0604u);
   EXPECT_FALSE(holdsTemporaryFile(work));
   EXPECT_FALSE(holdsTemporaryFile(work / "scenes"));
+}
+
+// A folder that takes no new file: the scene goes to a folder that does, and
+// "dummy" is written into jwc_temp.txt itself.
+TEST_F(Files, AFolderThatTakesNoNewFileGetsDummyInPlace) {
+  write("jwc_temp.txt", OneCircle);
+  fs::create_directories(work / "out");
+  chmod(work.c_str(), 0555);
+  // Whether a run without privileges really cannot create a file here.
+  pid_t probe = fork();
+  if (probe == 0) {
+    if (geteuid() == 0)
+      for (int cap = 0; cap < 64; ++cap) prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
+    const char* argv[] = {"/bin/sh", "-c", "(: > \"$0/x\") 2>/dev/null && exit 1; exit 0", work.c_str(), nullptr};
+    execv("/bin/sh", const_cast<char**>(argv));
+    _exit(2);
+  }
+  if (!exitedWith(waitFor(probe), 0)) {
+    chmod(work.c_str(), 0755);
+    fs::remove(work / "x");
+    GTEST_SKIP() << "a folder without write permission takes new files here";
+  }
+  EXPECT_TRUE(exitedWith(run({.args = {"/Fout/scene.wrl"}, .withoutPrivileges = true}), 0));
+  chmod(work.c_str(), 0755);
+  EXPECT_EQ(readFile(errors()), "");
+  EXPECT_EQ(readFile(work / "jwc_temp.txt"), "dummy");
+  expectSound(readFile(work / "out" / "scene.wrl"), "\r\n");
+  EXPECT_FALSE(holdsTemporaryFile(work / "out"));
 }
 
 }  // namespace
