@@ -155,6 +155,16 @@ int convert(const Input& in, size_t& consoleLength) {
   return status;
 }
 
+// Whether some /F names the file, as it stands or after "./".
+bool namedByOption(const Input& in, const char* file) {
+  for (const std::string& a : in.arguments) {
+    if (a[1] != 'F' && a[1] != 'f') continue;
+    std::string name = a.substr(a.compare(2, 2, "./") == 0 ? 4 : 2);
+    if (name == file) return true;
+  }
+  return false;
+}
+
 // Whether some /F name is, before the run, the same file as an input.
 bool namesAnInput(const Input& in) {
   struct stat input[2], output;
@@ -175,7 +185,7 @@ void checkOutcome(const Input& in, int status, size_t consoleLength, bool refuse
     fault("a run changed the configuration file");
   if (DIR* d = opendir(".")) {
     while (dirent* e = readdir(d))
-      if (strncmp(e->d_name, TemporaryPrefix, strlen(TemporaryPrefix)) == 0)
+      if (strncmp(e->d_name, TemporaryPrefix, strlen(TemporaryPrefix)) == 0 && !namedByOption(in, e->d_name))
         fault("a run left a temporary file");
     closedir(d);
   }
