@@ -203,7 +203,8 @@ bool coordinatesEqual(const DrawingStore& drawing, float a, float b);
 // errno set, ENOENT for a file that is not there.
 FILE* openRegularFile(const char* path, const char** cause);
 // No real input file is this long; a longer one is read only so far, so that
-// a file that keeps growing cannot keep the run reading.
+// a file that keeps growing cannot keep the run reading. Counted in the
+// characters read as text, a CR LF line end as one.
 constexpr long InterchangeReadLimit = 256L << 20;
 constexpr long ConfigurationReadLimit = 1L << 20;
 
