@@ -165,13 +165,13 @@ void guardTemporaryFiles(InterruptHandlers& handlers) {
   struct sigaction action {};
   action.sa_handler = removeAndResend;
   sigemptyset(&action.sa_mask);
+  for (int i = 0; i < InterruptSignalCount; ++i) sigaction(InterruptSignals[i], nullptr, &handlers.saved[i]);
+  previousHandlers = handlers;
   for (int i = 0; i < InterruptSignalCount; ++i) {
-    sigaction(InterruptSignals[i], nullptr, &handlers.saved[i]);
     // A signal that was ignored (SIGHUP under nohup) stays ignored.
     if (handlers.saved[i].sa_handler == SIG_IGN) continue;
     sigaction(InterruptSignals[i], &action, nullptr);
   }
-  previousHandlers = handlers;
 }
 
 void releaseTemporaryFiles(const InterruptHandlers& handlers) {
