@@ -219,6 +219,14 @@ float pointDistance(float x1, float y1, float z1, float x2, float y2, float z2);
 // the reason in cause (a pipe, a device or a folder is no input file) and
 // errno set, ENOENT for a file that is not there.
 FILE* openRegularFile(const char* path, const char** cause);
+// Both files are read in line pieces of at most PieceLength characters.
+constexpr int PieceLength = 254;
+constexpr int PieceRoom = PieceLength + 2;  // a piece, and a terminator to spare
+// Reads up to limit characters as text, stopping after a line feed: CR LF
+// reads as one line feed, a lone CR is an ordinary byte. The piece is
+// zero-terminated, so a zero byte read from the file ends its content.
+// Returns the number of characters read, 0 at the end of the file.
+int readPiece(FILE* file, char* piece, int limit);
 // No real input file is this long; a longer one is read only so far, so that
 // a file that keeps growing cannot keep the run reading. Counted in the
 // characters read as text, a CR LF line end as one.

@@ -1,5 +1,6 @@
 // Opening an input file: only a regular file is read, so a pipe, a device or
 // a folder given in its place can neither block the run nor feed it for ever.
+// Reading it as text, one line piece at a time.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,4 +41,31 @@ FILE* openRegularFile(const char* path, const char** cause) {
     errno = error;
   }
   return stream;
+}
+
+namespace {
+
+// One character of the file read as text: CR LF is one line feed, a lone CR
+// is an ordinary byte. EOF at the end.
+int readCharacter(FILE* file) {
+  int c = getc(file);
+  if (c != '\r') return c;
+  int next = getc(file);
+  if (next == '\n') return '\n';
+  if (next != EOF) ungetc(next, file);
+  return c;
+}
+
+}  // namespace
+
+int readPiece(FILE* file, char* piece, int limit) {
+  int length = 0;
+  while (length < limit) {
+    int c = readCharacter(file);
+    if (c == EOF) break;
+    piece[length++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  piece[length] = 0;
+  return length;
 }
