@@ -61,7 +61,8 @@ void writeLayer(Run& run) {
   LayerBuild build = layerBuild(run);
   buildWalls(build);
   buildCircleShapes(build);
-  findLayerFaces(run);
+  LoopSearch search = loopSearch(run);
+  findLayerFaces(search);
   if (d.settings.lineRibbons)
     buildLineRibbons(build);
   else

@@ -31,6 +31,10 @@ void resetRun(Run& run);
 inline LayerBuild layerBuild(Run& run) {
   return LayerBuild{run.drawing, run.frame, run.work, run.scene};
 }
+// What the loop finder works with.
+inline LoopSearch loopSearch(Run& run) {
+  return LoopSearch{run.drawing, run.loops, run.work, run.scene};
+}
 // One command-line argument; false, with the reason on standard error, when
 // the run must end with fatal error 1 (an /F name that cannot be used).
 bool applyOption(Run& run, const char* argument);
