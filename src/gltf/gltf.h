@@ -112,9 +112,16 @@ void openGltfDocument(GltfDocument& document);
 void closeGltfDocument(GltfDocument& document);
 // The sink that fills the document.
 SceneSink gltfSink(GltfDocument& document);
-// Builds the file from the document and writes it: a .gltf name writes the JSON
-// form and its .bin beside it, any other name the binary form. False when a
-// file cannot be written completely.
+// A file of the glTF output and its bytes.
+struct GltfFile {
+  std::string path;
+  std::string bytes;
+};
+// The files of the document for the given path: for a name ending in .gltf the
+// JSON form, after the .bin and the images beside it that it refers to; for
+// any other name the binary form alone. False when they cannot be made.
+bool gltfFiles(GltfDocument& document, const char* path, std::vector<GltfFile>& files);
+// Writes the files of gltfFiles, each whole or not at all; false when one cannot be.
 bool writeGltfFile(GltfDocument& document, const char* path);
 // The glTF file name that goes with the VRML file name: .glb in place of its extension.
 std::string gltfNameFor(const char* vrmlName);

@@ -14,11 +14,17 @@ SceneSink gltfSink(GltfDocument& document) {
   return sink;
 }
 
-bool writeGltfFile(GltfDocument&, const char*) {
+bool gltfFiles(GltfDocument&, const char*, std::vector<GltfFile>& files) {
+  files.clear();
   fputs("zaf_vrml: this build has no glTF output (it was built without libtinygltf-dev, "
         "nlohmann-json3-dev, libstb-dev or libglu1-mesa-dev)\n",
         stderr);
   return false;
+}
+
+bool writeGltfFile(GltfDocument& document, const char* path) {
+  std::vector<GltfFile> files;
+  return gltfFiles(document, path, files);
 }
 
 std::string gltfNameFor(const char* vrmlName) {
