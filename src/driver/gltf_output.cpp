@@ -3,6 +3,8 @@
 // complete, so that a failed or interrupted run leaves the old file whole.
 #include "driver/gltf_output.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -42,11 +44,20 @@ GltfOutput* startGltfOutput(SceneSinks& sinks) {
 
 namespace {
 
+// False, with the reason, when path is the VRML file just written (same device and inode).
+bool sparesVrmlFile(const char* path, const char* vrmlName) {
+  struct stat file, vrml;
+  if (stat(path, &file) != 0 || stat(vrmlName, &vrml) != 0) return true;
+  if (file.st_dev != vrml.st_dev || file.st_ino != vrml.st_ino) return true;
+  reportReason(path, "the glTF file names the VRML file");
+  return false;
+}
+
 // One file of the output, whole or not at all; never one of the inputs or the VRML file.
 bool writeOutputFile(const GltfFile& file, const char* vrmlName) {
   const char* path = file.path.c_str();
   if (!outputSparesInputs(path, InterchangeFileName, ConfigurationFileName) ||
-      !outputSparesInputs(path, vrmlName, vrmlName))
+      !sparesVrmlFile(path, vrmlName))
     return false;
   OutputFile output;
   if (!openOutputFile(output, path)) return false;

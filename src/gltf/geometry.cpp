@@ -200,6 +200,7 @@ void addRevolution(GltfDocument& document, GltfPrimitive& primitive, const Frame
 // A flat round cap at height y, facing up or down.
 void addCap(GltfDocument& document, GltfPrimitive& primitive, const Frame& frame, double radius,
             double y, bool up, double repeatU, double repeatV) {
+  if (radius == 0.0) return;
   const double ny = up ? 1.0 : -1.0;
   Profile rows[2] = {{up ? radius : 0.0, y, 0, ny, 0}, {up ? 0.0 : radius, y, 0, ny, 1}};
   std::vector<ShapeVertex> grid;
@@ -213,7 +214,6 @@ void addCap(GltfDocument& document, GltfPrimitive& primitive, const Frame& frame
                                  0.5 + 0.5 * p.radius / radius * sx,
                                  0.5 - 0.5 * p.radius / radius * sz});
     }
-  if (radius == 0.0) return;
   addGrid(document, primitive, frame, grid.data(), 2, Around + 1, repeatU, repeatV);
 }
 

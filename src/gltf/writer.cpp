@@ -2,6 +2,7 @@
 // .gltf with its .bin and images beside it.
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
