@@ -121,7 +121,8 @@ struct GltfFile {
 // JSON form, after the .bin and the images beside it that it refers to; for
 // any other name the binary form alone. False when they cannot be made.
 bool gltfFiles(GltfDocument& document, const char* path, std::vector<GltfFile>& files);
-// Writes the files of gltfFiles, each whole or not at all; false when one cannot be.
+// Writes the files of gltfFiles straight to their names (the converter writes
+// them through temporary files of its own); false when one cannot be written.
 bool writeGltfFile(GltfDocument& document, const char* path);
 // The glTF file name that goes with the VRML file name: .glb in place of its extension.
 std::string gltfNameFor(const char* vrmlName);
