@@ -7,9 +7,10 @@
 #
 #   check_gltf_loader.sh GLB_DIR WRL_DIR [GLB_DIR WRL_DIR]...
 #
-# What the VRML file holds, in glTF: every face set of n corners gives n - 2
-# triangles, a sphere 960 (32 around, 16 from pole to pole, less the slivers at
-# the poles), a cylinder 128 (64 round its side, 32 in each cap), a cone 64;
+# What the VRML file holds, in glTF: every face set of n points that has an
+# area gives at least one triangle and at most n - 2 (points on its straight
+# edges give none), a sphere 960 (32 around, 16 from pole to pole, less the
+# slivers at the poles), a cylinder 128 (64 round its side, 32 in each cap), a cone 64;
 # every line of a line set one segment; every light a light; every SpinGroup
 # that turns (an axis and an angle that are not 0) an animation; and there is
 # always one camera. assimp refuses a file without any shape; for such a file
@@ -60,16 +61,24 @@ my $animations = scalar @{ $gltf->{animations} // [] };
 # What the VRML file of the same run holds.
 open(my $w, '<:raw', $wrl) or die "cannot read $wrl\n";
 my @lines = split /\r\n|\r/, do { local $/; <$w> };
-my %scene = (triangles => 0, segments => 0, lights => 0, spins => 0);
-my ($inLines, $inFaces) = (0, 0);
+my %scene = (triangles => 0, fewest => 0, segments => 0, lights => 0, spins => 0);
+my ($inLines, $inFaces, $inPoints) = (0, 0, 0);
+my @points;
 for my $line (@lines) {
+  if ($line =~ /^\tCoordinate3 \{/) { $inPoints = 1; @points = (); next }
+  if ($inPoints) {
+    if ($line =~ /^\t\t\t(\S+) (\S+) (\S+),$/) { push @points, [$1, $2, $3]; next }
+    $inPoints = 0 if $line =~ /^\t\t\t\]/;
+  }
   $scene{lights}++ if $line =~ /^\t(PointLight|SpotLight|DirectionalLight) \{/;
   if ($line =~ /^  rotation\s+(\S+)\s+(\S+)\s+(\S+)\s+(\S+)/) {
     $scene{spins}++ if $4 != 0 && ($1 != 0 || $2 != 0 || $3 != 0);
   }
-  $scene{triangles} += 960 if $line =~ /^\t\tSphere \{/;
-  $scene{triangles} += 128 if $line =~ /^\t\tCylinder \{/;
-  $scene{triangles} += 64 if $line =~ /^\t\tCone \{/;
+  for my $shape (['Sphere', 960], ['Cylinder', 128], ['Cone', 64]) {
+    next unless $line =~ /^\t\t$shape->[0] \{/;
+    $scene{triangles} += $shape->[1];
+    $scene{fewest} += $shape->[1];
+  }
   if ($line =~ /^\tIndexedLineSet \{/) { $inLines = 1; next }
   if ($line =~ /^\tIndexedFaceSet \{/) { $inFaces = 1; next }
   if ($inLines) {
@@ -79,6 +88,15 @@ for my $line (@lines) {
   if ($inFaces && $line =~ /^\t\t\t((?:\d+, )+)-1,$/) {
     my $n = () = $1 =~ /\d+/g;
     $scene{triangles} += $n - 2 if $n >= 3;
+    # A face has an area when its Newell normal (over the first of its two copies) is not 0.
+    my @normal = (0, 0, 0);
+    for my $i (0 .. $n - 1) {
+      my ($a, $b) = ($points[$i], $points[($i + 1) % $n]);
+      $normal[0] += ($a->[1] - $b->[1]) * ($a->[2] + $b->[2]);
+      $normal[1] += ($a->[2] - $b->[2]) * ($a->[0] + $b->[0]);
+      $normal[2] += ($a->[0] - $b->[0]) * ($a->[1] + $b->[1]);
+    }
+    $scene{fewest} += 1 if $n >= 3 && ($normal[0] != 0 || $normal[1] != 0 || $normal[2] != 0);
     $inFaces = 0;
   }
 }
@@ -97,7 +115,8 @@ push @wrong, "lights: assimp $loaded{Lights}, glTF $lights, VRML $scene{lights}"
 push @wrong, "cameras: assimp $loaded{Cameras}, glTF $cameras" if $loaded{Cameras} != 1 || $cameras != 1;
 push @wrong, "animations: assimp $loaded{Animations}, glTF $animations, VRML $scene{spins}"
   if $loaded{Animations} != $animations || $animations != $scene{spins};
-push @wrong, "triangles: glTF $triangles, VRML $scene{triangles}" if $triangles != $scene{triangles};
+push @wrong, "triangles: glTF $triangles, VRML from $scene{fewest} to $scene{triangles}"
+  if $triangles > $scene{triangles} || $triangles < $scene{fewest};
 push @wrong, "line segments: glTF $segments, VRML $scene{segments}" if $segments != $scene{segments};
 if (@wrong) {
   print "FAIL $glb: $_\n" for @wrong;

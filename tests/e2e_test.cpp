@@ -21,6 +21,10 @@ std::vector<std::string> caseNames() {
   return names;
 }
 
+// The child's standard error goes to a file of its own.
+fs::path errorsFile;
+bool errorsToFile() { return freopen(errorsFile.c_str(), "wb", stderr) != nullptr; }
+
 class Case : public testing::TestWithParam<std::string> {};
 
 // Runs the case with its arguments and the extra ones, and checks what it expects.
@@ -40,8 +44,14 @@ void runCase(const std::string& caseName, const std::vector<std::string>& extra,
   for (const std::string& a : args)
     if (a.size() >= 2 && a[0] == '/' && (a[1] == 'A' || a[1] == 'a')) lineEnd = "\r";
 
-  int status = runConverterIn(work, args, scratch / "console");
+  errorsFile = scratch / "stderr";
+  int status = runConverterIn(work, args, scratch / "console", errorsToFile);
   EXPECT_EQ(std::to_string(status), linesOf(readFile(folder / "status")).at(0)) << "exit status";
+  // With --gltf the glTF writer may add its own messages (a texture it cannot read).
+  fs::path errorsExpected = folder / "stderr";
+  if (!extra.empty() && fs::exists(folder / "stderr-gltf")) errorsExpected = folder / "stderr-gltf";
+  const std::string errors = fs::exists(errorsExpected) ? readFile(errorsExpected) : "";
+  expectSame("standard error", errors, readFile(scratch / "stderr"));
 
   if (fs::exists(folder / "console"))
     expectSame("console", expand(readFile(folder / "console"), lineEnd), readFile(scratch / "console"));

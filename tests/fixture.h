@@ -128,7 +128,9 @@ inline void frameTransform(const Run& run, float& x, float& y, float& z) {
   frameTransform(run.drawing, run.frame, x, y, z);
 }
 // The face prepared in the run, in the current colour.
-inline void emitFace(Run& run) { emitFace(run.work, run.drawing, run.scene, run.drawing.current.colour); }
+inline void emitFace(Run& run) {
+  emitFace(run.work, run.drawing, run.scene, run.drawing.current.colour);
+}
 
 // Adds a configuration record as the configuration reader would store it.
 inline void addConfigRecord(Run& run, const char* name, float red, float green, float blue,
@@ -223,4 +225,35 @@ inline void writeSpinGroup(Run& run, bool opening) {
     beginLayer(run.scene, run.drawing);
   else
     endLayer(run.scene, run.drawing);
+}
+
+// The loop finder's steps on the run's drawing, face and scene.
+inline void findLayerFaces(Run& run) {
+  takeOptions(run);
+  LoopSearch s = loopSearch(run);
+  findLayerFaces(s);
+}
+inline int traceFace(Run& run, int& active, int filled, float x, float y, float z) {
+  LoopSearch s = loopSearch(run);
+  return traceFace(s, active, filled, x, y, z);
+}
+inline void pruneOpenEnds(Run& run, int& active, int filled) {
+  LoopSearch s = loopSearch(run);
+  pruneOpenEnds(s, active, filled);
+}
+inline void findLowestVertex(Run& run, int filled, float& x, float& y, float& z) {
+  LoopSearch s = loopSearch(run);
+  findLowestVertex(s, filled, x, y, z);
+}
+inline void linkCandidates(Run& run, int filled) {
+  LoopSearch s = loopSearch(run);
+  linkCandidates(s, filled);
+}
+inline bool startMatches(Run& run, int k, float x, float y, float z) {
+  LoopSearch s = loopSearch(run);
+  return startMatches(s, k, x, y, z);
+}
+inline bool endMatches(Run& run, int k, float x, float y, float z) {
+  LoopSearch s = loopSearch(run);
+  return endMatches(s, k, x, y, z);
 }

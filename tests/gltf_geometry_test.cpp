@@ -165,6 +165,23 @@ TEST(GltfFaces, AnLShapedFloorKeepsItsShapeWithFlatNormalsAndTiledTextureCoordin
   EXPECT_TRUE(p.uv.empty());  // an untextured material carries no texture coordinates
 }
 
+TEST(GltfFaces, PointsOnStraightEdgesAddNoTriangles) {
+  Document doc;
+  GltfDocument& d = doc.d;
+  int node = layerNode(d);
+  int material = plainMaterial(d);
+  // A 2 m square with a point in the middle of each edge, where walls meet it,
+  // and its last corner repeated.
+  SceneFace face{};
+  const float xy[9][2] = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}, {0, 1}};
+  face.count = 9;
+  for (int i = 0; i < 9; ++i) face.vertex[i] = Point3{xy[i][0], xy[i][1], 0};
+  addFaceTriangles(d, node, material, face);
+  ASSERT_EQ(d.primitives.size(), 1u);
+  EXPECT_EQ(d.primitives[0].index.size(), 6u);  // the square's two triangles
+  EXPECT_EQ(d.primitives[0].position.size(), 12u);
+}
+
 TEST(GltfFaces, FacesWithoutAreaGiveNoTriangles) {
   Document doc;
   GltfDocument& d = doc.d;

@@ -72,7 +72,7 @@ TEST(HtmlPage, ThePageHoldsTitleFactsAndScene) {
   facts.title = "<house>";
   facts.version = "1.34";
   facts.statistics = SceneStatistics{};
-  const std::vector<unsigned char> glb = {'g', 'l', 'T', 'F'};
+  const std::string glb = "glTF";
   const std::string page = htmlPage(facts, glb);
   EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
   EXPECT_NE(page.find("<title>&lt;house&gt;</title>"), std::string::npos);

@@ -132,7 +132,8 @@ TEST(Sphere, EachDefinitionIsFollowedByItsUse) {
   auto run = freshRun();
   keepMaterial(*run);
   writeSphere(*run, 2, 1, 1, 4, 3, 4, 2.5f, {0, 0, 0.5f});
-  writeSphere(*run, 2, 1, 4, 1, 3, 4, 2.5f, {0, 0, 0.5f});  // heights the other way round: same shape
+  // Heights the other way round: the same shape.
+  writeSphere(*run, 2, 1, 4, 1, 3, 4, 2.5f, {0, 0, 0.5f});
   EXPECT_EQ(outputOf(*run), crlf(std::string(sphereBlock) + sphereBlock));
 }
 

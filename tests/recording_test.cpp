@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -74,9 +74,18 @@ std::vector<long> reportedStatistics(const std::string& wrl) {
 
 // The index lines of line sets: two points of the point list and the end mark.
 size_t lineIndexLines(const std::string& wrl) {
-  static const std::regex line("\t\t\t[0-9]+, [0-9]+, -1,\r");
-  return size_t(std::distance(std::sregex_iterator(wrl.begin(), wrl.end(), line),
-                              std::sregex_iterator()));
+  size_t count = 0;
+  std::istringstream in(wrl);
+  // A CR ends every line, whether the line end is CR LF or CR alone.
+  for (std::string line; std::getline(in, line, '\r');) {
+    if (!line.empty() && line[0] == '\n') line.erase(0, 1);
+    int first = 0, second = 0, end = 0;
+    if (line.rfind("\t\t\t", 0) == 0 &&
+        sscanf(line.c_str(), "\t\t\t%d, %d, -1,%n", &first, &second, &end) == 2 &&
+        end == static_cast<int>(line.size()))
+      ++count;
+  }
+  return count;
 }
 
 // A failing conversion is named by its name, not by its bytes.

@@ -101,7 +101,8 @@ TEST(BuildSolid, StraightPrismRegistersEveryFaceAndMirrorsHeights) {
   auto run = freshRun();
   fillSignatureWeights(run->drawing);
   applyOption(*run, "/L");
-  solid(*run, circleOf(1), SolidOutline{0, 0, 1, 0.5f, 1, 0.5f, 0, 0, 1, 2, 0.0f}, SolidSweep{0, 360, 30});
+  solid(*run, circleOf(1), SolidOutline{0, 0, 1, 0.5f, 1, 0.5f, 0, 0, 1, 2, 0.0f},
+        SolidSweep{0, 360, 30});
   EXPECT_EQ(run->drawing.lines.count, 24);
   EXPECT_EQ(run->drawing.stats.registeredFaces, 12);
   EXPECT_EQ(run->drawing.lines.z1[0], -1.0f);
@@ -109,14 +110,16 @@ TEST(BuildSolid, StraightPrismRegistersEveryFaceAndMirrorsHeights) {
   EXPECT_EQ(run->work.face.vertex[2].z, -2.0f);
   // The same prism again, now after 24 lines: the keys of its first four segments
   // (24, 25, 26, 28 and on) are those of segments 9 to 12 before, so they are known.
-  solid(*run, circleOf(1), SolidOutline{0, 0, 1, 0.5f, 1, 0.5f, 0, 0, 1, 2, 0.0f}, SolidSweep{0, 360, 30});
+  solid(*run, circleOf(1), SolidOutline{0, 0, 1, 0.5f, 1, 0.5f, 0, 0, 1, 2, 0.0f},
+        SolidSweep{0, 360, 30});
   EXPECT_EQ(run->drawing.stats.registeredFaces, 20);
 }
 
 TEST(BuildSolid, WireFrameFrustumHasBottomTopAndVerticalEdgesWithoutClosingVertical) {
   auto run = freshRun();
   LineTable& l = run->drawing.lines;
-  solid(*run, circleOf(2), SolidOutline{0, 0, 1, 1, 2, 2, 0, 0, 0, 3, 0.0f}, SolidSweep{0, 360, 30});
+  solid(*run, circleOf(2), SolidOutline{0, 0, 1, 1, 2, 2, 0, 0, 0, 3, 0.0f},
+        SolidSweep{0, 360, 30});
   ASSERT_EQ(l.count, 36);
   EXPECT_EQ(run->work.face.count, 0);
   for (int i = 0; i < l.count; ++i) {
@@ -159,7 +162,8 @@ TEST(BuildSolid, ArcsEndExactlyAtTheirEndAngle) {
   for (const Case& c : cases) {
     auto run = freshRun();
     LineTable& l = run->drawing.lines;
-    solid(*run, circleOf(c.lineType), SolidOutline{0, 0, 1, 1, 1, 1, 0, 0, 0, 1, 0.0f}, SolidSweep{c.start, c.end, c.step});
+    solid(*run, circleOf(c.lineType), SolidOutline{0, 0, 1, 1, 1, 1, 0, 0, 0, 1, 0.0f},
+          SolidSweep{c.start, c.end, c.step});
     SCOPED_TRACE(testing::Message() << "type " << c.lineType << " " << c.start << ".." << c.end
                                     << " step " << c.step);
     ASSERT_EQ(l.count, c.lines);
@@ -175,7 +179,8 @@ TEST(BuildSolid, ArcsEndExactlyAtTheirEndAngle) {
 
 TEST(BuildSolid, ArcToThreeSixtyEndsAtTheComputedPointNotTheFirstOne) {
   auto run = freshRun();
-  solid(*run, circleOf(2), SolidOutline{0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0.0f}, SolidSweep{180, 360, 30});
+  solid(*run, circleOf(2), SolidOutline{0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0.0f},
+        SolidSweep{180, 360, 30});
   const LineTable& l = run->drawing.lines;
   ASSERT_EQ(l.count, 6);
   // sin of float(6.283184) is about -1.3e-6: only a full ring closes exactly.
@@ -186,7 +191,8 @@ TEST(BuildSolid, ArcToThreeSixtyEndsAtTheComputedPointNotTheFirstOne) {
 TEST(BuildSolid, EqualBottomAndTopGiveTheOutlineOnly) {
   auto run = freshRun();
   LineTable& l = run->drawing.lines;
-  solid(*run, circleOf(1), SolidOutline{0, 0, 1, 1, 1, 1, 0, 0, 0.5f, 0.5f, 0.0f}, SolidSweep{0, 360, 30});
+  solid(*run, circleOf(1), SolidOutline{0, 0, 1, 1, 1, 1, 0, 0, 0.5f, 0.5f, 0.0f},
+        SolidSweep{0, 360, 30});
   ASSERT_EQ(l.count, 12);
   EXPECT_EQ(run->work.face.count, 0);
   for (int i = 0; i < 12; ++i) {
@@ -199,7 +205,8 @@ TEST(BuildSolid, EqualBottomAndTopGiveTheOutlineOnly) {
 TEST(BuildSolid, ConeHasThirtyFacesMeetingAtTheTopCentreAndNoTopEdges) {
   auto run = freshRun();
   LineTable& l = run->drawing.lines;
-  solid(*run, circleOf(1), SolidOutline{5, 7, 1, 1, 0, 0, 0, 0, 0, 3.000025f, 0.0f}, SolidSweep{0, 360, 12});
+  solid(*run, circleOf(1), SolidOutline{5, 7, 1, 1, 0, 0, 0, 0, 0, 3.000025f, 0.0f},
+        SolidSweep{0, 360, 12});
   ASSERT_EQ(l.count, 30);
   for (int i = 0; i < 30; ++i) EXPECT_EQ(l.edgeUse[i], 1);
   expectNear(l, 0, false, 6, 7, 0.0f);
@@ -218,7 +225,8 @@ TEST(BuildSolid, ConeHasThirtyFacesMeetingAtTheTopCentreAndNoTopEdges) {
 TEST(BuildSolid, SkewedTopIsMovedByTheOffset) {
   auto run = freshRun();
   LineTable& l = run->drawing.lines;
-  solid(*run, circleOf(1), SolidOutline{0, 0, 1, 1, 1, 1, 0.5f, -2, 0, 1, 0.0f}, SolidSweep{0, 360, 90});
+  solid(*run, circleOf(1), SolidOutline{0, 0, 1, 1, 1, 1, 0.5f, -2, 0, 1, 0.0f},
+        SolidSweep{0, 360, 90});
   ASSERT_EQ(l.count, 8);
   expectNear(l, 1, false, 1.5, -2, 1.0f);
   expectNear(l, 1, true, 0.5, -1, 1.0f);
@@ -227,13 +235,15 @@ TEST(BuildSolid, SkewedTopIsMovedByTheOffset) {
 
 TEST(BuildSolid, StepOfAWholeTurnBecomesThirty) {
   auto run = freshRun();
-  solid(*run, circleOf(2), SolidOutline{0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0.0f}, SolidSweep{0, 360, 360});
+  solid(*run, circleOf(2), SolidOutline{0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0.0f},
+        SolidSweep{0, 360, 360});
   EXPECT_EQ(run->drawing.lines.count, 12);
 }
 
 TEST(BuildSolid, RunawayArcStopsAfterSevenHundredTwentySegments) {
   auto run = freshRun();
-  solid(*run, circleOf(2), SolidOutline{0, 0, 1, 1, 1, 1, 0, 0, 0, 1, 0.0f}, SolidSweep{0, 1e30f, 30});
+  solid(*run, circleOf(2), SolidOutline{0, 0, 1, 1, 1, 1, 0, 0, 0, 1, 0.0f},
+        SolidSweep{0, 1e30f, 30});
   // Bottom, top and vertical edge per segment; no closing vertical.
   EXPECT_EQ(run->drawing.lines.count, 3 * 720);
 }
@@ -242,7 +252,8 @@ TEST(BuildSolid, FullLineTableRefusesEdgesAndRaisesOnlyAppendedEdgeUse) {
   auto run = freshRun();
   LineTable& l = run->drawing.lines;
   l.count = MaxLines - 1;
-  solid(*run, circleOf(1), SolidOutline{0, 0, 1, 1, 2, 2, 0, 0, 0, 1, 0.0f}, SolidSweep{0, 360, 30});
+  solid(*run, circleOf(1), SolidOutline{0, 0, 1, 1, 2, 2, 0, 0, 0, 1, 0.0f},
+        SolidSweep{0, 360, 30});
   EXPECT_EQ(l.count, MaxLines);
   EXPECT_EQ(l.edgeUse[MaxLines - 1], 1);
   EXPECT_EQ(l.edgeUse[MaxLines], 0);

@@ -9,35 +9,6 @@
 
 namespace {
 
-constexpr int PieceLength = 254;  // characters of a line handled at a time
-constexpr int PieceRoom = 256;
-
-// One character of the file read as text: CR LF is one line feed, a lone CR
-// is an ordinary byte. EOF at the end.
-int readCharacter(FILE* file) {
-  int c = getc(file);
-  if (c != '\r') return c;
-  int next = getc(file);
-  if (next == '\n') return '\n';
-  if (next != EOF) ungetc(next, file);
-  return c;
-}
-
-// Reads up to limit characters, stopping after a line feed. The piece is
-// zero-terminated, so a zero byte read from the file ends its content.
-// Returns the number of characters read, 0 at the end of the file.
-int readPiece(FILE* file, char* piece, int limit) {
-  int length = 0;
-  while (length < limit) {
-    int c = readCharacter(file);
-    if (c == EOF) break;
-    piece[length++] = static_cast<char>(c);
-    if (c == '\n') break;
-  }
-  piece[length] = 0;
-  return length;
-}
-
 // Where the scan of a record's values starts: character n counted from 1, or
 // the end of the content when the line is shorter.
 const char* scanStart(const char* line, int n) {
@@ -173,7 +144,7 @@ void readText(DrawingStore& drawing, const char* line) {
   const char* p = scanStart(line, 4);
   double v[4];
   if (scanReals(p, v, 4) < 4) return;
-  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f') ++p;
+  while (isBlank(*p)) ++p;
   if (*p != '"') return;
   const char* text = p + 1;
   // The text ends at a "|" that is a character of its own, or at the end of
@@ -281,8 +252,10 @@ void readLRecord(DrawingStore& drawing, const char* line, float& referenceScale)
 
 }  // namespace
 
-int readInterchangeFile(DrawingStore& drawing, const char* path) {
-  FILE* file = fopen(path, "rb");
+int readInterchangeFile(DrawingStore& drawing, const char* path, const char** cause) {
+  const char* reason = nullptr;
+  FILE* file = openRegularFile(path, &reason);
+  if (cause != nullptr) *cause = reason;
   if (file == nullptr) return 0;
   char line[PieceRoom];
   // The file must begin with "hq"; the signature read stops early at a line end.
@@ -291,7 +264,9 @@ int readInterchangeFile(DrawingStore& drawing, const char* path) {
     return 0;
   }
   float referenceScale = 0.0f;
-  while (readPiece(file, line, PieceLength) > 0) {
+  long read = 2;
+  for (int length; read < InterchangeReadLimit && (length = readPiece(file, line, PieceLength)) > 0;) {
+    read += length;
     switch (line[0]) {
       case ' ': readLine(drawing, line, referenceScale); break;
       case 'c': readCRecord(drawing, line); break;

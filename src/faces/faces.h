@@ -9,8 +9,6 @@
 #include "scene/build.h"
 #include "scene/scene.h"
 
-struct Run;
-
 // a*x + b*y + c*z + d = 0 of the face prepared last.
 struct FacePlane {
   float a, b, c, d;
@@ -134,19 +132,28 @@ struct LoopFinder {
   int16_t walkedLine[CandidateRoom];
 };
 
-void findLayerFaces(Run& run);
-bool startMatches(const Run& run, int k, float x, float y, float z);
-bool endMatches(const Run& run, int k, float x, float y, float z);
+// What the loop finder works with: the drawing, its own working storage, the
+// face being prepared and the scene that receives the faces it finds.
+struct LoopSearch {
+  DrawingStore& drawing;
+  LoopFinder& loops;
+  FaceWork& work;
+  Scene& scene;
+};
+
+void findLayerFaces(LoopSearch& search);
+bool startMatches(const LoopSearch& search, int k, float x, float y, float z);
+bool endMatches(const LoopSearch& search, int k, float x, float y, float z);
 double directionAngle(int projection, float fromX, float fromY, float fromZ, float toX, float toY,
                       float toZ);
-void collectPlaneLines(Run& run, int first, int second, int layer, int colour, float a, float b,
+void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int colour, float a, float b,
                        float c, float d);
-void pruneOpenEnds(Run& run, int& active, int filled);
-void findLowestVertex(Run& run, int filled, float& x, float& y, float& z);
-int traceFace(Run& run, int& active, int filled, float x, float y, float z);
+void pruneOpenEnds(LoopSearch& search, int& active, int filled);
+void findLowestVertex(LoopSearch& search, int filled, float& x, float& y, float& z);
+int traceFace(LoopSearch& search, int& active, int filled, float x, float y, float z);
 
 // The loop finder's indexes (for one layer, and for one CandidateList).
-void indexLayerLines(Run& run);
-int findSecondLines(Run& run, int first);
+void indexLayerLines(LoopSearch& search);
+int findSecondLines(LoopSearch& search, int first);
 // Records which slots meet at each endpoint; call after the CandidateList is filled.
-void linkCandidates(Run& run, int filled);
+void linkCandidates(LoopSearch& search, int filled);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "driver/run.h"
+#include "faces/faces.h"
 
 namespace {
 
@@ -43,14 +43,14 @@ float endX(const LineTable& lines, int k, int end) { return end == 0 ? lines.x1[
 float endY(const LineTable& lines, int k, int end) { return end == 0 ? lines.y1[k] : lines.y2[k]; }
 float endZ(const LineTable& lines, int k, int end) { return end == 0 ? lines.z1[k] : lines.z2[k]; }
 
-void listMeetings(Run& run);
+void listMeetings(LoopSearch& search);
 
 }  // namespace
 
-void indexLayerLines(Run& run) {
-  const DrawingStore& d = run.drawing;
+void indexLayerLines(LoopSearch& search) {
+  const DrawingStore& d = search.drawing;
   const LineTable& lines = d.lines;
-  LoopFinder& f = run.loops;
+  LoopFinder& f = search.loops;
   f.layerLineCount = 0;
   for (int k = 0; k < lines.count; ++k)
     if (lines.group[k] == d.current.group && lines.layer[k] == d.current.layer &&
@@ -86,7 +86,7 @@ void indexLayerLines(Run& run) {
       f.bucketHead[b] = static_cast<int16_t>(e);
     }
   }
-  listMeetings(run);
+  listMeetings(search);
 }
 
 namespace {
@@ -96,10 +96,10 @@ namespace {
 // comparing coordinates again. Endpoints at exactly the same point meet the
 // same endpoints and share one list: outlines drawn many times over on top of
 // each other would otherwise fill the table with copies.
-void listMeetings(Run& run) {
-  const DrawingStore& d = run.drawing;
+void listMeetings(LoopSearch& search) {
+  const DrawingStore& d = search.drawing;
   const LineTable& lines = d.lines;
-  LoopFinder& f = run.loops;
+  LoopFinder& f = search.loops;
   f.meetingsIndexed = false;
   int used = 0;
   for (int n = 0; n < f.layerLineCount; ++n) {
@@ -125,7 +125,7 @@ void listMeetings(Run& run) {
       f.meetingStart[e] = used;
       for (int m = 0; m < found; ++m) {
         int other = f.nearby[m] / 2, itsEnd = f.nearby[m] % 2;
-        bool meets = itsEnd == 0 ? startMatches(run, other, x, y, z) : endMatches(run, other, x, y, z);
+        bool meets = itsEnd == 0 ? startMatches(search, other, x, y, z) : endMatches(search, other, x, y, z);
         if (!meets) continue;
         if (used == MeetingRoom) return;
         f.meeting[used++] = f.nearby[m];
@@ -139,10 +139,10 @@ void listMeetings(Run& run) {
 
 }  // namespace
 
-int findSecondLines(Run& run, int first) {
-  const DrawingStore& d = run.drawing;
+int findSecondLines(LoopSearch& search, int first) {
+  const DrawingStore& d = search.drawing;
   const LineTable& lines = d.lines;
-  LoopFinder& f = run.loops;
+  LoopFinder& f = search.loops;
   int last = lines.count - 2;  // the last line is never a second line
   int n = 0;
   if (!f.endpointIndexed) {
@@ -210,10 +210,10 @@ void linkFromMeetings(LoopFinder& f, int filled) {
 
 // Links found by comparing coordinates: through the endpoint index when the
 // lines are in it, else every slot with every slot.
-void linkByComparing(Run& run, int filled, bool indexed) {
-  const DrawingStore& d = run.drawing;
+void linkByComparing(LoopSearch& search, int filled, bool indexed) {
+  const DrawingStore& d = search.drawing;
   const LineTable& lines = d.lines;
-  LoopFinder& f = run.loops;
+  LoopFinder& f = search.loops;
   int used = 0;
   for (int p = 0; p < filled; ++p) {
     int k = f.candidate[p];
@@ -225,7 +225,7 @@ void linkByComparing(Run& run, int filled, bool indexed) {
         for (int q = 0; q < filled; ++q) {
           int m = f.candidate[q];
           if (m < 0) continue;
-          int ends = (startMatches(run, m, x, y, z) ? 1 : 0) | (endMatches(run, m, x, y, z) ? 2 : 0);
+          int ends = (startMatches(search, m, x, y, z) ? 1 : 0) | (endMatches(search, m, x, y, z) ? 2 : 0);
           if (ends != 0) f.link[used++] = {static_cast<int16_t>(q), static_cast<uint8_t>(ends)};
         }
       } else {
@@ -235,7 +235,7 @@ void linkByComparing(Run& run, int filled, bool indexed) {
           int m = f.nearby[n] / 2, itsEnd = f.nearby[n] % 2;
           int q = f.slotOf[m];
           if (q < 0) continue;
-          bool meets = itsEnd == 0 ? startMatches(run, m, x, y, z) : endMatches(run, m, x, y, z);
+          bool meets = itsEnd == 0 ? startMatches(search, m, x, y, z) : endMatches(search, m, x, y, z);
           if (!meets) continue;
           if (f.endsSeen[q] == 0) f.touched[seen++] = static_cast<int16_t>(q);
           f.endsSeen[q] = static_cast<uint8_t>(f.endsSeen[q] | (1 << itsEnd));
@@ -254,10 +254,10 @@ void linkByComparing(Run& run, int filled, bool indexed) {
 
 }  // namespace
 
-void linkCandidates(Run& run, int filled) {
-  const DrawingStore& d = run.drawing;
+void linkCandidates(LoopSearch& search, int filled) {
+  const DrawingStore& d = search.drawing;
   const LineTable& lines = d.lines;
-  LoopFinder& f = run.loops;
+  LoopFinder& f = search.loops;
   f.degreesCounted = false;
   bool indexed = f.endpointIndexed, ordered = true;
   for (int p = 0, last = -1; p < filled; ++p) {
@@ -286,7 +286,7 @@ void linkCandidates(Run& run, int filled) {
   if (fromMeetings)
     linkFromMeetings(f, filled);
   else
-    linkByComparing(run, filled, indexed);
+    linkByComparing(search, filled, indexed);
   if (indexed)
     for (int p = 0; p < filled; ++p)
       if (f.candidate[p] >= 0) f.slotOf[f.candidate[p]] = -1;

@@ -3,8 +3,7 @@
 // peels off loose ends and walks around what is left, outermost edges first.
 #include <cmath>
 
-#include "driver/console.h"
-#include "driver/run.h"
+#include "faces/faces.h"
 
 namespace {
 
@@ -13,8 +12,8 @@ using Vertex = Point3;
 Vertex startOf(const LineTable& lines, int k) { return {lines.x1[k], lines.y1[k], lines.z1[k]}; }
 Vertex endOf(const LineTable& lines, int k) { return {lines.x2[k], lines.y2[k], lines.z2[k]}; }
 
-bool sameVertex(const Run& run, const Vertex& p, const Vertex& q) {
-  const DrawingStore& d = run.drawing;
+bool sameVertex(const LoopSearch& search, const Vertex& p, const Vertex& q) {
+  const DrawingStore& d = search.drawing;
   return coordinatesEqual(d, p.x, q.x) && coordinatesEqual(d, p.y, q.y) &&
          coordinatesEqual(d, p.z, q.z);
 }
@@ -38,17 +37,17 @@ bool nothingLeftToFind(const DrawingStore& d) {
 
 // One seed pair: first line i and second line j. Lines that meet at an
 // endpoint and are not collinear span the seed plane.
-void trySeedPair(Run& run, int i, int j) {
-  DrawingStore& d = run.drawing;
+void trySeedPair(LoopSearch& search, int i, int j) {
+  DrawingStore& d = search.drawing;
   const LineTable& lines = d.lines;
   if (lines.faceNumber[i] != -1 && lines.faceNumber[j] == lines.faceNumber[i]) return;
   if (lines.group[j] != d.current.group || lines.layer[j] != lines.layer[i] ||
       lines.colour[j] != lines.colour[i] || lines.lineType[j] != 1)
     return;
   Vertex p1 = startOf(lines, i), p2 = endOf(lines, i), p3;
-  if (startMatches(run, j, p1.x, p1.y, p1.z) || startMatches(run, j, p2.x, p2.y, p2.z))
+  if (startMatches(search, j, p1.x, p1.y, p1.z) || startMatches(search, j, p2.x, p2.y, p2.z))
     p3 = endOf(lines, j);
-  else if (endMatches(run, j, p1.x, p1.y, p1.z) || endMatches(run, j, p2.x, p2.y, p2.z))
+  else if (endMatches(search, j, p1.x, p1.y, p1.z) || endMatches(search, j, p2.x, p2.y, p2.z))
     p3 = startOf(lines, j);
   else
     return;
@@ -62,10 +61,10 @@ void trySeedPair(Run& run, int i, int j) {
   if (coordinatesEqual(d, nx, 0.0f) && coordinatesEqual(d, ny, 0.0f) &&
       coordinatesEqual(d, nz, 0.0f))
     return;
-  computeFacePlane(run.work.plane, p3, p1, p2);
-  if (!run.loops.forceScans && nothingLeftToFind(d)) return;
-  const FacePlane plane = run.work.plane;
-  collectPlaneLines(run, i, j, lines.layer[i], lines.colour[i], plane.a, plane.b, plane.c,
+  computeFacePlane(search.work.plane, p3, p1, p2);
+  if (!search.loops.forceScans && nothingLeftToFind(d)) return;
+  const FacePlane plane = search.work.plane;
+  collectPlaneLines(search, i, j, lines.layer[i], lines.colour[i], plane.a, plane.b, plane.c,
                     plane.d);
 }
 
@@ -77,10 +76,10 @@ void trySeedPair(Run& run, int i, int j) {
 // has said so): they would mark no line and write nothing, and the edge-count
 // warning they could raise is raised already. Otherwise the list is kept as
 // the one walked last.
-bool repeatsLastWalks(Run& run, int filled) {
-  LoopFinder& f = run.loops;
-  int projection = chooseProjection(run.work.plane);
-  int registered = run.drawing.stats.registeredFaces;
+bool repeatsLastWalks(LoopSearch& search, int filled) {
+  LoopFinder& f = search.loops;
+  int projection = chooseProjection(search.work.plane);
+  int registered = search.drawing.stats.registeredFaces;
   if (f.walkedCount == filled && f.walkedProjection == projection &&
       f.walkedFaces == registered) {
     bool same = true;
@@ -119,12 +118,12 @@ void dropSlot(LoopFinder& f, int q) {
 }
 
 // Marks the lines of a closed walk; only an accepted face is written and counted.
-int closeWalk(Run& run, int steps, int taken) {
-  DrawingStore& d = run.drawing;
-  LoopFinder& f = run.loops;
+int closeWalk(LoopSearch& search, int steps, int taken, int colour) {
+  DrawingStore& d = search.drawing;
+  LoopFinder& f = search.loops;
   // A full registry that has said so rejects every face, and asking it again
   // changes nothing that shows.
-  bool accepted = !(!f.forceScans && registryRejectsAll(d)) && registerFace(d, run.work.face, steps);
+  bool accepted = !(!f.forceScans && registryRejectsAll(d)) && registerFace(d, search.work.face, steps);
   if (taken > MaxWalkSteps) d.warnings.edgeCount = 1;
   for (int e = 1; e <= steps; ++e) {
     int slot = f.edgeList[e];
@@ -138,18 +137,18 @@ int closeWalk(Run& run, int steps, int taken) {
     }
     dropSlot(f, slot);
   }
-  if (accepted) emitFace(run.work, d, run.scene, d.current.colour);
+  if (accepted) emitFace(search.work, d, search.scene, colour);
   return accepted ? 1 : 0;
 }
 
 }  // namespace
 
-bool startMatches(const Run& run, int k, float x, float y, float z) {
-  return sameVertex(run, startOf(run.drawing.lines, k), {x, y, z});
+bool startMatches(const LoopSearch& search, int k, float x, float y, float z) {
+  return sameVertex(search, startOf(search.drawing.lines, k), {x, y, z});
 }
 
-bool endMatches(const Run& run, int k, float x, float y, float z) {
-  return sameVertex(run, endOf(run.drawing.lines, k), {x, y, z});
+bool endMatches(const LoopSearch& search, int k, float x, float y, float z) {
+  return sameVertex(search, endOf(search.drawing.lines, k), {x, y, z});
 }
 
 double directionAngle(int projection, float fromX, float fromY, float fromZ, float toX, float toY,
@@ -165,29 +164,29 @@ double directionAngle(int projection, float fromX, float fromY, float fromZ, flo
   return atan2(v, u);
 }
 
-void findLayerFaces(Run& run) {
-  DrawingStore& d = run.drawing;
-  LoopFinder& f = run.loops;
+void findLayerFaces(LoopSearch& search) {
+  DrawingStore& d = search.drawing;
+  LoopFinder& f = search.loops;
   int count = d.lines.count;
   if (count < 3) return;
   for (int k = 0; k < LineRows; ++k) d.lines.faceNumber[k] = -1;
   f.walkedCount = -1;
-  indexLayerLines(run);
+  indexLayerLines(search);
   bool searching = true;
   for (int n = 0; n < f.layerLineCount && searching; ++n) {
     int i = f.layerLine[n];
     // The last two lines are never first lines.
     if (i > count - 3) break;
     ++f.seedLineCounter;
-    showProgress(run, f32(100.0 * f.seedLineCounter / count));
-    int seconds = findSecondLines(run, i);
+    reportProgress(search.scene, f32(100.0 * f.seedLineCounter / count));
+    int seconds = findSecondLines(search, i);
     for (int s = 0; s < seconds && searching; ++s) {
       // A layer crowded with lines that meet at a few points costs the pair
       // search far more than any drawing needs; past the budget the run goes
       // on without further faces and says so.
       searching = f.work < f.budget;
       if (searching)
-        trySeedPair(run, i, f.pairLine[s]);
+        trySeedPair(search, i, f.pairLine[s]);
       else
         d.warnings.faceSearch = 1;
     }
@@ -197,11 +196,11 @@ void findLayerFaces(Run& run) {
   f.meetingsIndexed = false;
 }
 
-void collectPlaneLines(Run& run, int first, int second, int layer, int colour, float a, float b,
+void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int colour, float a, float b,
                        float c, float d) {
-  DrawingStore& ds = run.drawing;
+  DrawingStore& ds = search.drawing;
   const LineTable& lines = ds.lines;
-  LoopFinder& f = run.loops;
+  LoopFinder& f = search.loops;
   double t = f32(double(ds.settings.scaleFactor) * 0.5);
   double norm = sqrt(double(a) * a + double(b) * b + double(c) * c);
   // A plane whose normal is not finite or has no length, or whose d is not
@@ -246,24 +245,24 @@ void collectPlaneLines(Run& run, int first, int second, int layer, int colour, f
 
   f.work += f.layerIndexed ? f.layerLineCount : lines.count;
   // Fewer than 3 lines make no walk.
-  if (!f.forceScans && (filled < 3 || repeatsLastWalks(run, filled))) return;
-  linkCandidates(run, filled);
+  if (!f.forceScans && (filled < 3 || repeatsLastWalks(search, filled))) return;
+  linkCandidates(search, filled);
   int active = filled;
   while (active >= 3) {
-    pruneOpenEnds(run, active, filled);
+    pruneOpenEnds(search, active, filled);
     if (active < 3) break;
     const float* hn = ds.header.hn;
     float x = f32(double(hn[2]) + 1e35);
     float y = f32(double(hn[1] > hn[3] ? hn[1] : hn[3]) + 1e35);
     float z = 0.0f;
-    findLowestVertex(run, filled, x, y, z);
-    traceFace(run, active, filled, x, y, z);
+    findLowestVertex(search, filled, x, y, z);
+    traceFace(search, active, filled, x, y, z);
   }
   if (ds.stats.registeredFaces != f.walkedFaces) f.walkedCount = -1;
 }
 
-void pruneOpenEnds(Run& run, int& active, int filled) {
-  LoopFinder& f = run.loops;
+void pruneOpenEnds(LoopSearch& search, int& active, int filled) {
+  LoopFinder& f = search.loops;
   if (active < 3) return;
   // Each line meeting an endpoint counts once, the line itself included. The
   // counts are made once for a CandidateList and then follow every drop.
@@ -295,9 +294,9 @@ void pruneOpenEnds(Run& run, int& active, int filled) {
   }
 }
 
-void findLowestVertex(Run& run, int filled, float& x, float& y, float& z) {
-  const LineTable& lines = run.drawing.lines;
-  LoopFinder& f = run.loops;
+void findLowestVertex(LoopSearch& search, int filled, float& x, float& y, float& z) {
+  const LineTable& lines = search.drawing.lines;
+  LoopFinder& f = search.loops;
   f.startEndpoint = -1;
   for (int p = 0; p < filled; ++p) {
     int k = f.candidate[p];
@@ -314,123 +313,178 @@ void findLowestVertex(Run& run, int filled, float& x, float& y, float& z) {
   }
 }
 
-int traceFace(Run& run, int& active, int filled, float x, float y, float z) {
-  DrawingStore& d = run.drawing;
-  const LineTable& lines = d.lines;
-  LoopFinder& f = run.loops;
-  const Vertex start = {x, y, z};
-  Vertex current = start, previous = start;
+namespace {
+
+// A walk around a face, from the lowest vertex on, always taking the way that
+// turns least away from the way it came.
+struct Walk {
+  Vertex start, current, previous;
+  // Endpoints (2 * slot + end) at the current and previous vertex, -1 away
+  // from any endpoint or when the plain scans are forced.
+  int currentEnd, previousEnd;
+  double back;  // direction from the current vertex back to the previous one
+  int steps;    // steps recorded, at most MaxWalkSteps
+  int taken;    // steps taken
+  int lastSlot;  // slot of the line walked last, -1 for none
+  int projection;
+  int colour;  // output colour of the last line walked: the colour of the face
+};
+
+constexpr int StillWalking = -1;
+
+Walk beginWalk(LoopSearch& search, float x, float y, float z) {
+  const LoopFinder& f = search.loops;
+  const LineTable& lines = search.drawing.lines;
+  Walk w{};
+  w.start = w.current = w.previous = Vertex{x, y, z};
   // The walk follows the links of the endpoint it stands on; away from any
   // endpoint (or when asked to) it looks at every slot.
-  int currentEnd = -1;
+  w.currentEnd = -1;
   if (!f.forceScans && f.startEndpoint >= 0) {
     int k = f.candidate[f.startEndpoint / 2];
     if (k >= 0) {
       Vertex v = f.startEndpoint % 2 == 0 ? startOf(lines, k) : endOf(lines, k);
-      if (v.x == x && v.y == y && v.z == z) currentEnd = f.startEndpoint;
+      if (v.x == x && v.y == y && v.z == z) w.currentEnd = f.startEndpoint;
     }
   }
-  int previousEnd = currentEnd;
-  double back = -Pi;
-  int steps = 0, taken = 0, lastSlot = -1;
-  int projection = chooseProjection(run.work.plane);
+  w.previousEnd = w.currentEnd;
+  w.back = -Pi;
+  w.lastSlot = -1;
+  w.projection = chooseProjection(search.work.plane);
+  w.colour = search.drawing.current.colour;
+  return w;
+}
+
+// Every way on from the current vertex into the continuation table, with its
+// turn from the way back; returns how many entries take part in the choice.
+int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
+  const LineTable& lines = search.drawing.lines;
+  LoopFinder& f = search.loops;
   Continuation* table = f.continuation;
-
-  for (;;) {
-    // Entry 0 steps back along the line just walked when nothing else leads on.
-    table[0] = {previous.x, previous.y, previous.z, 0.0, static_cast<int16_t>(lastSlot),
-                static_cast<int16_t>(previousEnd)};
-    int used = 0;
-    auto record = [&](const Vertex& far, int p, int end) {
-      // A 10th or later continuation would go into the entry that is never chosen.
-      if (used == ContinuationsTakingPart && !f.forceScans) return;
-      double turn = directionAngle(projection, current.x, current.y, current.z, far.x, far.y,
-                                   far.z) -
-                    back;
-      if (turn < 0.0) turn += TwoPi;
-      table[used] = {far.x, far.y, far.z, turn, static_cast<int16_t>(p),
-                     static_cast<int16_t>(2 * p + end)};
-      if (used < ContinuationsTakingPart) ++used;
-    };
-    // Which endpoints of each slot's line are at the previous vertex.
-    if (previousEnd >= 0) {
-      const SlotLink* link = f.link + f.linkStart[previousEnd / 2][previousEnd % 2];
-      for (int n = 0; n < f.linkCount[previousEnd / 2][previousEnd % 2]; ++n)
-        f.endsAtPrevious[link[n].slot] = link[n].ends;
+  // Entry 0 steps back along the line just walked when nothing else leads on.
+  table[0] = {w.previous.x, w.previous.y, w.previous.z, 0.0, static_cast<int16_t>(w.lastSlot),
+              static_cast<int16_t>(w.previousEnd)};
+  int used = 0;
+  auto record = [&](const Vertex& far, int p, int end) {
+    // A 10th or later continuation would go into the entry that is never chosen.
+    if (used == ContinuationsTakingPart && !f.forceScans) return;
+    double turn = directionAngle(w.projection, w.current.x, w.current.y, w.current.z, far.x,
+                                 far.y, far.z) -
+                  w.back;
+    if (turn < 0.0) turn += TwoPi;
+    table[used] = {far.x, far.y, far.z, turn, static_cast<int16_t>(p),
+                   static_cast<int16_t>(2 * p + end)};
+    if (used < ContinuationsTakingPart) ++used;
+  };
+  // Which endpoints of each slot's line are at the previous vertex.
+  const int previousEnd = w.previousEnd;
+  if (previousEnd >= 0) {
+    const SlotLink* link = f.link + f.linkStart[previousEnd / 2][previousEnd % 2];
+    for (int n = 0; n < f.linkCount[previousEnd / 2][previousEnd % 2]; ++n)
+      f.endsAtPrevious[link[n].slot] = link[n].ends;
+  }
+  auto atPrevious = [&](int p, int k, int end) {
+    if (previousEnd >= 0) return (f.endsAtPrevious[p] & (1 << end)) != 0;
+    return end == 0 ? startMatches(search, k, w.previous.x, w.previous.y, w.previous.z)
+                    : endMatches(search, k, w.previous.x, w.previous.y, w.previous.z);
+  };
+  // ends: which endpoints of the slot's line are at the current vertex.
+  auto consider = [&](int p, int ends) {
+    int k = f.candidate[p];
+    if (k < 0) return;
+    if ((ends & 1) != 0) {
+      if (atPrevious(p, k, 1)) return;
+      record(endOf(lines, k), p, 1);
     }
-    auto atPrevious = [&](int p, int k, int end) {
-      if (previousEnd >= 0) return (f.endsAtPrevious[p] & (1 << end)) != 0;
-      return end == 0 ? startMatches(run, k, previous.x, previous.y, previous.z)
-                      : endMatches(run, k, previous.x, previous.y, previous.z);
-    };
-    // ends: which endpoints of the slot's line are at the current vertex.
-    auto consider = [&](int p, int ends) {
+    if ((ends & 2) != 0) {
+      if (atPrevious(p, k, 0)) return;
+      record(startOf(lines, k), p, 0);
+    }
+  };
+  const int currentEnd = w.currentEnd;
+  if (currentEnd >= 0) {
+    const SlotLink* link = f.link + f.linkStart[currentEnd / 2][currentEnd % 2];
+    int links = f.linkCount[currentEnd / 2][currentEnd % 2];
+    f.work += links + 1;
+    for (int n = 0; n < links && used < ContinuationsTakingPart; ++n)
+      consider(link[n].slot, link[n].ends);
+  } else {
+    f.work += filled;
+    const Vertex& c = w.current;
+    for (int p = 0; p < filled; ++p) {
       int k = f.candidate[p];
-      if (k < 0) return;
-      if ((ends & 1) != 0) {
-        if (atPrevious(p, k, 1)) return;
-        record(endOf(lines, k), p, 1);
-      }
-      if ((ends & 2) != 0) {
-        if (atPrevious(p, k, 0)) return;
-        record(startOf(lines, k), p, 0);
-      }
-    };
-    if (currentEnd >= 0) {
-      const SlotLink* link = f.link + f.linkStart[currentEnd / 2][currentEnd % 2];
-      int links = f.linkCount[currentEnd / 2][currentEnd % 2];
-      f.work += links + 1;
-      for (int n = 0; n < links && used < ContinuationsTakingPart; ++n)
-        consider(link[n].slot, link[n].ends);
-    } else {
-      f.work += filled;
-      for (int p = 0; p < filled; ++p) {
-        int k = f.candidate[p];
-        if (k < 0) continue;
-        consider(p, (startMatches(run, k, current.x, current.y, current.z) ? 1 : 0) |
-                        (endMatches(run, k, current.x, current.y, current.z) ? 2 : 0));
-      }
+      if (k < 0) continue;
+      consider(p, (startMatches(search, k, c.x, c.y, c.z) ? 1 : 0) |
+                      (endMatches(search, k, c.x, c.y, c.z) ? 2 : 0));
     }
-    if (previousEnd >= 0) {
-      const SlotLink* link = f.link + f.linkStart[previousEnd / 2][previousEnd % 2];
-      for (int n = 0; n < f.linkCount[previousEnd / 2][previousEnd % 2]; ++n)
-        f.endsAtPrevious[link[n].slot] = 0;
-    }
-    int best = 0;
-    for (int e = 1; e < used; ++e)
-      if (table[e].turn < table[best].turn) best = e;
-    const Continuation chosen = table[best];
+  }
+  if (previousEnd >= 0) {
+    const SlotLink* link = f.link + f.linkStart[previousEnd / 2][previousEnd % 2];
+    for (int n = 0; n < f.linkCount[previousEnd / 2][previousEnd % 2]; ++n)
+      f.endsAtPrevious[link[n].slot] = 0;
+  }
+  return used;
+}
 
-    ++taken;
-    if (steps < MaxWalkSteps) {
-      ++steps;
-      f.edgeList[steps] = chosen.slot;
-    }
-    --active;
-    if (chosen.slot >= 0) {
-      int line = f.candidate[chosen.slot];
-      run.work.face.keys[steps] = float(line);
-      d.current.colour = outputColour(d, lines.colour[line]);
-    }
-    run.work.face.vertex[steps - 1] = Point3{chosen.x, chosen.y, chosen.z};
-    run.work.face.count = steps;
-    const Vertex far = {chosen.x, chosen.y, chosen.z};
-    if (sameVertex(run, far, start)) return closeWalk(run, steps, taken);
-    if (taken >= WalkBound) {
-      // It would never close: treated as a face the registry rejects.
-      for (int e = 1; e <= steps; ++e)
-        if (f.edgeList[e] >= 0 && f.candidate[f.edgeList[e]] >= 0) dropSlot(f, f.edgeList[e]);
-      return 0;
-    }
-    bool samePoint = far.x == current.x && far.y == current.y;
-    if (projection == ProjectXZ) samePoint = far.x == current.x && far.z == current.z;
-    if (projection == ProjectYZ) samePoint = far.y == current.y && far.z == current.z;
-    back = samePoint ? 0.0 : directionAngle(projection, far.x, far.y, far.z, current.x, current.y,
-                                             current.z);
-    previous = current;
-    previousEnd = currentEnd;
-    current = far;
-    currentEnd = f.forceScans ? -1 : chosen.endpoint;
-    lastSlot = chosen.slot;
+// The continuation that turns least; the first of equals.
+Continuation chooseContinuation(const LoopFinder& f, int used) {
+  const Continuation* table = f.continuation;
+  int best = 0;
+  for (int e = 1; e < used; ++e)
+    if (table[e].turn < table[best].turn) best = e;
+  return table[best];
+}
+
+// Walks on to the chosen vertex and records the step in the face being
+// prepared; returns the walk's result once it has closed or can never close,
+// else StillWalking.
+int takeStep(LoopSearch& search, Walk& w, const Continuation& chosen, int& active) {
+  const LineTable& lines = search.drawing.lines;
+  LoopFinder& f = search.loops;
+  SceneFace& face = search.work.face;
+  ++w.taken;
+  if (w.steps < MaxWalkSteps) {
+    ++w.steps;
+    f.edgeList[w.steps] = chosen.slot;
+  }
+  --active;
+  if (chosen.slot >= 0) {
+    int line = f.candidate[chosen.slot];
+    face.keys[w.steps] = float(line);
+    w.colour = outputColour(search.drawing, lines.colour[line]);
+  }
+  face.vertex[w.steps - 1] = Point3{chosen.x, chosen.y, chosen.z};
+  face.count = w.steps;
+  const Vertex far = {chosen.x, chosen.y, chosen.z};
+  if (sameVertex(search, far, w.start)) return closeWalk(search, w.steps, w.taken, w.colour);
+  if (w.taken >= WalkBound) {
+    // It would never close: treated as a face the registry rejects.
+    for (int e = 1; e <= w.steps; ++e)
+      if (f.edgeList[e] >= 0 && f.candidate[f.edgeList[e]] >= 0) dropSlot(f, f.edgeList[e]);
+    return 0;
+  }
+  const Vertex& current = w.current;
+  bool samePoint = far.x == current.x && far.y == current.y;
+  if (w.projection == ProjectXZ) samePoint = far.x == current.x && far.z == current.z;
+  if (w.projection == ProjectYZ) samePoint = far.y == current.y && far.z == current.z;
+  w.back = samePoint ? 0.0
+                     : directionAngle(w.projection, far.x, far.y, far.z, current.x, current.y,
+                                      current.z);
+  w.previous = current;
+  w.previousEnd = w.currentEnd;
+  w.current = far;
+  w.currentEnd = f.forceScans ? -1 : chosen.endpoint;
+  w.lastSlot = chosen.slot;
+  return StillWalking;
+}
+
+}  // namespace
+
+int traceFace(LoopSearch& search, int& active, int filled, float x, float y, float z) {
+  Walk walk = beginWalk(search, x, y, z);
+  for (;;) {
+    const int used = gatherContinuations(search, walk, filled);
+    const int result = takeStep(search, walk, chooseContinuation(search.loops, used), active);
+    if (result != StillWalking) return result;
   }
 }

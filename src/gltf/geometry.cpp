@@ -200,6 +200,7 @@ void addRevolution(GltfDocument& document, GltfPrimitive& primitive, const Frame
 // A flat round cap at height y, facing up or down.
 void addCap(GltfDocument& document, GltfPrimitive& primitive, const Frame& frame, double radius,
             double y, bool up, double repeatU, double repeatV) {
+  if (radius == 0.0) return;
   const double ny = up ? 1.0 : -1.0;
   Profile rows[2] = {{up ? radius : 0.0, y, 0, ny, 0}, {up ? 0.0 : radius, y, 0, ny, 1}};
   std::vector<ShapeVertex> grid;
@@ -213,8 +214,83 @@ void addCap(GltfDocument& document, GltfPrimitive& primitive, const Frame& frame
                                  0.5 + 0.5 * p.radius / radius * sx,
                                  0.5 - 0.5 * p.radius / radius * sz});
     }
-  if (radius == 0.0) return;
   addGrid(document, primitive, frame, grid.data(), 2, Around + 1, repeatU, repeatV);
+}
+
+// How a loop turns at corner b, between a and c: the sine of the turn about
+// the normal, and whether it goes on forwards.
+struct Turn {
+  double sine;
+  bool forwards;
+};
+
+Turn turnAt(const double* a, const double* b, const double* c, const Vec3& normal) {
+  Vec3 in{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+  Vec3 out{c[0] - b[0], c[1] - b[1], c[2] - b[2]};
+  double size = length(in) * length(out);
+  if (size == 0.0) return Turn{0.0, true};  // a repeated point
+  return Turn{dot(cross(in, out), normal) / size, dot(in, out) > 0.0};
+}
+
+// Below this a turn is taken as none: far below a drawing's precision, and above
+// the rounding of single precision that makes the points of a straight edge waver.
+constexpr double StraightSine = 1e-6;
+
+// The corners of the loop: its points less those on its straight edges, which
+// change neither its shape nor, since texture coordinates run linearly over a
+// face, its texture. True when the corners make a convex loop that winds once.
+bool loopCorners(const double* points, int n, const Vec3& normal, std::vector<int>& corners) {
+  corners.clear();
+  bool convex = true;
+  for (int i = 0; i < n; ++i) {
+    const double* a = points + TessStride * ((i + n - 1) % n);
+    const double* b = points + TessStride * i;
+    const double* c = points + TessStride * ((i + 1) % n);
+    Turn t = turnAt(a, b, c, normal);
+    if (std::fabs(t.sine) < StraightSine) {
+      if (t.forwards) continue;  // a point on a straight edge
+      convex = false;            // the loop turns back on itself
+    }
+    if (t.sine < 0.0) convex = false;
+    corners.push_back(i);
+  }
+  const size_t m = corners.size();
+  if (m < 3) return false;
+  if (!convex || m == 3) return convex;
+  // Corners that all turn one way may still wind round twice (a star): their
+  // turns must add up to one whole turn.
+  double turning = 0.0;
+  for (size_t k = 0; k < m; ++k) {
+    const double* a = points + TessStride * corners[(k + m - 1) % m];
+    const double* b = points + TessStride * corners[k];
+    const double* c = points + TessStride * corners[(k + 1) % m];
+    Vec3 in{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    Vec3 out{c[0] - b[0], c[1] - b[1], c[2] - b[2]};
+    double side = dot(cross(in, out), normal);
+    if (side < 0.0) return false;
+    turning += std::atan2(side, dot(in, out));
+  }
+  return std::fabs(turning - 2.0 * Pi) < 1e-6;
+}
+
+// The triangles of the loop's corners, in document.tessPoints and tessTriangles:
+// a convex loop (most faces: walls, rooms) is cut from its first corner, which
+// is exact there and far quicker than the tessellator; any other loop goes to
+// the tessellator.
+bool triangulateLoop(GltfDocument& document, const double* points, int n, const Vec3& normal) {
+  std::vector<int>& corners = document.faceCorners;
+  bool convex = loopCorners(points, n, normal, corners);
+  if (corners.size() < 3) return tessellatePolygon(document, points, n, normal);
+  std::vector<double>& kept = document.faceKept;
+  kept.clear();
+  for (int c : corners) kept.insert(kept.end(), points + TessStride * c, points + TessStride * (c + 1));
+  const int m = int(corners.size());
+  if (!convex) return tessellatePolygon(document, kept.data(), m, normal);
+  document.tessPoints = kept;
+  document.tessTriangles.clear();
+  for (int k = 1; k + 1 < m; ++k)
+    document.tessTriangles.insert(document.tessTriangles.end(), {0u, uint32_t(k), uint32_t(k + 1)});
+  return true;
 }
 
 }  // namespace
@@ -222,8 +298,8 @@ void addCap(GltfDocument& document, GltfPrimitive& primitive, const Frame& frame
 void addFaceTriangles(GltfDocument& document, int node, int material, const SceneFace& face) {
   int n = face.count;
   if (n < 3) return;
-  std::vector<double> points;
-  points.reserve(size_t(TessStride * n));
+  std::vector<double>& points = document.facePoints;
+  points.clear();
   for (int i = 0; i < n; ++i) {
     Vec3 p = gltfPoint(document, face.vertex[i]);
     points.insert(points.end(), {p.x, p.y, p.z, double(face.u[i]) * double(face.repeatU),
@@ -232,12 +308,13 @@ void addFaceTriangles(GltfDocument& document, int node, int material, const Scen
   Vec3 normal = newellNormal(points.data(), n);
   if (length(normal) == 0.0) return;  // no area: nothing to see
   normal = normalised(normal);
-  if (!tessellatePolygon(document, points.data(), n, normal)) return;
+  if (!triangulateLoop(document, points.data(), n, normal)) return;
   const std::vector<double>& all = document.tessPoints;
   const std::vector<uint32_t>& triangles = document.tessTriangles;
   GltfPrimitive& primitive = primitiveOf(document, node, material, false);
   // Only the points that a triangle with an area uses become vertices.
-  std::vector<int64_t> vertexOf(all.size() / TessStride, -1);
+  std::vector<int64_t>& vertexOf = document.faceVertex;
+  vertexOf.assign(all.size() / TessStride, -1);
   auto point = [&](uint32_t i) {
     return Vec3{all[TessStride * i], all[TessStride * i + 1], all[TessStride * i + 2]};
   };

@@ -97,6 +97,10 @@ struct GltfDocument {
   int material;
   std::vector<Point3> linePoints;  // the open line set's points
 
+  std::vector<double> facePoints;    // the face being added, TessStride values a point
+  std::vector<int64_t> faceVertex;   // its points' vertexes in the primitive, -1 for none
+  std::vector<int> faceCorners;      // its corners: its points less those on straight edges
+  std::vector<double> faceKept;      // the corners' points
   void* tessellator;  // the polygon tessellator, made on first use
   std::vector<double> tessPoints;
   std::vector<uint32_t> tessTriangles;
@@ -108,12 +112,18 @@ void openGltfDocument(GltfDocument& document);
 void closeGltfDocument(GltfDocument& document);
 // The sink that fills the document.
 SceneSink gltfSink(GltfDocument& document);
-// Builds the file from the document and writes it: a .gltf name writes the JSON
-// form and its .bin beside it, any other name the binary form. False when a
-// file cannot be written completely.
+// A file of the glTF output and its bytes.
+struct GltfFile {
+  std::string path;
+  std::string bytes;
+};
+// The files of the document for the given path: for a name ending in .gltf the
+// JSON form, after the .bin and the images beside it that it refers to; for
+// any other name the binary form alone. False when they cannot be made.
+bool gltfFiles(GltfDocument& document, const char* path, std::vector<GltfFile>& files);
+// Writes the files of gltfFiles straight to their names (the converter writes
+// them through temporary files of its own); false when one cannot be written.
 bool writeGltfFile(GltfDocument& document, const char* path);
-// The binary form of the document in memory; false when it cannot be made.
-bool gltfBinary(const GltfDocument& document, std::vector<unsigned char>& glb);
 // The glTF file name that goes with the VRML file name: .glb in place of its extension.
 std::string gltfNameFor(const char* vrmlName);
 

@@ -1,5 +1,6 @@
 // Materials and their textures: one glTF material for each distinct look the
 // scene sends, and the images of the texture files, embedded as PNG or JPEG.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -18,9 +19,14 @@ bool sameLook(const GltfMaterial& m, const SceneMaterial& s, const char* texture
          t.transparency == s.transparency && t.emissive == s.emissive && m.texture == texture;
 }
 
-bool readWholeFile(const char* name, std::vector<unsigned char>& bytes) {
+// The whole file; false with the cause when it cannot be read.
+bool readWholeFile(const char* name, std::vector<unsigned char>& bytes, const char*& cause) {
   FILE* file = fopen(name, "rb");
-  if (file == nullptr) return false;
+  if (file == nullptr) {
+    cause = strerror(errno);
+    return false;
+  }
+  cause = "not an image that can be read";
   bool ok = fseek(file, 0, SEEK_END) == 0;
   long size = ok ? ftell(file) : -1;
   ok = ok && size > 0 && size <= ImageFileLimit && fseek(file, 0, SEEK_SET) == 0;
@@ -76,10 +82,10 @@ int findImage(GltfDocument& document, const char* name) {
     if (document.images[i].name == name) return document.images[i].readable ? int(i) : -1;
   GltfImage image{name, false, "", {}};
   std::vector<unsigned char> file;
-  image.readable = readWholeFile(name, file) && imageForGltf(file, image.mimeType, image.bytes);
+  const char* cause = "";
+  image.readable = readWholeFile(name, file, cause) && imageForGltf(file, image.mimeType, image.bytes);
   if (!image.readable)
-    fprintf(stderr, "zaf_vrml: the texture %s cannot be read; the glTF file shows its surfaces untextured\n",
-            name);
+    fprintf(stderr, "zaf_vrml: %s: %s; the glTF file shows its surfaces untextured\n", name, cause);
   document.images.push_back(std::move(image));
   return document.images.back().readable ? int(document.images.size() - 1) : -1;
 }

@@ -14,14 +14,18 @@ SceneSink gltfSink(GltfDocument& document) {
   return sink;
 }
 
-bool writeGltfFile(GltfDocument&, const char*) {
+bool gltfFiles(GltfDocument&, const char*, std::vector<GltfFile>& files) {
+  files.clear();
   fputs("zaf_vrml: this build has no glTF output (it was built without libtinygltf-dev, "
         "nlohmann-json3-dev, libstb-dev or libglu1-mesa-dev)\n",
         stderr);
   return false;
 }
 
-bool gltfBinary(const GltfDocument&, std::vector<unsigned char>&) { return false; }
+bool writeGltfFile(GltfDocument& document, const char* path) {
+  std::vector<GltfFile> files;
+  return gltfFiles(document, path, files);
+}
 
 std::string gltfNameFor(const char* vrmlName) {
   std::string name = vrmlName;

@@ -1,7 +1,8 @@
-// Writing the glTF file: the model serialised in memory, then written with
-// every write checked, so that a full disk is a failed run and not a broken file.
+// The glTF output's files: the model serialised in memory, as a .glb, or as a
+// .gltf with its .bin and images beside it.
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -16,14 +17,6 @@ bool endsWith(const std::string& name, const char* suffix) {
   for (size_t i = 0; i < n; ++i)
     if (tolower(static_cast<unsigned char>(name[name.size() - n + i])) != suffix[i]) return false;
   return true;
-}
-
-bool writeBytes(const std::string& path, const void* data, size_t size) {
-  FILE* file = fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  bool ok = fwrite(data, 1, size, file) == size;
-  ok = fclose(file) == 0 && ok;
-  return ok;
 }
 
 // The folder part of a path with its slash ("" for none), and the name after it.
@@ -65,7 +58,8 @@ std::string gltfNameFor(const char* vrmlName) {
   return name + ".glb";
 }
 
-bool writeGltfFile(GltfDocument& document, const char* path) {
+bool gltfFiles(GltfDocument& document, const char* path, std::vector<GltfFile>& files) {
+  files.clear();
   const std::string target = path;
   if (target.empty()) return false;
   GltfWriteForm form;
@@ -80,22 +74,37 @@ bool writeGltfFile(GltfDocument& document, const char* path) {
   tinygltf::Model model;
   buildGltfModel(document, form, model);
   std::string glb = serialise(model);
-  if (form.binary) return writeBytes(target, glb.data(), glb.size());
-
-  // The JSON form: the buffer beside it as a .bin, the images as their own files.
+  if (form.binary) {
+    files.push_back(GltfFile{target, std::move(glb)});
+    return true;
+  }
+  // The JSON form: the buffer beside it as a .bin, the images as their own
+  // files, all before the .gltf that refers to them.
   nlohmann::json json = nlohmann::json::parse(jsonChunk(glb), nullptr, false);
   if (json.is_discarded()) return false;
   if (!model.buffers.empty()) {
     const std::string binName = stem + ".bin";
     const std::vector<unsigned char>& bin = model.buffers[0].data;
-    if (!writeBytes(folder + binName, bin.data(), bin.size())) return false;
+    files.push_back(GltfFile{folder + binName, std::string(bin.begin(), bin.end())});
     json["buffers"][0]["uri"] = binName;
   }
   for (size_t i = 0; i < document.images.size(); ++i) {
     const GltfImage& image = document.images[i];
-    if (image.readable && !writeBytes(folder + form.imageNames[i], image.bytes.data(), image.bytes.size()))
-      return false;
+    if (image.readable)
+      files.push_back(GltfFile{folder + form.imageNames[i], std::string(image.bytes.begin(), image.bytes.end())});
   }
-  std::string text = json.dump(2) + "\n";
-  return writeBytes(target, text.data(), text.size());
+  files.push_back(GltfFile{target, json.dump(2) + "\n"});
+  return true;
+}
+
+bool writeGltfFile(GltfDocument& document, const char* path) {
+  std::vector<GltfFile> files;
+  if (!gltfFiles(document, path, files)) return false;
+  for (const GltfFile& file : files) {
+    FILE* out = fopen(file.path.c_str(), "wb");
+    if (out == nullptr) return false;
+    bool ok = fwrite(file.bytes.data(), 1, file.bytes.size(), out) == file.bytes.size();
+    if (fclose(out) != 0 || !ok) return false;
+  }
+  return true;
 }

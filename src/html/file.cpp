@@ -1,6 +1,4 @@
-// The page's file: its name beside the VRML file, its title, and the write,
-// every byte of it checked.
-#include <cstdio>
+// The page's file name beside the VRML file, and its title.
 
 #include "gltf/gltf.h"
 #include "html/html.h"
@@ -27,15 +25,4 @@ std::string htmlTitleFor(const char* vrmlName) {
   size_t dot = name.rfind('.');
   if (dot != std::string::npos && dot > 0) name.erase(dot);
   return utf8FromShiftJis(name.c_str());
-}
-
-bool writeHtmlFile(const HtmlFacts& facts, const std::vector<unsigned char>& glb, const char* path) {
-  if (path == nullptr || path[0] == 0) return false;
-  std::string page = htmlPage(facts, glb);
-  if (page.empty()) return false;
-  FILE* file = fopen(path, "wb");
-  if (file == nullptr) return false;
-  bool ok = fwrite(page.data(), 1, page.size(), file) == page.size();
-  ok = fclose(file) == 0 && ok;
-  return ok;
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "scene/scene.h"
 
@@ -20,15 +19,13 @@ SceneSink htmlFactsSink(HtmlFacts& facts);
 
 // False in a build that was made without the viewer (three.js was missing).
 bool htmlViewerBuilt();
-// The message that says so, on standard error.
+// Why --html is refused then, as its reason on standard error.
 inline constexpr char HtmlViewerMissing[] =
-    "zaf_vrml: this build has no HTML viewer (three.js was missing when it was built: run "
-    "npm ci in the source folder and build again); --html is refused\n";
+    "this build has no viewer for the page (three.js was missing when it was built: run "
+    "npm ci in the source folder, then build again)";
 
 // The page's text: the viewer with the facts and the scene filled in.
-std::string htmlPage(const HtmlFacts& facts, const std::vector<unsigned char>& glb);
-// Writes the page to path; false when it cannot be written completely.
-bool writeHtmlFile(const HtmlFacts& facts, const std::vector<unsigned char>& glb, const char* path);
+std::string htmlPage(const HtmlFacts& facts, const std::string& glb);
 // The page's file name that goes with the VRML file name: .html in place of its extension.
 std::string htmlNameFor(const char* vrmlName);
 // The title of the page of a VRML file: its name without folder and extension.

@@ -1,8 +1,5 @@
 // The page of a build with the viewer: the generated pieces of the page with
 // the title, the facts and the scene put between them.
-#include <cstdio>
-#include <cstring>
-
 #include "html/html.h"
 #include "html/viewer_page.h"
 
@@ -16,7 +13,7 @@ void append(std::string& out, const unsigned char* bytes, size_t size) {
 
 bool htmlViewerBuilt() { return true; }
 
-std::string htmlPage(const HtmlFacts& facts, const std::vector<unsigned char>& glb) {
+std::string htmlPage(const HtmlFacts& facts, const std::string& glb) {
   std::string out;
   out.reserve(sizeof PageBeforeTitle + sizeof PageBeforeFacts + sizeof PageBeforeScene +
               sizeof PageAfterScene + glb.size() / 3 * 4 + 1024);
@@ -25,7 +22,7 @@ std::string htmlPage(const HtmlFacts& facts, const std::vector<unsigned char>& g
   append(out, PageBeforeFacts, sizeof PageBeforeFacts);
   out += factsJson(facts);
   append(out, PageBeforeScene, sizeof PageBeforeScene);
-  out += base64(glb.data(), glb.size());
+  out += base64(reinterpret_cast<const unsigned char*>(glb.data()), glb.size());
   append(out, PageAfterScene, sizeof PageAfterScene);
   return out;
 }

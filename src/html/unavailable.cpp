@@ -11,9 +11,7 @@ SceneSink htmlFactsSink(HtmlFacts& facts) {
   return sink;
 }
 
-std::string htmlPage(const HtmlFacts&, const std::vector<unsigned char>&) { return ""; }
-
-bool writeHtmlFile(const HtmlFacts&, const std::vector<unsigned char>&, const char*) { return false; }
+std::string htmlPage(const HtmlFacts&, const std::string&) { return ""; }
 
 std::string htmlNameFor(const char* vrmlName) { return vrmlName; }
 

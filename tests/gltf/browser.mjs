@@ -126,8 +126,7 @@ const port = server.address().port;
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zaf-chromium-'));
 const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
-  // WebGL without a GPU: the software renderer, which newer versions ask to be named.
-  '--enable-unsafe-swiftshader', `--user-data-dir=${profile}`, `--window-size=${size[0]},${size[1]}`];
+  `--user-data-dir=${profile}`, `--window-size=${size[0]},${size[1]}`];
 if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
 const browser = await puppeteer.launch({ executablePath: chromium, args: flags, headless: true,
                                          userDataDir: profile });
