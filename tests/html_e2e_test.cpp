@@ -131,3 +131,18 @@ TEST(HtmlEndToEnd, APageThatCannotBeWrittenIsAFailedWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HtmlEndToEnd, ThePageNeverTakesTheNameOfAnInputOrTheScene) {
+  for (const char* option : {"--html=jwc_temp.txt", "--html=zaf_vrml.cfg", "--html=zaf_vrml.wrl", "--html="}) {
+    Work work(std::string("refused") + std::to_string(strlen(option)));
+    const std::string interchange = readFile(work.dir / "jwc_temp.txt");
+    const std::string configuration = readFile(work.dir / "zaf_vrml.cfg");
+    EXPECT_EQ(work.run({option}, "console"), 1) << option;
+    EXPECT_EQ(readFile(work.dir / "jwc_temp.txt"), interchange) << option;
+    EXPECT_EQ(readFile(work.dir / "zaf_vrml.cfg"), configuration) << option;
+  }
+}
+
+}  // namespace

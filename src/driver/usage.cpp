@@ -8,7 +8,7 @@ namespace {
 
 const char UsageText[] =
     "Usage: zaf_vrml [/L] [/J] [/E] [/F<file>] [/A] [/M] [/C<dddddd>]\n"
-    "                [--gltf[=<file>]]\n"
+    "                [--gltf[=<file>]] [--html[=<file>]]\n"
     "       zaf_vrml --help | --version\n"
     "\n"
     "Converts the 2-D drawing in jwc_temp.txt, in the current directory, into a\n"
@@ -27,6 +27,9 @@ const char UsageText[] =
     "  --gltf[=<file>]\n"
     "              also write the scene as glTF 2.0: to a .glb named like the\n"
     "              scene, or to <file>; a name ending in .gltf gives the JSON form\n"
+    "  --html[=<file>]\n"
+    "              also write a walk-through page: one HTML file, named like the\n"
+    "              scene or <file>, that shows the scene in a browser, offline\n"
     "  --help      show this text\n"
     "  --version   show the version\n"
     "\n"

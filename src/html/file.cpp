@@ -1,5 +1,4 @@
 // The page's file name beside the VRML file, and its title.
-
 #include "gltf/gltf.h"
 #include "html/html.h"
 
