@@ -4,7 +4,8 @@
 // cannot be written ends the run as a failed VRML write.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
+#include <cstring>
 
 #include "e2e_run.h"
 
@@ -56,17 +57,25 @@ std::string fromBase64(const std::string& text) {
   return out;
 }
 
-// A count of the VRML file's statistics comment, by the start of its label
-// (Shift_JIS bytes, which may be regex characters such as ^).
+// A count of the VRML file's statistics comment: the number after the tab
+// that follows the line's label.
 std::string statistic(const std::string& vrml, const std::string& label) {
-  std::string literal;
-  for (char c : label) {
-    if (strchr("^$\\.*+?()[]{}|", c) != nullptr && c != 0) literal += '\\';
-    literal += c;
-  }
-  std::smatch m;
-  std::regex line("# " + literal + "[^\t]*:\t *([0-9]+)");
-  return std::regex_search(vrml, m, line) ? m[1].str() : "?";
+  size_t at = vrml.find("# " + label);
+  if (at == std::string::npos) return "?";
+  at = vrml.find('\t', at);
+  while (at < vrml.size() && (vrml[at] == '\t' || vrml[at] == ' ')) ++at;
+  size_t end = at;
+  while (end < vrml.size() && isdigit(static_cast<unsigned char>(vrml[end]))) ++end;
+  return end > at ? vrml.substr(at, end - at) : "?";
+}
+
+// The version text of the VRML file's second line.
+std::string versionOf(const std::string& vrml) {
+  const std::string start = "#written by zaf_vrml ver ";
+  size_t at = vrml.find(start);
+  if (at == std::string::npos) return "?";
+  at += start.size();
+  return vrml.substr(at, vrml.find(' ', at) - at);
 }
 
 TEST(HtmlEndToEnd, ThePageComesBesideAndChangesNothingElse) {
@@ -85,9 +94,7 @@ TEST(HtmlEndToEnd, ThePageComesBesideAndChangesNothingElse) {
 
   // The counts and the version that the VRML file states.
   const std::string vrml = readFile(page.dir / "zaf_vrml.wrl");
-  std::smatch version;
-  ASSERT_TRUE(std::regex_search(vrml, version, std::regex("#written by zaf_vrml ver ([^ ]+) ")));
-  const std::string facts = "{\"title\":\"zaf_vrml\",\"version\":\"" + version[1].str() +
+  const std::string facts = "{\"title\":\"zaf_vrml\",\"version\":\"" + versionOf(vrml) +
                             "\",\"counts\":{\"lines\":" + statistic(vrml, toShiftJis("直線")) +
                             ",\"faces\":" + statistic(vrml, toShiftJis("登録面")) +
                             ",\"texts\":" + statistic(vrml, toShiftJis("文字 /MAX")) +
