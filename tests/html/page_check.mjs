@@ -79,6 +79,52 @@ async function modelShare(browser, png) {
   }
 }
 
+// Whether the page should follow the link: http, https, or relative (no
+// scheme, not starting like a host name), seen independently of the viewer.
+function followed(link, base) {
+  if (/^https?:/i.test(link)) return new URL(link).href;
+  if (/^[A-Za-z][A-Za-z0-9+.-]*:/.test(link) || /^[\\/]{2}/.test(link)) return null;
+  return new URL(link, base).href;
+}
+
+// Every linked layer in sight: hovering shows its link and opens nothing; a
+// click opens a followed link in a new tab and refuses any other.
+async function checkLinks(browser, tab, pageUrl, problems) {
+  const spots = await tab.evaluate(() => {
+    const canvas = document.querySelector('#view canvas');
+    const status = document.getElementById('status');
+    const found = {};
+    for (let y = 4; y < innerHeight; y += 8) {
+      for (let x = 4; x < innerWidth; x += 8) {
+        if (document.elementFromPoint(x, y) !== canvas) continue;
+        canvas.dispatchEvent(new PointerEvent('pointermove', { clientX: x, clientY: y, bubbles: true }));
+        const text = status.hidden ? '' : status.textContent;
+        if (text.startsWith('link: ') && !(text in found)) found[text] = [x, y];
+      }
+    }
+    return found;
+  });
+  const pages = async () => (await browser.pages()).length;
+  const before = await pages();
+  for (const [text, [x, y]] of Object.entries(spots)) {
+    const link = text.slice('link: '.length);
+    const url = followed(link, pageUrl);
+    if ((await pages()) !== before) problems.push(`hovering over link ${link} opened a page`);
+    const opened = url === null ? null
+      : browser.waitForTarget((target) => target.url() === url, { timeout: 10000 }).then(() => true, () => false);
+    await tab.mouse.click(x, y);
+    if (url !== null) {
+      if (!(await opened)) problems.push(`a click on link ${link} did not open ${url}`);
+    } else {
+      const status = await tab.evaluate(() => document.getElementById('status').textContent);
+      if (status !== `This link is not followed: ${link}`) problems.push(`a click on link ${link} did not refuse it`);
+    }
+    for (const other of await browser.pages()) if (other !== tab && other.url() !== 'about:blank') await other.close();
+    if (url === null && (await pages()) !== before) problems.push(`a click on link ${link} opened a page`);
+  }
+  return Object.keys(spots).map((text) => text.slice('link: '.length));
+}
+
 const frame = (tab) => tab.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
 
 async function checkPage(browser, file, problems) {
@@ -138,6 +184,8 @@ async function checkPage(browser, file, problems) {
   }
   if (boxes.length > 0 && removing === 0) problems.push('no layer\'s check box hid anything');
 
+  const links = await checkLinks(browser, tab, pageUrl, problems);
+
   // Walking: the switch, then a key held down moves the eye on the ground.
   await tab.click('#walk');
   const before = await tab.evaluate(() => window.zafViewer.camera());
@@ -166,12 +214,14 @@ async function checkPage(browser, file, problems) {
     }));
     for (const name of expected.layers ?? [])
       if (!shown.layers.includes(name)) problems.push(`no layer named ${name} in the list`);
+    for (const link of expected.links ?? [])
+      if (!links.includes(link)) problems.push(`no layer in sight links to ${link}`);
     for (const text of expected.texts ?? [])
       if (!shown.texts.includes(text)) problems.push(`no label ${text}`);
     if (shown.elements !== 0) problems.push(`${shown.elements} elements were made from the drawing's text`);
   }
   await tab.close();
-  return { opened };
+  return { opened, links };
 }
 
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zaf-page-'));
@@ -187,13 +237,13 @@ let failed = 0;
 try {
   for (const file of pages) {
     const problems = [];
-    let opened = 0;
+    let opened = 0, links = [];
     try {
-      ({ opened } = await checkPage(browser, file, problems));
+      ({ opened, links = [] } = await checkPage(browser, file, problems));
     } catch (error) {
       problems.push(`the check stopped: ${error}`);
     }
-    console.log(`${problems.length === 0 ? 'ok' : 'FAIL'} ${file}: ${fs.statSync(file).size} bytes, first picture ${opened} ms after opening`);
+    console.log(`${problems.length === 0 ? 'ok' : 'FAIL'} ${file}: ${fs.statSync(file).size} bytes, first picture ${opened} ms after opening, ${links.length} links clicked`);
     for (const problem of problems) console.log(`  ${problem}`);
     if (problems.length > 0) failed += 1;
   }
