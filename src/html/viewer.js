@@ -314,7 +314,7 @@ function start(gltf) {
       down.lastY = event.clientY;
       dirty = true;
     }
-    if (!down) hover(event);
+    if (!down && linked) hover(event);
   });
   canvas.addEventListener('pointerup', (event) => {
     const click = down && down.button === 0 &&
@@ -323,6 +323,8 @@ function start(gltf) {
     if (click) follow(event);
   });
 
+  // Only a scene with links is looked into under the pointer.
+  const linked = groups.some((group) => group.layers.some((layer) => layer.link !== undefined));
   const raycaster = new Raycaster();
   const pointer = new Vector2();
   const linkAt = (event) => {
