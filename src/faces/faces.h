@@ -157,3 +157,16 @@ void indexLayerLines(LoopSearch& search);
 int findSecondLines(LoopSearch& search, int first);
 // Records which slots meet at each endpoint; call after the CandidateList is filled.
 void linkCandidates(LoopSearch& search, int filled);
+// The EndDegree counters of the filled slots, from the links, once for a CandidateList.
+void countEndDegrees(LoopFinder& f, int filled);
+// Takes a slot out of the CandidateList; the slots meeting its endpoints no
+// longer count it there.
+void dropSlot(LoopFinder& f, int slot);
+
+// Exact shortcuts: they skip only work whose outcome is already known.
+// The face registry is full and has said so: every face offered is rejected.
+bool registryRejectsAll(const DrawingStore& drawing);
+// Besides, the edge-count warning is raised: no walk can change what shows.
+bool nothingLeftToFind(const DrawingStore& drawing);
+// The CandidateList just gathered would only repeat the last seed pair's walks.
+bool repeatsLastWalks(LoopSearch& search, int filled);

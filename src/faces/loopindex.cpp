@@ -295,3 +295,44 @@ void linkCandidates(LoopSearch& search, int filled) {
     f.linkedCount = filled;
   }
 }
+
+// Takes a slot out of the CandidateList. The slots meeting its endpoints no
+// longer count it at those endpoints.
+void dropSlot(LoopFinder& f, int q) {
+  f.candidate[q] = -1;
+  if (!f.degreesCounted) return;
+  f.work += f.linkCount[q][0] + f.linkCount[q][1] + 1;
+  int touched = 0;
+  for (int e = 0; e < 2; ++e) {
+    const SlotLink* link = f.link + f.linkStart[q][e];
+    for (int n = 0; n < f.linkCount[q][e]; ++n) {
+      int p = link[n].slot;
+      if (f.candidate[p] < 0) continue;
+      if (f.endsSeen[p] == 0) f.touched[touched++] = static_cast<int16_t>(p);
+      f.endsSeen[p] = static_cast<uint8_t>(f.endsSeen[p] | link[n].ends);
+    }
+  }
+  for (int n = 0; n < touched; ++n) {
+    int p = f.touched[n];
+    for (int e = 0; e < 2; ++e)
+      if ((f.endsSeen[p] & (1 << e)) != 0) --f.endDegree[p][e];
+    f.endsSeen[p] = 0;
+  }
+}
+
+void countEndDegrees(LoopFinder& f, int filled) {
+  // The counts are made once for a CandidateList and then follow every drop.
+  if (f.degreesCounted) return;
+  for (int p = 0; p < filled; ++p) {
+    f.endDegree[p][0] = f.endDegree[p][1] = 0;
+    if (f.candidate[p] < 0) continue;
+    for (int e = 0; e < 2; ++e) {
+      const SlotLink* link = f.link + f.linkStart[p][e];
+      int degree = 0;
+      for (int n = 0; n < f.linkCount[p][e]; ++n)
+        if (f.candidate[link[n].slot] >= 0) ++degree;
+      f.endDegree[p][e] = static_cast<uint8_t>(degree);
+    }
+  }
+  f.degreesCounted = true;
+}

@@ -18,23 +18,6 @@ bool sameVertex(const LoopSearch& search, const Vertex& p, const Vertex& q) {
          coordinatesEqual(d, p.z, q.z);
 }
 
-// Once the face registry is full and has said so, and the edge-count warning
-// is raised, no walk can change anything that shows: every face offered is
-// rejected (the registry keeps its count, and its warning is raised already),
-// so no line is marked, no edge use count or face number changes and nothing
-// is written; a walk can raise only warnings that are raised already. The
-// current colour, the FaceBuffer and FaceKeys that a walk leaves behind are
-// set afresh by every later producer and writer before it reads them. What a
-// seed pair still leaves is its face plane: the next face written without a
-// plane of its own is mapped by it.
-bool registryRejectsAll(const DrawingStore& d) {
-  return d.stats.registeredFaces == MaxRegisteredFaces && d.warnings.faceCount != 0;
-}
-
-bool nothingLeftToFind(const DrawingStore& d) {
-  return registryRejectsAll(d) && d.warnings.edgeCount != 0;
-}
-
 // One seed pair: first line i and second line j. Lines that meet at an
 // endpoint and are not collinear span the seed plane.
 void trySeedPair(LoopSearch& search, int i, int j) {
@@ -66,55 +49,6 @@ void trySeedPair(LoopSearch& search, int i, int j) {
   const FacePlane plane = search.work.plane;
   collectPlaneLines(search, i, j, lines.layer[i], lines.colour[i], plane.a, plane.b, plane.c,
                     plane.d);
-}
-
-// True when the CandidateList just gathered is the one the walks of the last
-// seed pair went over, with the same projection, and no face has been
-// registered since those walks began. The walks would then go the same way
-// again and offer the same faces, which the registry rejects again (as equal
-// to a registered face, with fewer than 3 vertices, or because it is full and
-// has said so): they would mark no line and write nothing, and the edge-count
-// warning they could raise is raised already. Otherwise the list is kept as
-// the one walked last.
-bool repeatsLastWalks(LoopSearch& search, int filled) {
-  LoopFinder& f = search.loops;
-  int projection = chooseProjection(search.work.plane);
-  int registered = search.drawing.stats.registeredFaces;
-  if (f.walkedCount == filled && f.walkedProjection == projection &&
-      f.walkedFaces == registered) {
-    bool same = true;
-    for (int p = 0; p < filled && same; ++p) same = f.walkedLine[p] == f.candidate[p];
-    if (same) return true;
-  }
-  f.walkedCount = filled;
-  f.walkedProjection = projection;
-  f.walkedFaces = registered;
-  for (int p = 0; p < filled; ++p) f.walkedLine[p] = f.candidate[p];
-  return false;
-}
-
-// Takes a slot out of the CandidateList. The slots meeting its endpoints no
-// longer count it at those endpoints.
-void dropSlot(LoopFinder& f, int q) {
-  f.candidate[q] = -1;
-  if (!f.degreesCounted) return;
-  f.work += f.linkCount[q][0] + f.linkCount[q][1] + 1;
-  int touched = 0;
-  for (int e = 0; e < 2; ++e) {
-    const SlotLink* link = f.link + f.linkStart[q][e];
-    for (int n = 0; n < f.linkCount[q][e]; ++n) {
-      int p = link[n].slot;
-      if (f.candidate[p] < 0) continue;
-      if (f.endsSeen[p] == 0) f.touched[touched++] = static_cast<int16_t>(p);
-      f.endsSeen[p] = static_cast<uint8_t>(f.endsSeen[p] | link[n].ends);
-    }
-  }
-  for (int n = 0; n < touched; ++n) {
-    int p = f.touched[n];
-    for (int e = 0; e < 2; ++e)
-      if ((f.endsSeen[p] & (1 << e)) != 0) --f.endDegree[p][e];
-    f.endsSeen[p] = 0;
-  }
 }
 
 // Marks the lines of a closed walk; only an accepted face is written and counted.
@@ -264,22 +198,8 @@ void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int
 void pruneOpenEnds(LoopSearch& search, int& active, int filled) {
   LoopFinder& f = search.loops;
   if (active < 3) return;
-  // Each line meeting an endpoint counts once, the line itself included. The
-  // counts are made once for a CandidateList and then follow every drop.
-  if (!f.degreesCounted) {
-    for (int p = 0; p < filled; ++p) {
-      f.endDegree[p][0] = f.endDegree[p][1] = 0;
-      if (f.candidate[p] < 0) continue;
-      for (int e = 0; e < 2; ++e) {
-        const SlotLink* link = f.link + f.linkStart[p][e];
-        int degree = 0;
-        for (int n = 0; n < f.linkCount[p][e]; ++n)
-          if (f.candidate[link[n].slot] >= 0) ++degree;
-        f.endDegree[p][e] = static_cast<uint8_t>(degree);
-      }
-    }
-    f.degreesCounted = true;
-  }
+  // Each line meeting an endpoint counts once, the line itself included.
+  countEndDegrees(f, filled);
   for (;;) {
     // Loose ends found together are removed together.
     int loose = 0;
