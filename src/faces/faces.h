@@ -53,6 +53,28 @@ constexpr int EndpointBuckets = 16384;
 // meetings than this is searched without the table.
 constexpr int MeetingRoom = 16 * EndpointRoom;
 
+// The slab index groups the layer's lines, in table order, into leaves of
+// SlabLeafLines lines and those into nodes of SlabBranching leaves, and those
+// again; each keeps the bounds of its lines' start points and end points.
+constexpr int SlabLeafLines = 8;
+constexpr int SlabBranching = 8;
+constexpr int SlabLevels = 3;
+constexpr int SlabLeafRoom = LineRows / SlabLeafLines + 1;
+
+// Bounds of the start points and of the end points of a run of lines.
+struct SlabBounds {
+  float low[2][3], high[2][3];  // [start or end][x, y or z]
+};
+
+// Where the lines of a leaf or node can lie against the seed plane's slab.
+enum SlabSide : int { SlabOutside = 0, SlabMixed = 1, SlabInside = 2 };
+
+// A seed plane prepared for the slab index.
+struct SlabQuery {
+  double a, b, c, d;
+  double reach;  // t times the normal's length: the slab as the plain test sees it
+};
+
 // One way on from the current vertex of a walk.
 struct Continuation {
   float x, y, z;     // the far vertex
@@ -106,6 +128,19 @@ struct LoopFinder {
   int ownerLinkStart[EndpointRoom];
   int16_t ownerLinkCount[EndpointRoom];
 
+  // The slab index of the layer (see SlabBounds); the plain slab test decides
+  // for every line of a leaf that is neither wholly inside nor wholly outside.
+  bool slabIndexed;
+  SlabBounds slabNode[SlabLevels][SlabLeafRoom];
+  // The last CandidateList gathered through the slab index: its first line,
+  // the end of the lines it looked at and whether all of them lay wholly
+  // inside the slab, the registered face count and projection of its walks.
+  int gatheredFirst;  // -1 for none
+  int gatheredEnd;
+  bool gatheredInside;
+  int gatheredFaces;
+  int gatheredProjection;
+
   // The CandidateList of the seed plane being peeled.
   int16_t slotOf[LineRows];  // slot of a line, -1 for none
   uint8_t endsSeen[CandidateRoom];
@@ -142,5 +177,11 @@ int traceFace(Run& run, int& active, int filled, float x, float y, float z);
 // The loop finder's indexes (for one layer, and for one CandidateList).
 void indexLayerLines(Run& run);
 int findSecondLines(Run& run, int first);
+SlabQuery slabQuery(float a, float b, float c, float d, double norm, double t);
+// From layer position n: the first position at or after it whose leaf may hold
+// a line of the slab, its side, and in end the end of that leaf.
+int nextSlabLeaf(LoopFinder& f, const SlabQuery& q, int n, int& end, int& side);
+// True when every leaf from position n to end lies wholly inside the slab.
+bool slabHoldsAll(LoopFinder& f, const SlabQuery& q, int n, int end);
 // Records which slots meet at each endpoint; call after the CandidateList is filled.
 void linkCandidates(Run& run, int filled);

@@ -3,6 +3,7 @@
 // each endpoint. They return exactly what a scan over every line would find.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "driver/run.h"
 
@@ -44,6 +45,7 @@ float endY(const LineTable& lines, int k, int end) { return end == 0 ? lines.y1[
 float endZ(const LineTable& lines, int k, int end) { return end == 0 ? lines.z1[k] : lines.z2[k]; }
 
 void listMeetings(Run& run);
+void indexSlabs(Run& run);
 
 }  // namespace
 
@@ -61,6 +63,7 @@ void indexLayerLines(Run& run) {
   f.linkedCount = -1;
   for (int16_t& s : f.slotOf) s = -1;
   for (int& m : f.pairMark) m = -1;
+  indexSlabs(run);
 
   double tolerance = d.extents.tolerance;
   double reach = tolerance * IndexReach;
@@ -138,6 +141,130 @@ void listMeetings(Run& run) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lines per leaf or node at each level of the slab index.
+constexpr int slabSpan(int level) {
+  int span = SlabLeafLines;
+  for (int l = 0; l < level; ++l) span *= SlabBranching;
+  return span;
+}
+
+void widen(SlabBounds& box, const SlabBounds& part) {
+  for (int e = 0; e < 2; ++e)
+    for (int i = 0; i < 3; ++i) {
+      box.low[e][i] = std::min(box.low[e][i], part.low[e][i]);
+      box.high[e][i] = std::max(box.high[e][i], part.high[e][i]);
+    }
+}
+
+// Bounds of every leaf and node over the layer's lines; a layer with a
+// coordinate that is not finite is left to the plain test.
+void indexSlabs(Run& run) {
+  const LineTable& lines = run.drawing.lines;
+  LoopFinder& f = run.loops;
+  f.slabIndexed = false;
+  f.gatheredFirst = -1;
+  if (f.forceScans) return;
+  const int count = f.layerLineCount;
+  for (int n = 0; n < count; ++n) {
+    int k = f.layerLine[n];
+    for (int end = 0; end < 2; ++end)
+      if (!std::isfinite(endX(lines, k, end)) || !std::isfinite(endY(lines, k, end)) ||
+          !std::isfinite(endZ(lines, k, end)))
+        return;
+  }
+  const float huge = std::numeric_limits<float>::infinity();
+  const SlabBounds empty = {{{huge, huge, huge}, {huge, huge, huge}},
+                            {{-huge, -huge, -huge}, {-huge, -huge, -huge}}};
+  for (int level = 0; level < SlabLevels; ++level) {
+    int nodes = (count + slabSpan(level) - 1) / slabSpan(level);
+    for (int i = 0; i < nodes; ++i) {
+      SlabBounds& box = f.slabNode[level][i];
+      box = empty;
+      if (level == 0) {
+        for (int n = i * SlabLeafLines; n < std::min(count, (i + 1) * SlabLeafLines); ++n) {
+          int k = f.layerLine[n];
+          for (int end = 0; end < 2; ++end) {
+            const float v[3] = {endX(lines, k, end), endY(lines, k, end), endZ(lines, k, end)};
+            for (int c = 0; c < 3; ++c) {
+              box.low[end][c] = std::min(box.low[end][c], v[c]);
+              box.high[end][c] = std::max(box.high[end][c], v[c]);
+            }
+          }
+        }
+      } else {
+        int below = (count + slabSpan(level - 1) - 1) / slabSpan(level - 1);
+        for (int j = i * SlabBranching; j < std::min(below, (i + 1) * SlabBranching); ++j)
+          widen(box, f.slabNode[level - 1][j]);
+      }
+    }
+  }
+  f.slabIndexed = true;
+}
+
+// The plain test takes a point when (a x + b y + c z + d) / norm, computed in
+// double, lies within t of 0. Over a box the exact numerator lies between the
+// bounds below; both they and the plain test err by a few units in the last
+// place of the largest term, far less than the margin, so a box judged wholly
+// outside (inside) holds no point the plain test takes (rejects).
+int slabSide(const SlabBounds& box, const SlabQuery& q) {
+  const double k[3] = {q.a, q.b, q.c};
+  int side = SlabInside;
+  for (int e = 0; e < 2; ++e) {
+    double low = q.d, high = q.d, size = fabs(q.d);
+    for (int i = 0; i < 3; ++i) {
+      double p = k[i] * box.low[e][i], r = k[i] * box.high[e][i];
+      low += std::min(p, r);
+      high += std::max(p, r);
+      size += std::max(fabs(p), fabs(r));
+    }
+    double margin = 1e-12 * (size + fabs(q.reach));
+    if (low - margin > q.reach || high + margin < -q.reach) return SlabOutside;
+    if (!(low - margin >= -q.reach && high + margin <= q.reach)) side = SlabMixed;
+  }
+  return side;
+}
+
+}  // namespace
+
+SlabQuery slabQuery(float a, float b, float c, float d, double norm, double t) {
+  return {a, b, c, d, t * norm};
+}
+
+int nextSlabLeaf(LoopFinder& f, const SlabQuery& q, int n, int& end, int& side) {
+  const int count = f.layerLineCount;
+  while (n < count) {
+    bool skipped = false;
+    for (int level = SlabLevels - 1; level >= 0 && !skipped; --level) {
+      int span = slabSpan(level);
+      // A leaf is looked at from inside too; a higher node only from its start.
+      if (level > 0 && n % span != 0) continue;
+      ++f.work;
+      side = slabSide(f.slabNode[level][n / span], q);
+      end = std::min(count, (n / span + 1) * span);
+      if (side == SlabOutside) {
+        n = end;
+        skipped = true;
+      } else if (side == SlabInside || level == 0) {
+        return n;
+      }
+    }
+  }
+  end = count;
+  side = SlabOutside;
+  return count;
+}
+
+bool slabHoldsAll(LoopFinder& f, const SlabQuery& q, int n, int end) {
+  while (n < end) {
+    int leafEnd = 0, side = SlabOutside;
+    if (nextSlabLeaf(f, q, n, leafEnd, side) != n || side != SlabInside) return false;
+    n = leafEnd;
+  }
+  return true;
+}
 
 int findSecondLines(Run& run, int first) {
   const DrawingStore& d = run.drawing;
