@@ -89,6 +89,14 @@ struct SlotLink {
   uint8_t ends;  // bit 0: its start point matches, bit 1: its end point matches
 };
 
+// A hash of the face registry's signatures beside its table, so that a face is
+// judged new or known without comparing it with every registered face.
+constexpr int SignatureBuckets = 8192;  // a power of two above FaceSignatureRoom
+struct SignatureIndex {
+  int hashedCount;                        // table entries 0 to hashedCount - 1 are in it
+  int16_t entry[SignatureBuckets];        // table index + 1, 0 for an empty bucket
+};
+
 // Working storage of the loop finder; the seed-line counter runs over the whole run.
 // Everything after the counter only makes the search fast: the lines of the layer
 // that can take part, an index of their endpoints, and for the seed plane being
@@ -133,13 +141,13 @@ struct LoopFinder {
   bool slabIndexed;
   SlabBounds slabNode[SlabLevels][SlabLeafRoom];
   // The last CandidateList gathered through the slab index: its first line,
-  // the end of the lines it looked at and whether all of them lay wholly
-  // inside the slab, the registered face count and projection of its walks.
+  // whether all the lines it looked at lay in leaves wholly inside the slab
+  // and the bounds of those leaves, the registered face count and projection.
   int gatheredFirst;  // -1 for none
-  int gatheredEnd;
   bool gatheredInside;
   int gatheredFaces;
   int gatheredProjection;
+  SlabBounds gatheredBounds;  // bounds of the leaves it looked at, while inside
 
   // The CandidateList of the seed plane being peeled.
   int16_t slotOf[LineRows];  // slot of a line, -1 for none
@@ -161,6 +169,9 @@ struct LoopFinder {
   int walkedProjection;
   int walkedFaces;  // registered face count when those walks began
   int16_t walkedLine[CandidateRoom];
+
+  // Kept beside the face registry, which the solids builder uses too.
+  SignatureIndex signatures;
 };
 
 void findLayerFaces(Run& run);
@@ -181,7 +192,9 @@ SlabQuery slabQuery(float a, float b, float c, float d, double norm, double t);
 // From layer position n: the first position at or after it whose leaf may hold
 // a line of the slab, its side, and in end the end of that leaf.
 int nextSlabLeaf(LoopFinder& f, const SlabQuery& q, int n, int& end, int& side);
-// True when every leaf from position n to end lies wholly inside the slab.
-bool slabHoldsAll(LoopFinder& f, const SlabQuery& q, int n, int end);
+// True when the bounds lie wholly inside the slab.
+bool slabHolds(LoopFinder& f, const SlabQuery& q, const SlabBounds& bounds);
+// Bounds that hold the leaf at layer position n as well (with first: only it).
+void widenByLeaf(LoopFinder& f, SlabBounds& bounds, int n, bool first);
 // Records which slots meet at each endpoint; call after the CandidateList is filled.
 void linkCandidates(Run& run, int filled);

@@ -257,13 +257,17 @@ int nextSlabLeaf(LoopFinder& f, const SlabQuery& q, int n, int& end, int& side) 
   return count;
 }
 
-bool slabHoldsAll(LoopFinder& f, const SlabQuery& q, int n, int end) {
-  while (n < end) {
-    int leafEnd = 0, side = SlabOutside;
-    if (nextSlabLeaf(f, q, n, leafEnd, side) != n || side != SlabInside) return false;
-    n = leafEnd;
-  }
-  return true;
+bool slabHolds(LoopFinder& f, const SlabQuery& q, const SlabBounds& bounds) {
+  ++f.work;
+  return slabSide(bounds, q) == SlabInside;
+}
+
+void widenByLeaf(LoopFinder& f, SlabBounds& bounds, int n, bool first) {
+  const SlabBounds& leaf = f.slabNode[0][n / SlabLeafLines];
+  if (first)
+    bounds = leaf;
+  else
+    widen(bounds, leaf);
 }
 
 int findSecondLines(Run& run, int first) {

@@ -151,7 +151,7 @@ int closeWalk(Run& run, int steps, int taken) {
 // leaves out leaves wholly outside the slab and takes the plane test as passed
 // in leaves wholly inside it. Returns true, gathering nothing, when the list
 // would be the last one gathered (from the same first line, whose lines all
-// lay in leaves wholly inside its slab, as they do in this one), with the same
+// lay in leaves wholly inside its slab, and inside this one), with the same
 // projection and no face registered since: the list then ends as the last one
 // did, with fewer than 3 lines or with walks that repeat the last walks.
 template <typename Consider>
@@ -163,7 +163,7 @@ bool gatherThroughSlabs(Run& run, int first, int secondFace, int lo, int& filled
   int registered = run.drawing.stats.registeredFaces;
   if (gatheredFirst == first && f.gatheredInside && secondFace == -1 &&
       f.gatheredFaces == registered && f.gatheredProjection == projection &&
-      slabHoldsAll(f, q, lo, f.gatheredEnd)) {
+      slabHolds(f, q, f.gatheredBounds)) {
     f.gatheredFirst = first;
     return true;
   }
@@ -177,12 +177,14 @@ bool gatherThroughSlabs(Run& run, int first, int secondFace, int lo, int& filled
     int from = n;
     for (; n < end && filled < MaxCandidates; ++n) consider(f.layerLine[n], side == SlabInside);
     f.work += n - from;
+    if (inside)
+      for (int leaf = from; leaf < n; leaf = (leaf / SlabLeafLines + 1) * SlabLeafLines)
+        widenByLeaf(f, f.gatheredBounds, leaf, leaf == lo);
     expected = n;
   }
   // Lines left out as wholly outside at the end were not taken either.
   if (filled < MaxCandidates && expected != count) inside = false;
   f.gatheredFirst = first;
-  f.gatheredEnd = expected;
   f.gatheredInside = inside && secondFace == -1;
   f.gatheredFaces = registered;
   f.gatheredProjection = projection;
