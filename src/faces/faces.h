@@ -56,9 +56,9 @@ constexpr int MeetingRoom = 16 * EndpointRoom;
 // The slab index groups the layer's lines, in table order, into leaves of
 // SlabLeafLines lines and those into nodes of SlabBranching leaves, and those
 // again; each keeps the bounds of its lines' start points and end points.
-constexpr int SlabLeafLines = 8;
-constexpr int SlabBranching = 8;
-constexpr int SlabLevels = 3;
+constexpr int SlabLeafLines = 4;
+constexpr int SlabBranching = 4;
+constexpr int SlabLevels = 5;
 constexpr int SlabLeafRoom = LineRows / SlabLeafLines + 1;
 
 // Bounds of the start points and of the end points of a run of lines.

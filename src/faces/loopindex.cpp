@@ -418,6 +418,8 @@ void linkCandidates(Run& run, int filled) {
     linkFromMeetings(f, filled);
   else
     linkByComparing(run, filled, indexed);
+  f.work += filled;
+  for (int p = 0; p < filled; ++p) f.work += f.linkCount[p][0] + f.linkCount[p][1];
   if (indexed)
     for (int p = 0; p < filled; ++p)
       if (f.candidate[p] >= 0) f.slotOf[f.candidate[p]] = -1;

@@ -86,6 +86,7 @@ bool repeatsLastWalks(Run& run, int filled) {
   LoopFinder& f = run.loops;
   int projection = chooseProjection(run.plane);
   int registered = run.drawing.stats.registeredFaces;
+  f.work += filled;
   if (f.walkedCount == filled && f.walkedProjection == projection &&
       f.walkedFaces == registered) {
     bool same = true;
@@ -235,6 +236,7 @@ void findLayerFaces(Run& run) {
       // search far more than any drawing needs; past the budget the run goes
       // on without further faces and says so.
       searching = f.work < f.budget;
+      ++f.work;
       if (searching)
         trySeedPair(run, i, f.pairLine[s]);
       else
@@ -360,6 +362,7 @@ void findLowestVertex(Run& run, int filled, float& x, float& y, float& z) {
   const LineTable& lines = run.drawing.lines;
   LoopFinder& f = run.loops;
   f.startEndpoint = -1;
+  f.work += filled;
   for (int p = 0; p < filled; ++p) {
     int k = f.candidate[p];
     if (k < 0) continue;
