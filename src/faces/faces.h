@@ -41,10 +41,12 @@ constexpr int MaxCandidates = 149;  // slots ever filled, slot 0 included
 constexpr int ContinuationRoom = 10;
 constexpr int ContinuationsTakingPart = 9;  // the 10th entry collects the rest and is never chosen
 constexpr int MaxWalkSteps = 99;
-// Work units (lines, endpoints and slots visited) the face search may spend in
-// one run: about five seconds here, and forty times what the largest plans and
-// grids of the benchmark need.
-constexpr int64_t FaceSearchBudget = 1000000000;
+// Work units the face search may spend in one run: a seed pair tried, a line,
+// endpoint, slot or link visited, a look at the slab index (SlabTestWork).
+// A unit takes 2.5 to 3.5 ns here (Release build), so the budget is about ten
+// seconds: twice what the slowest benchmark drawing needs and ten times what
+// the others need, but for the fan of 1500 sloped lines (eight times).
+constexpr int64_t FaceSearchBudget = 3000000000;
 // A walk that has not closed after this many steps repeats a state and never closes.
 constexpr int WalkBound = 600;
 constexpr int EndpointRoom = 2 * LineRows;  // endpoint e of line k is entry 2k + e
@@ -60,6 +62,9 @@ constexpr int SlabLeafLines = 4;
 constexpr int SlabBranching = 4;
 constexpr int SlabLevels = 5;
 constexpr int SlabLeafRoom = LineRows / SlabLeafLines + 1;
+// Work units of one look at a leaf or node: it takes about as long as ten
+// lines, endpoints or slots visited.
+constexpr int SlabTestWork = 10;
 
 // Bounds of the start points and of the end points of a run of lines.
 struct SlabBounds {

@@ -241,7 +241,7 @@ int nextSlabLeaf(LoopFinder& f, const SlabQuery& q, int n, int& end, int& side) 
       int span = slabSpan(level);
       // A leaf is looked at from inside too; a higher node only from its start.
       if (level > 0 && n % span != 0) continue;
-      ++f.work;
+      f.work += SlabTestWork;
       side = slabSide(f.slabNode[level][n / span], q);
       end = std::min(count, (n / span + 1) * span);
       if (side == SlabOutside) {
@@ -258,7 +258,7 @@ int nextSlabLeaf(LoopFinder& f, const SlabQuery& q, int n, int& end, int& side) 
 }
 
 bool slabHolds(LoopFinder& f, const SlabQuery& q, const SlabBounds& bounds) {
-  ++f.work;
+  f.work += SlabTestWork;
   return slabSide(bounds, q) == SlabInside;
 }
 
