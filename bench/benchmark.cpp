@@ -30,8 +30,11 @@ struct Drawing {
 void header(Drawing& d) { d.text += "hq\r\nhn 0 0 0 0\r\nlg0\r\nlt1\r\nlc1\r\n"; }
 
 void line(Drawing& d, long x1, long y1, long x2, long y2) {
-  d.text += " " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) + " " +
-            std::to_string(y2) + "\r\n";
+  for (long v : {x1, y1, x2, y2}) {
+    d.text += ' ';
+    d.text += std::to_string(v);
+  }
+  d.text += "\r\n";
   ++d.lines;
 }
 
