@@ -58,8 +58,10 @@ constexpr int MeetingRoom = 16 * EndpointRoom;
 // The slab index groups the layer's lines, in table order, into leaves of
 // SlabLeafLines lines and those into nodes of SlabBranching leaves, and those
 // again; each keeps the bounds of its lines' start points and end points.
-constexpr int SlabLeafLines = 4;
-constexpr int SlabBranching = 4;
+constexpr int SlabLeafShift = 2;    // leaves of 4 lines
+constexpr int SlabBranchShift = 2;  // nodes of 4 leaves or nodes
+constexpr int SlabLeafLines = 1 << SlabLeafShift;
+constexpr int SlabBranching = 1 << SlabBranchShift;
 constexpr int SlabLevels = 5;
 constexpr int SlabLeafRoom = LineRows / SlabLeafLines + 1;
 // Work units of one look at a leaf or node: it takes about as long as ten
@@ -71,6 +73,12 @@ struct SlabBounds {
   float low[2][3], high[2][3];  // [start or end][x, y or z]
 };
 
+// The same bounds as centres and half widths, and the largest magnitude of
+// each coordinate, as the slab test reads them.
+struct SlabBox {
+  double centre[2][3], half[2][3], reach[2][3];
+};
+
 // Where the lines of a leaf or node can lie against the seed plane's slab.
 enum SlabSide : int { SlabOutside = 0, SlabMixed = 1, SlabInside = 2 };
 
@@ -78,6 +86,7 @@ enum SlabSide : int { SlabOutside = 0, SlabMixed = 1, SlabInside = 2 };
 struct SlabQuery {
   double a, b, c, d;
   double reach;  // t times the normal's length: the slab as the plain test sees it
+  double size[3];  // |a|, |b|, |c|
 };
 
 // One way on from the current vertex of a walk.
@@ -145,6 +154,7 @@ struct LoopFinder {
   // for every line of a leaf that is neither wholly inside nor wholly outside.
   bool slabIndexed;
   SlabBounds slabNode[SlabLevels][SlabLeafRoom];
+  SlabBox slabBox[SlabLevels][SlabLeafRoom];
   // The last CandidateList gathered through the slab index: its first line,
   // whether all the lines it looked at lay in leaves wholly inside the slab
   // and the bounds of those leaves, the registered face count and projection.

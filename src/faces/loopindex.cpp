@@ -144,12 +144,9 @@ void listMeetings(Run& run) {
 
 namespace {
 
-// Lines per leaf or node at each level of the slab index.
-constexpr int slabSpan(int level) {
-  int span = SlabLeafLines;
-  for (int l = 0; l < level; ++l) span *= SlabBranching;
-  return span;
-}
+// Lines per leaf or node at each level of the slab index: 2 to this power.
+constexpr int slabShift(int level) { return SlabLeafShift + level * SlabBranchShift; }
+constexpr int slabSpan(int level) { return 1 << slabShift(level); }
 
 void widen(SlabBounds& box, const SlabBounds& part) {
   for (int e = 0; e < 2; ++e)
@@ -157,6 +154,18 @@ void widen(SlabBounds& box, const SlabBounds& part) {
       box.low[e][i] = std::min(box.low[e][i], part.low[e][i]);
       box.high[e][i] = std::max(box.high[e][i], part.high[e][i]);
     }
+}
+
+SlabBox boxOf(const SlabBounds& bounds) {
+  SlabBox box;
+  for (int e = 0; e < 2; ++e)
+    for (int i = 0; i < 3; ++i) {
+      double low = bounds.low[e][i], high = bounds.high[e][i];
+      box.centre[e][i] = 0.5 * (low + high);
+      box.half[e][i] = 0.5 * (high - low);
+      box.reach[e][i] = std::max(fabs(low), fabs(high));
+    }
+  return box;
 }
 
 // Bounds of every leaf and node over the layer's lines; a layer with a
@@ -199,30 +208,33 @@ void indexSlabs(Run& run) {
         for (int j = i * SlabBranching; j < std::min(below, (i + 1) * SlabBranching); ++j)
           widen(box, f.slabNode[level - 1][j]);
       }
+      f.slabBox[level][i] = boxOf(box);
     }
   }
   f.slabIndexed = true;
 }
 
 // The plain test takes a point when (a x + b y + c z + d) / norm, computed in
-// double, lies within t of 0. Over a box the exact numerator lies between the
-// bounds below; both they and the plain test err by a few units in the last
-// place of the largest term, far less than the margin, so a box judged wholly
-// outside (inside) holds no point the plain test takes (rejects).
-int slabSide(const SlabBounds& box, const SlabQuery& q) {
+// double, lies within t of 0. Over a box the exact numerator lies within the
+// half spread of its value at the centre; the centre, the half widths and the
+// plain test err by a few units in the last place of the largest term, far
+// less than the margin, so a box judged wholly outside (inside) holds no
+// point the plain test takes (rejects). End points first: the lines of a
+// crowded layer often start at one point.
+int slabSide(const SlabBox& box, const SlabQuery& q) {
   const double k[3] = {q.a, q.b, q.c};
   int side = SlabInside;
-  for (int e = 0; e < 2; ++e) {
-    double low = q.d, high = q.d, size = fabs(q.d);
+  for (int e = 1; e >= 0; --e) {
+    double middle = q.d, spread = 0.0, size = fabs(q.d);
     for (int i = 0; i < 3; ++i) {
-      double p = k[i] * box.low[e][i], r = k[i] * box.high[e][i];
-      low += std::min(p, r);
-      high += std::max(p, r);
-      size += std::max(fabs(p), fabs(r));
+      middle += k[i] * box.centre[e][i];
+      spread += q.size[i] * box.half[e][i];
+      size += q.size[i] * box.reach[e][i];
     }
-    double margin = 1e-12 * (size + fabs(q.reach));
-    if (low - margin > q.reach || high + margin < -q.reach) return SlabOutside;
-    if (!(low - margin >= -q.reach && high + margin <= q.reach)) side = SlabMixed;
+    double margin = 1e-12 * (size + fabs(q.reach)) + spread * 1e-15;
+    double low = middle - spread - margin, high = middle + spread + margin;
+    if (low > q.reach || high < -q.reach) return SlabOutside;
+    if (!(low >= -q.reach && high <= q.reach)) side = SlabMixed;
   }
   return side;
 }
@@ -230,7 +242,7 @@ int slabSide(const SlabBounds& box, const SlabQuery& q) {
 }  // namespace
 
 SlabQuery slabQuery(float a, float b, float c, float d, double norm, double t) {
-  return {a, b, c, d, t * norm};
+  return {a, b, c, d, t * norm, {fabs(double(a)), fabs(double(b)), fabs(double(c))}};
 }
 
 int nextSlabLeaf(LoopFinder& f, const SlabQuery& q, int n, int& end, int& side) {
@@ -238,12 +250,12 @@ int nextSlabLeaf(LoopFinder& f, const SlabQuery& q, int n, int& end, int& side) 
   while (n < count) {
     bool skipped = false;
     for (int level = SlabLevels - 1; level >= 0 && !skipped; --level) {
-      int span = slabSpan(level);
+      int shift = slabShift(level);
       // A leaf is looked at from inside too; a higher node only from its start.
-      if (level > 0 && n % span != 0) continue;
+      if (level > 0 && (n & ((1 << shift) - 1)) != 0) continue;
       f.work += SlabTestWork;
-      side = slabSide(f.slabNode[level][n / span], q);
-      end = std::min(count, (n / span + 1) * span);
+      side = slabSide(f.slabBox[level][n >> shift], q);
+      end = std::min(count, ((n >> shift) + 1) << shift);
       if (side == SlabOutside) {
         n = end;
         skipped = true;
@@ -259,7 +271,7 @@ int nextSlabLeaf(LoopFinder& f, const SlabQuery& q, int n, int& end, int& side) 
 
 bool slabHolds(LoopFinder& f, const SlabQuery& q, const SlabBounds& bounds) {
   f.work += SlabTestWork;
-  return slabSide(bounds, q) == SlabInside;
+  return slabSide(boxOf(bounds), q) == SlabInside;
 }
 
 void widenByLeaf(LoopFinder& f, SlabBounds& bounds, int n, bool first) {
