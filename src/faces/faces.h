@@ -43,7 +43,7 @@ constexpr int ContinuationsTakingPart = 9;  // the 10th entry collects the rest 
 constexpr int MaxWalkSteps = 99;
 // Work units the face search may spend in one run: a seed pair tried, a line,
 // endpoint, slot or link visited, a look at the slab index (SlabTestWork).
-// A unit takes 2.5 to 3.5 ns here (Release build), so the budget is about ten
+// A unit takes 2 to 3.5 ns here (Release build), so the budget is seven to ten
 // seconds: twice what the slowest benchmark drawing needs and ten times what
 // the others need, but for the fan of 1500 sloped lines (eight times).
 constexpr int64_t FaceSearchBudget = 3000000000;
