@@ -21,6 +21,10 @@ std::vector<std::string> caseNames() {
   return names;
 }
 
+// The child's standard error goes to a file of its own.
+fs::path errorsFile;
+bool errorsToFile() { return freopen(errorsFile.c_str(), "wb", stderr) != nullptr; }
+
 class Case : public testing::TestWithParam<std::string> {};
 
 TEST_P(Case, RunsAsExpected) {
@@ -38,8 +42,11 @@ TEST_P(Case, RunsAsExpected) {
   for (const std::string& a : args)
     if (a.size() >= 2 && a[0] == '/' && (a[1] == 'A' || a[1] == 'a')) lineEnd = "\r";
 
-  int status = runConverterIn(work, args, scratch / "console");
+  errorsFile = scratch / "stderr";
+  int status = runConverterIn(work, args, scratch / "console", errorsToFile);
   EXPECT_EQ(std::to_string(status), linesOf(readFile(folder / "status")).at(0)) << "exit status";
+  const std::string errors = fs::exists(folder / "stderr") ? readFile(folder / "stderr") : "";
+  expectSame("standard error", errors, readFile(scratch / "stderr"));
 
   if (fs::exists(folder / "console"))
     expectSame("console", expand(readFile(folder / "console"), lineEnd), readFile(scratch / "console"));

@@ -157,6 +157,7 @@ struct Row {
   std::vector<std::string> args = {};
   std::string config = {};                    // bytes of zaf_vrml.cfg, none when empty
   int status = 0;
+  std::string errors = {};                    // standard error, exactly
   std::string console = {};                   // the whole console (text form), when set
   std::vector<std::string> shows = {};        // console parts that must appear (text form)
   std::vector<std::string> hides = {};        // console parts that must not appear
@@ -461,18 +462,23 @@ std::vector<Row> rows() {
   // /F names: too long for the file-name buffer, the longest that fits, a
   // directory, a file in a directory that does not exist.
   r.push_back({.name = "option_f_too_long", .input = oneCircle,
-               .args = {"/F" + std::string(116, 'a') + ".wrl"}, .status = 1, .console = Fatal1});
+               .args = {"/F" + std::string(116, 'a') + ".wrl"}, .status = 1,
+               .errors = "zaf_vrml: " + std::string(116, 'a') + ".wrl: File name too long\n",
+               .console = Fatal1});
   r.push_back({.name = "option_f_longest_name", .input = oneCircle, .args = {"/F" + fileNameOf119},
                .console = statusLine(0, 1, 0) + "\\e[1;66H0\\e[1;71H0" + endOfRun("", fileNameOf119),
                .output = fileNameOf119});
   r.push_back({.name = "option_f_names_a_directory", .input = oneCircle, .args = {"/F."},
-               .status = 1, .console = Fatal1});
+               .status = 1, .errors = "zaf_vrml: .: Is a directory\n", .console = Fatal1});
   r.push_back({.name = "option_f_in_a_missing_directory", .input = oneCircle,
-               .args = {"/Fno_such_folder/out.wrl"}, .status = 1, .console = Fatal1});
+               .args = {"/Fno_such_folder/out.wrl"}, .status = 1,
+               .errors = "zaf_vrml: no_such_folder/out.wrl: No such file or directory\n",
+               .console = Fatal1});
 
   // The final overwrite of the interchange file fails: the VRML file is
   // complete, but nothing is reported as created.
   r.push_back({.name = "interchange_file_read_only", .input = oneCircle, .status = 1,
+               .errors = "zaf_vrml: jwc_temp.txt: Permission denied\n",
                .console = statusLine(0, 1, 0) + "\\e[1;66H0\\e[1;71H0\\e[33m\\e[1;58H" +
                           std::string(21, ' ') + "\\e[31m" + Fatal1,
                .readOnlyInterchange = true});
@@ -557,7 +563,7 @@ TEST_P(Hostile, EndsAsTheUserMustSeeIt) {
   withoutPrivileges = row.readOnlyInterchange;
   int status = runConverterIn(work, row.args, scratch / "console", prepareChild, row.seconds);
   EXPECT_EQ(status, row.status) << "exit status (-1: a crash or a hang)";
-  EXPECT_EQ(readFile(scratch / "stderr"), "") << "standard error";
+  EXPECT_EQ(readFile(scratch / "stderr"), row.errors) << "standard error";
 
   const std::string console = readFile(scratch / "console");
   if (!row.console.empty()) expectSame("console", expand(row.console, ""), console);

@@ -156,14 +156,8 @@ TEST(Utf8Console, EveryFatalMessageShowsAsUtf8) {
       {5, "\x1b[05;22H  メモリーが足りません"},
   };
   for (const auto& [code, expected] : messages) {
-    // fatalError ends the process, so it runs in a child that shares the file.
     std::string got = throughUtf8Console([code = code](FILE* stream) {
-      fflush(nullptr);
-      pid_t child = fork();
-      if (child == 0) fatalError(stream, code);
-      int status = 0;
-      waitpid(child, &status, 0);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "fatal error " << code;
+      EXPECT_EQ(fatalError(stream, code), 1) << "fatal error " << code;
     });
     EXPECT_EQ(got, expected) << "fatal error " << code;
   }

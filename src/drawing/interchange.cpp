@@ -281,8 +281,10 @@ void readLRecord(DrawingStore& drawing, const char* line, float& referenceScale)
 
 }  // namespace
 
-int readInterchangeFile(DrawingStore& drawing, const char* path) {
-  FILE* file = fopen(path, "rb");
+int readInterchangeFile(DrawingStore& drawing, const char* path, const char** cause) {
+  const char* reason = nullptr;
+  FILE* file = openRegularFile(path, &reason);
+  if (cause != nullptr) *cause = reason;
   if (file == nullptr) return 0;
   char line[PieceRoom];
   // The file must begin with "hq"; the signature read stops early at a line end.
@@ -291,7 +293,9 @@ int readInterchangeFile(DrawingStore& drawing, const char* path) {
     return 0;
   }
   float referenceScale = 0.0f;
-  while (readPiece(file, line, PieceLength) > 0) {
+  long read = 2;
+  for (int length; read < InterchangeReadLimit && (length = readPiece(file, line, PieceLength)) > 0;) {
+    read += length;
     switch (line[0]) {
       case ' ': readLine(drawing, line, referenceScale); break;
       case 'c': readCRecord(drawing, line); break;

@@ -3,8 +3,6 @@
 // written; every text is placed with a cursor sequence. Texts are Shift_JIS.
 #include "driver/console.h"
 
-#include <cstdlib>
-
 #include "driver/run.h"
 
 void showStatusLine(Run& run) {
@@ -104,14 +102,11 @@ const FatalMessage FatalMessages[] = {
 
 }  // namespace
 
-FatalExit fatalExit = exit;
-
-void fatalError(FILE* console, int code) {
+int fatalError(FILE* console, int code) {
   for (const FatalMessage& m : FatalMessages)
     if (m.code == code) fputs(m.text, console);
   fflush(console);
-  fatalExit(1);
-  abort();  // fatalExit never returns; this keeps the promise if one does
+  return FatalStatus;
 }
 
-void fatalError(Run& run, int code) { fatalError(run.console, code); }
+int fatalError(Run& run, int code) { return fatalError(run.console, code); }

@@ -15,7 +15,7 @@ Utf8Console terminalState;
 int main(int argc, char** argv) {
   FILE* console = openConsole(terminalState);
   Run* run = new (std::nothrow) Run;
-  if (run == nullptr) fatalError(console, 5);
+  if (run == nullptr) return fatalError(console, 5);
   resetRun(*run);
   int status = 0;
   if (!answerQuestion(argc, argv, run->drawing.settings.version, stdout)) {

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "driver/console.h"
+#include "driver/files.h"
+#include "driver/reason.h"
 
 void resetRun(Run& run) {
   resetSettings(run.drawing);
@@ -22,14 +24,6 @@ void resetRun(Run& run) {
   run.loops = LoopFinder{};
   run.loops.budget = FaceSearchBudget;
   run.console = stdout;
-}
-
-void writeTextToFile(Run& run, const char* text) {
-  FILE* file = fopen(run.drawing.settings.fileName, "wb");
-  if (file == nullptr) fatalError(run, 1);
-  size_t length = strlen(text);
-  bool failed = fwrite(text, 1, length, file) != length;
-  if (fclose(file) != 0 || failed) fatalError(run, 1);
 }
 
 namespace {
@@ -86,23 +80,18 @@ void writeGroups(Run& run) {
   }
 }
 
-}  // namespace
+// The interchange file, or the reason it cannot be used: fatal error 3.
+bool readDrawing(DrawingStore& d) {
+  const char* cause = nullptr;
+  if (readInterchangeFile(d, InterchangeFileName, &cause) == 0) {
+    if (cause != nullptr) reportReason(InterchangeFileName, cause);
+    return false;
+  }
+  return d.lines.count != 0 || d.circles.count != 0 || d.texts.count != 0;
+}
 
-int runConverter(Run& run, int argc, const char* const* argv) {
+void writeScene(Run& run) {
   DrawingStore& d = run.drawing;
-  for (int i = 1; i < argc; ++i) applyOption(run, argv[i]);
-  readConfigurationFile(d, "zaf_vrml.cfg");
-  d.stats = Statistics{};
-  fillSignatureWeights(d);
-  if (readInterchangeFile(d, "jwc_temp.txt") == 0) fatalError(run, 3);
-  if (d.lines.count == 0 && d.circles.count == 0 && d.texts.count == 0) fatalError(run, 3);
-  computeGroupLevels(d);
-  prepareDrawing(d);
-  showStatusLine(run);
-
-  writeTextToFile(run, "");
-  run.writer.out = fopen(d.settings.fileName, "ab");
-  if (run.writer.out == nullptr) fatalError(run, 1);
   writeHeader(run);
   d.keywords.background = findKeywordText(d, "vrml:backg", true);
   writeBackground(run);
@@ -115,22 +104,50 @@ int runConverter(Run& run, int argc, const char* const* argv) {
   writeSceneLights(run);
   writeGroups(run);
   writeStatistics(run);
+}
 
-  // A write that failed anywhere (a full disk) must not end in a completion message.
-  bool failed = ferror(run.writer.out) != 0;
-  failed = fclose(run.writer.out) != 0 || failed;
+int convert(Run& run, int argc, const char* const* argv) {
+  DrawingStore& d = run.drawing;
+  for (int i = 1; i < argc; ++i)
+    if (!applyOption(run, argv[i])) return fatalError(run, 1);
+  // Whatever its name, the output never replaces an input.
+  if (!outputSparesInputs(d.settings.fileName, InterchangeFileName, ConfigurationFileName))
+    return fatalError(run, 1);
+  const char* cause = nullptr;
+  readConfigurationFile(d, ConfigurationFileName, &cause);
+  if (cause != nullptr) reportReason(ConfigurationFileName, cause);
+  d.stats = Statistics{};
+  fillSignatureWeights(d);
+  if (!readDrawing(d)) return fatalError(run, 3);
+  computeGroupLevels(d);
+  prepareDrawing(d);
+  showStatusLine(run);
+
+  // The scene goes to a temporary file that replaces the output only once it
+  // is complete; a write that failed anywhere (a full disk) ends the run there.
+  OutputFile output;
+  if (!openOutputFile(output, d.settings.fileName)) return fatalError(run, 1);
+  run.writer.out = output.stream;
+  writeScene(run);
   run.writer.out = nullptr;
-  if (failed) fatalError(run, 1);
+  if (!finishOutputFile(output)) return fatalError(run, 1);
 
   endStatusLine(run);
   showWarnings(run);
   // The host's file is overwritten before the file is reported as created, so
   // that an overwrite that fails (a read-only file) ends with its error alone.
-  char outputName[FileNameRoom];
-  strcpy(outputName, d.settings.fileName);
-  strcpy(d.settings.fileName, "jwc_temp.txt");
-  writeTextToFile(run, "dummy");
-  showCompletion(run, outputName);
+  if (!replaceFileContents(InterchangeFileName, "dummy")) return fatalError(run, 1);
+  showCompletion(run, d.settings.fileName);
   fflush(run.console);
   return 0;
+}
+
+}  // namespace
+
+int runConverter(Run& run, int argc, const char* const* argv) {
+  InterruptHandlers handlers;
+  guardTemporaryFiles(handlers);
+  int status = convert(run, argc, argv);
+  releaseTemporaryFiles(handlers);
+  return status;
 }
