@@ -62,7 +62,7 @@ constexpr int SlabLeafShift = 2;    // leaves of 4 lines
 constexpr int SlabBranchShift = 2;  // nodes of 4 leaves or nodes
 constexpr int SlabLeafLines = 1 << SlabLeafShift;
 constexpr int SlabBranching = 1 << SlabBranchShift;
-constexpr int SlabLevels = 5;
+constexpr int SlabLevels = 4;
 constexpr int SlabLeafRoom = LineRows / SlabLeafLines + 1;
 // Work units of one look at a leaf or node: it takes about as long as ten
 // lines, endpoints or slots visited.
