@@ -31,6 +31,7 @@ bool repeatsLastWalks(LoopSearch& search, int filled) {
   LoopFinder& f = search.loops;
   int projection = chooseProjection(search.work.plane);
   int registered = search.drawing.stats.registeredFaces;
+  f.work += filled;
   if (f.walkedCount == filled && f.walkedProjection == projection &&
       f.walkedFaces == registered) {
     bool same = true;
