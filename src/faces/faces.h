@@ -232,10 +232,12 @@ void countEndDegrees(LoopFinder& f, int filled);
 // longer count it there.
 void dropSlot(LoopFinder& f, int slot);
 
-// Exact shortcuts: they skip only work whose outcome is already known.
+// Exact shortcuts: they skip only work whose outcome is already known, and
+// none is taken while the plain scans are forced.
 // The face registry is full and has said so: every face offered is rejected.
-bool registryRejectsAll(const DrawingStore& drawing);
+bool registryRejectsAll(const LoopSearch& search);
 // Besides, the edge-count warning is raised: no walk can change what shows.
-bool nothingLeftToFind(const DrawingStore& drawing);
-// The CandidateList just gathered would only repeat the last seed pair's walks.
-bool repeatsLastWalks(LoopSearch& search, int filled);
+bool nothingLeftToFind(const LoopSearch& search);
+// The CandidateList just gathered is too small to walk, or its walks would
+// only repeat the last seed pair's.
+bool walksCanBeSkipped(LoopSearch& search, int filled);

@@ -45,7 +45,7 @@ void trySeedPair(LoopSearch& search, int i, int j) {
       coordinatesEqual(d, nz, 0.0f))
     return;
   computeFacePlane(search.work.plane, p3, p1, p2);
-  if (!search.loops.forceScans && nothingLeftToFind(d)) return;
+  if (nothingLeftToFind(search)) return;
   const FacePlane plane = search.work.plane;
   collectPlaneLines(search, i, j, lines.layer[i], lines.colour[i], plane.a, plane.b, plane.c,
                     plane.d);
@@ -57,7 +57,7 @@ int closeWalk(LoopSearch& search, int steps, int taken, int colour) {
   LoopFinder& f = search.loops;
   // A full registry that has said so rejects every face, and asking it again
   // changes nothing that shows.
-  bool accepted = !(!f.forceScans && registryRejectsAll(d)) && registerFace(d, search.work, steps);
+  bool accepted = !registryRejectsAll(search) && registerFace(d, search.work, steps);
   if (taken > MaxWalkSteps) d.warnings.edgeCount = 1;
   for (int e = 1; e <= steps; ++e) {
     int slot = f.edgeList[e];
@@ -236,7 +236,7 @@ void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int
   }
 
   // Fewer than 3 lines make no walk.
-  if (!f.forceScans && (filled < 3 || repeatsLastWalks(search, filled))) return;
+  if (walksCanBeSkipped(search, filled)) return;
   linkCandidates(search, filled);
   int active = filled;
   while (active >= 3) {
