@@ -207,8 +207,8 @@ bool startMatches(const LoopSearch& search, int k, float x, float y, float z);
 bool endMatches(const LoopSearch& search, int k, float x, float y, float z);
 double directionAngle(int projection, float fromX, float fromY, float fromZ, float toX, float toY,
                       float toZ);
-void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int colour, float a, float b,
-                       float c, float d);
+void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int colour, float a,
+                       float b, float c, float d);
 void pruneOpenEnds(LoopSearch& search, int& active, int filled);
 void findLowestVertex(LoopSearch& search, int filled, float& x, float& y, float& z);
 int traceFace(LoopSearch& search, int& active, int filled, float x, float y, float z);

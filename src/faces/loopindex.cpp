@@ -128,7 +128,8 @@ void listMeetings(LoopSearch& search) {
       f.meetingStart[e] = used;
       for (int m = 0; m < found; ++m) {
         int other = f.nearby[m] / 2, itsEnd = f.nearby[m] % 2;
-        bool meets = itsEnd == 0 ? startMatches(search, other, x, y, z) : endMatches(search, other, x, y, z);
+        bool meets = itsEnd == 0 ? startMatches(search, other, x, y, z)
+                                 : endMatches(search, other, x, y, z);
         if (!meets) continue;
         if (used == MeetingRoom) return;
         f.meeting[used++] = f.nearby[m];
@@ -368,7 +369,8 @@ void linkByComparing(LoopSearch& search, int filled, bool indexed) {
         for (int q = 0; q < filled; ++q) {
           int m = f.candidate[q];
           if (m < 0) continue;
-          int ends = (startMatches(search, m, x, y, z) ? 1 : 0) | (endMatches(search, m, x, y, z) ? 2 : 0);
+          int ends = (startMatches(search, m, x, y, z) ? 1 : 0) |
+                     (endMatches(search, m, x, y, z) ? 2 : 0);
           if (ends != 0) f.link[used++] = {static_cast<int16_t>(q), static_cast<uint8_t>(ends)};
         }
       } else {
@@ -378,7 +380,8 @@ void linkByComparing(LoopSearch& search, int filled, bool indexed) {
           int m = f.nearby[n] / 2, itsEnd = f.nearby[n] % 2;
           int q = f.slotOf[m];
           if (q < 0) continue;
-          bool meets = itsEnd == 0 ? startMatches(search, m, x, y, z) : endMatches(search, m, x, y, z);
+          bool meets = itsEnd == 0 ? startMatches(search, m, x, y, z)
+                                   : endMatches(search, m, x, y, z);
           if (!meets) continue;
           if (f.endsSeen[q] == 0) f.touched[seen++] = static_cast<int16_t>(q);
           f.endsSeen[q] = static_cast<uint8_t>(f.endsSeen[q] | (1 << itsEnd));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "faces/faces.h"
+#include "faces/gathering.h"
 
 namespace {
 
@@ -75,50 +76,6 @@ int closeWalk(LoopSearch& search, int steps, int taken, int colour) {
   return accepted ? 1 : 0;
 }
 
-// Gathers the lines from layer position lo on through the slab index, which
-// leaves out leaves wholly outside the slab and takes the plane test as passed
-// in leaves wholly inside it. Returns true, gathering nothing, when the list
-// would be the last one gathered (from the same first line, whose lines all
-// lay in leaves wholly inside its slab, and inside this one), with the same
-// projection and no face registered since: the list then ends as the last one
-// did, with fewer than 3 lines or with walks that repeat the last walks.
-template <typename Consider>
-bool gatherThroughSlabs(LoopSearch& search, int first, int secondFace, int lo, int& filled,
-                        int gatheredFirst, const SlabQuery& q, Consider& consider) {
-  LoopFinder& f = search.loops;
-  const int count = f.layerLineCount;
-  int projection = chooseProjection(search.work.plane);
-  int registered = search.drawing.stats.registeredFaces;
-  if (gatheredFirst == first && f.gatheredInside && secondFace == -1 &&
-      f.gatheredFaces == registered && f.gatheredProjection == projection &&
-      slabHolds(f, q, f.gatheredBounds)) {
-    f.gatheredFirst = first;
-    return true;
-  }
-  int n = lo, expected = lo;
-  bool inside = true;
-  while (filled < MaxCandidates) {
-    int end = count, side = SlabOutside;
-    n = nextSlabLeaf(f, q, n, end, side);
-    if (n >= count) break;
-    inside = inside && n == expected && side == SlabInside;
-    int from = n;
-    for (; n < end && filled < MaxCandidates; ++n) consider(f.layerLine[n], side == SlabInside);
-    f.work += n - from;
-    if (inside)
-      for (int leaf = from; leaf < n; leaf = (leaf / SlabLeafLines + 1) * SlabLeafLines)
-        widenByLeaf(f, f.gatheredBounds, leaf, leaf == lo);
-    expected = n;
-  }
-  // Lines left out as wholly outside at the end were not taken either.
-  if (filled < MaxCandidates && expected != count) inside = false;
-  f.gatheredFirst = first;
-  f.gatheredInside = inside && secondFace == -1;
-  f.gatheredFaces = registered;
-  f.gatheredProjection = projection;
-  return false;
-}
-
 }  // namespace
 
 bool startMatches(const LoopSearch& search, int k, float x, float y, float z) {
@@ -175,8 +132,8 @@ void findLayerFaces(LoopSearch& search) {
   f.meetingsIndexed = false;
 }
 
-void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int colour, float a, float b,
-                       float c, float d) {
+void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int colour, float a,
+                       float b, float c, float d) {
   DrawingStore& ds = search.drawing;
   const LineTable& lines = ds.lines;
   LoopFinder& f = search.loops;
@@ -206,34 +163,10 @@ void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int
       return;
     f.candidate[filled++] = static_cast<int16_t>(k);
   };
-  int gatheredFirst = f.gatheredFirst;
-  f.gatheredFirst = -1;
-  // Once the list is full every further line would be dropped, so the scan ends there.
-  if (!holdsPoints && !f.forceScans) {
-    // No further line can be taken.
-  } else if (f.layerIndexed && layer == ds.current.layer) {
-    int lo = 0, hi = f.layerLineCount;
-    while (lo < hi) {
-      int mid = (lo + hi) / 2;
-      if (f.layerLine[mid] <= first)
-        lo = mid + 1;
-      else
-        hi = mid;
-    }
-    if (f.slabIndexed) {
-      if (gatherThroughSlabs(search, first, secondFace, lo, filled, gatheredFirst,
-                             slabQuery(a, b, c, d, norm, t), consider))
-        return;
-    } else {
-      int n = lo;
-      for (; n < f.layerLineCount && filled < MaxCandidates; ++n) consider(f.layerLine[n]);
-      f.work += n - lo + 1;
-    }
-  } else {
-    int k = first + 1;
-    for (; k < lines.count && filled < MaxCandidates; ++k) consider(k);
-    f.work += k - first;
-  }
+  // The lines of the plane in line order; the indexes leave out only lines
+  // that cannot be taken.
+  const PlaneSlab slab{a, b, c, d, norm, t, holdsPoints};
+  if (gatherPlaneLines(search, first, secondFace, layer, slab, filled, consider)) return;
 
   // Fewer than 3 lines make no walk.
   if (walksCanBeSkipped(search, filled)) return;
