@@ -104,9 +104,11 @@ std::string outline(int n) {
     double angle = 2.0 * 3.141592653589793 * k / n;
     return number(200000.0 + 100000.0 * (axis == 0 ? std::cos(angle) : std::sin(angle)));
   };
-  for (int k = 0; k < n; ++k)
-    out += " " + corner(k, 0) + " " + corner(k, 1) + " " + corner(k + 1, 0) + " " +
-           corner(k + 1, 1) + "\n";
+  for (int k = 0; k < n; ++k) {
+    for (const std::string& value : {corner(k, 0), corner(k, 1), corner(k + 1, 0), corner(k + 1, 1)})
+      out.append(" ").append(value);
+    out += '\n';
+  }
   return out;
 }
 
