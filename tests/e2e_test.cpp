@@ -36,22 +36,25 @@ TEST_P(Case, RunsAsExpected) {
   if (fs::exists(folder / "args")) args = linesOf(readFile(folder / "args"));
   std::string lineEnd = "\r\n";
   for (const std::string& a : args)
-    if (a.size() >= 2 && a[0] == '/' && (a[1] == 'A' || a[1] == 'a')) lineEnd = "\r";
+    if ((a.size() >= 2 && a[0] == '/' && (a[1] == 'A' || a[1] == 'a')) || a == "--cr-line-ends") lineEnd = "\r";
 
-  int status = runConverterIn(work, args, scratch / "console");
+  int status = runConverterIn(work, args, scratch / "console", nullptr, 30, scratch / "errors");
   EXPECT_EQ(std::to_string(status), linesOf(readFile(folder / "status")).at(0)) << "exit status";
 
   if (fs::exists(folder / "console"))
     expectSame("console", expand(readFile(folder / "console"), lineEnd), readFile(scratch / "console"));
+  // Standard error stays empty unless the case says what it holds.
+  const std::string errors = fs::exists(folder / "errors") ? expand(readFile(folder / "errors"), "\n") : "";
+  expectSame("standard error", errors, readFile(scratch / "errors"));
   for (const char* kind : {"expect", "expect-bytes"}) {
     if (!fs::exists(folder / kind)) continue;
-    for (const auto& entry : fs::directory_iterator(folder / kind)) {
-      const std::string name = entry.path().filename().string();
+    for (const std::string& name : filesUnder(folder / kind)) {
+      const fs::path entry = folder / kind / name;
       if (!fs::exists(work / name)) {
         ADD_FAILURE() << name << " was not written";
         continue;
       }
-      std::string expected = readFile(entry.path());
+      std::string expected = readFile(entry);
       if (std::string(kind) == "expect") expected = expand(expected, lineEnd);
       expectSame(name, expected, readFile(work / name));
     }
@@ -63,6 +66,10 @@ TEST_P(Case, RunsAsExpected) {
   if (fs::exists(folder / "unchanged")) {
     for (const std::string& name : linesOf(readFile(folder / "unchanged")))
       expectSame(name, readFile(folder / "input" / name), readFile(work / name));
+  }
+
+  if (fs::exists(folder / "listing")) {
+    EXPECT_EQ(filesUnder(work), linesOf(readFile(folder / "listing"))) << "the files after the run";
   }
 
   if (status == 0) keepForViewer(work, GetParam());

@@ -24,7 +24,8 @@ constexpr int CharacterLimit = 30000;  // a text is refused once more are used
 constexpr int CharacterRoom = CharacterLimit + 256;
 constexpr int GroupNameRoom = 20;  // 19 bytes and a terminator
 constexpr int LayerNameRoom = 12;  // 11 bytes and a terminator
-constexpr int FileNameRoom = 120;  // 119 bytes and a terminator
+constexpr int FileNameRoom = 120;  // a /F name: 119 bytes and a terminator
+constexpr int PathRoom = 4096;     // any other file name: as long as the system takes
 constexpr int WeightCount = 100;
 constexpr int FaceSignatureRoom = 4000;
 constexpr int MaxRegisteredFaces = 3999;
@@ -108,7 +109,7 @@ struct RunSettings {
   bool lineRibbons;
   const char* lineEnd;  // "\r\n", or "\r" with /A
   uint8_t colourMap[7];
-  char fileName[FileNameRoom];
+  char fileName[PathRoom];
   const char* version;
 };
 

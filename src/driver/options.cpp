@@ -28,16 +28,19 @@ void applyFileName(Run& run, const char* name) {
 }  // namespace
 
 void applyOption(Run& run, const char* argument) {
-  if (argument[0] != '/') return;
+  if (argument[0] == '/') applyOptionLetter(run, argument[1], argument + 2);
+}
+
+void applyOptionLetter(Run& run, char letter, const char* rest) {
   RunSettings& s = run.drawing.settings;
-  switch (toupper(static_cast<unsigned char>(argument[1]))) {
+  switch (toupper(static_cast<unsigned char>(letter))) {
     case 'L': s.handedness = -1; break;
     case 'J': s.noSjis = true; break;
     case 'E': s.lineRibbons = true; break;
-    case 'F': applyFileName(run, argument + 2); break;
+    case 'F': applyFileName(run, rest); break;
     case 'A': s.lineEnd = "\r"; break;
     case 'M': s.scaleFactor = 1.0f; break;
-    case 'C': applyColourDigits(s, argument + 2); break;
+    case 'C': applyColourDigits(s, rest); break;
     default: break;
   }
 }

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "driver/command_line.h"
 #include "driver/console.h"
 
 void resetRun(Run& run) {
@@ -22,6 +23,11 @@ void resetRun(Run& run) {
   run.loops = LoopFinder{};
   run.loops.budget = FaceSearchBudget;
   run.console = stdout;
+  run.consoleStyle = ConsoleStyle::Host;
+  run.status = StatusLine{false, -1, -1, 0.0f, {}};
+  run.fileMode = false;
+  strcpy(run.interchangeName, "jwc_temp.txt");
+  strcpy(run.configName, "zaf_vrml.cfg");
 }
 
 void writeTextToFile(Run& run, const char* text) {
@@ -90,7 +96,7 @@ void writeGroups(Run& run) {
 
 int runConverter(Run& run, int argc, const char* const* argv) {
   DrawingStore& d = run.drawing;
-  for (int i = 1; i < argc; ++i) applyOption(run, argv[i]);
+  applyArguments(run, argc, argv);
   readConfigurationFile(d, "zaf_vrml.cfg");
   d.stats = Statistics{};
   fillSignatureWeights(d);
@@ -126,7 +132,7 @@ int runConverter(Run& run, int argc, const char* const* argv) {
   showWarnings(run);
   // The host's file is overwritten before the file is reported as created, so
   // that an overwrite that fails (a read-only file) ends with its error alone.
-  char outputName[FileNameRoom];
+  char outputName[PathRoom];
   strcpy(outputName, d.settings.fileName);
   strcpy(d.settings.fileName, "jwc_temp.txt");
   writeTextToFile(run, "dummy");
