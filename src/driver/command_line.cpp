@@ -186,7 +186,10 @@ void writeUsageError(FILE* errors, const char* argument, const Argument& arg) {
       fputs("'\n", errors);
       break;
     case ArgumentKind::MissingValue:
-      fprintf(errors, "option '--%s' requires an argument\n", name);
+      if (argument[1] == '-')
+        fprintf(errors, "option '--%s' requires an argument\n", name);
+      else
+        fprintf(errors, "option '-%c' requires an argument\n", arg.row->shortName);
       break;
     case ArgumentKind::UnwantedValue:
       fprintf(errors, "option '--%s' doesn't allow an argument\n", name);
@@ -226,7 +229,7 @@ void noteSlashPath(FILE* errors, const char* argument) {
   if (isSlashLetter(letter))
     fprintf(errors, "' acts as the option /%c;", letter);
   else
-    fputs("' is ignored, as no option;", errors);
+    fputs("' is ignored (not an option);", errors);
   fputs(" to convert a file whose name begins with '/', put '--' before it\n", errors);
 }
 
