@@ -1,7 +1,7 @@
 // The run sequence: prepare the store, read the options, the configuration and
 // the interchange file, centre the drawing, then write the document in two
 // passes over groups and layers, end the status line, leave "dummy" for the
-// host and report the file as created.
+// host (not in the file mode) and report the file as created.
 #include "driver/run.h"
 
 #include <cstring>
@@ -97,10 +97,10 @@ void writeGroups(Run& run) {
 int runConverter(Run& run, int argc, const char* const* argv) {
   DrawingStore& d = run.drawing;
   applyArguments(run, argc, argv);
-  readConfigurationFile(d, "zaf_vrml.cfg");
+  readConfigurationFile(d, run.configName);
   d.stats = Statistics{};
   fillSignatureWeights(d);
-  if (readInterchangeFile(d, "jwc_temp.txt") == 0) fatalError(run, 3);
+  if (readInterchangeFile(d, run.interchangeName) == 0) fatalError(run, 3);
   if (d.lines.count == 0 && d.circles.count == 0 && d.texts.count == 0) fatalError(run, 3);
   computeGroupLevels(d);
   prepareDrawing(d);
@@ -132,10 +132,13 @@ int runConverter(Run& run, int argc, const char* const* argv) {
   showWarnings(run);
   // The host's file is overwritten before the file is reported as created, so
   // that an overwrite that fails (a read-only file) ends with its error alone.
+  // The file mode never writes its input.
   char outputName[PathRoom];
   strcpy(outputName, d.settings.fileName);
-  strcpy(d.settings.fileName, "jwc_temp.txt");
-  writeTextToFile(run, "dummy");
+  if (!run.fileMode) {
+    strcpy(d.settings.fileName, "jwc_temp.txt");
+    writeTextToFile(run, "dummy");
+  }
   showCompletion(run, outputName);
   fflush(run.console);
   return 0;
