@@ -71,7 +71,11 @@ TEST(CommandLine, FilesOfTheHostRunAndOfTheFileMode) {
       {{"--config", "m.cfg", "plans/house.txt"}, true, "plans/house.txt", "m.cfg", "plans/house.wrl"},
       // After "--" every argument is the input, whatever it begins with.
       {{"--", "-x.txt"}, true, "-x.txt", "zaf_vrml.cfg", "-x.wrl"},
-      {{"/M", "--", "/srv/plans/h.txt"}, true, "/srv/plans/h.txt", "/srv/plans/zaf_vrml.cfg", "/srv/plans/h.wrl"},
+      {{"/M", "--", "/fs/plans/h.txt"}, true, "/fs/plans/h.txt", "/fs/plans/zaf_vrml.cfg", "/fs/plans/h.wrl"},
+      // A name with folders is a file, not a slash option, unless /F names it.
+      {{"/home/me/plan.txt"}, true, "/home/me/plan.txt", "/home/me/zaf_vrml.cfg", "/home/me/plan.wrl"},
+      {{"/mnt/c/plan.txt", "/m"}, true, "/mnt/c/plan.txt", "/mnt/c/zaf_vrml.cfg", "/mnt/c/plan.wrl"},
+      {{"/X", "/Lxyz", "/", "/C12"}, false, "jwc_temp.txt", "zaf_vrml.cfg", "zaf_vrml.wrl"},
   };
   for (const auto& row : rows) {
     RunPtr run = runWith(row.args);
@@ -142,6 +146,7 @@ TEST(CommandLine, UsageErrorsTouchNoFile) {
        "zaf_vrml: invalid argument '1234567' for '--colours' (one to six digits 0 to 9)\n"},
       {{"a.txt", "b.txt"}, "zaf_vrml: one input file at a time: 'b.txt' is a second one\n"},
       {{"jwc_temp.txt", "--", "-b"}, "zaf_vrml: one input file at a time: '-b' is a second one\n"},
+      {{"/tmp/a.txt", "b.txt"}, "zaf_vrml: one input file at a time: 'b.txt' is a second one\n"},
   };
   for (const Refused& row : rows) {
     const fs::path scratch = fs::temp_directory_path() / ("zaf_usage_" + std::to_string(getpid()));
@@ -157,29 +162,6 @@ TEST(CommandLine, UsageErrorsTouchNoFile) {
     EXPECT_EQ(filesUnder(scratch / "work"), std::vector<std::string>{"jwc_temp.txt"}) << what;
     EXPECT_EQ(readFile(scratch / "work" / "jwc_temp.txt"), Drawing) << what;
     fs::remove_all(scratch);
-  }
-}
-
-// A slash argument that holds a further "/" looks like a file name: it keeps
-// its meaning as the host's option, and the user is told how to name a file.
-TEST(CommandLine, SlashArgumentsThatLookLikeFilesAreNoted) {
-  const Refused rows[] = {
-      {{"/home/me/plan.txt"},
-       "zaf_vrml: note: '/home/me/plan.txt' is ignored (not an option); to convert a file whose name "
-       "begins with '/', put '--' before it\n"},
-      {{"/mnt/plan.txt"},
-       "zaf_vrml: note: '/mnt/plan.txt' acts as the option /m; to convert a file whose name "
-       "begins with '/', put '--' before it\n"},
-      {{"/X", "/Lxyz", "/"}, ""},
-  };
-  for (const Refused& row : rows) {
-    std::vector<const char*> argv{"zaf_vrml"};
-    for (const std::string& a : row.args) argv.push_back(a.c_str());
-    CommandLine line;
-    FILE* errors = tmpfile();
-    EXPECT_EQ(readCommandLine(static_cast<int>(argv.size()), argv.data(), line, errors), CommandAction::Convert);
-    EXPECT_EQ(contentsOf(errors), row.errors) << row.args.front();
-    fclose(errors);
   }
 }
 

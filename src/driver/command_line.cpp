@@ -1,6 +1,7 @@
 // The command line: every argument is a slash option as the host passes it, a
 // long or short option as a user types it, "--", or the one interchange file
-// of the file mode. The whole line is checked before the run touches a file.
+// of the file mode (any other argument, or a name with folders such as
+// /home/me/plan.txt). The whole line is checked before the run touches a file.
 #include "driver/command_line.h"
 
 #include <cstring>
@@ -111,6 +112,13 @@ const char* valueFault(const OptionRow& row, const char* value) {
   }
 }
 
+// A name such as /home/me/plan.txt is a file, not one of the host's options:
+// those are a letter and what follows it, and only /F's file name may hold
+// a further "/".
+bool isPathName(const char* argument) {
+  return argument[1] != 'F' && argument[1] != 'f' && argument[1] != 0 && strchr(argument + 2, '/') != nullptr;
+}
+
 // An input name leaves room for the output name made from it.
 constexpr size_t InputRoom = PathRoom - 8;
 
@@ -119,7 +127,7 @@ constexpr size_t InputRoom = PathRoom - 8;
 int scanArgument(int argc, const char* const* argv, int i, Scan& scan, Argument& out) {
   const char* a = argv[i];
   out = Argument{ArgumentKind::Input, nullptr, a};
-  if (!scan.optionsEnded && a[0] == '/') {
+  if (!scan.optionsEnded && a[0] == '/' && !isPathName(a)) {
     out.kind = ArgumentKind::Slash;
     return i + 1;
   }
@@ -215,24 +223,6 @@ void writeUsageError(FILE* errors, const char* argument, const Argument& arg) {
   fputs("Try 'zaf_vrml --help'.\n", errors);
 }
 
-bool isSlashLetter(char letter) { return letter != 0 && strchr("LJEFAMCljefamc", letter) != nullptr; }
-
-// A slash argument that holds a further "/" is most likely a file name that
-// was meant as the input; it still acts as the host's option (or, with an
-// unknown letter, is ignored), so the user is told how to name such a file.
-void noteSlashPath(FILE* errors, const char* argument) {
-  char letter = argument[1];
-  if (letter == 'F' || letter == 'f' || letter == 'C' || letter == 'c') return;
-  if (strchr(argument + 1, '/') == nullptr) return;
-  fputs("zaf_vrml: note: '", errors);
-  writeShown(errors, argument);
-  if (isSlashLetter(letter))
-    fprintf(errors, "' acts as the option /%c;", letter);
-  else
-    fputs("' is ignored (not an option);", errors);
-  fputs(" to convert a file whose name begins with '/', put '--' before it\n", errors);
-}
-
 }  // namespace
 
 CommandAction readCommandLine(int argc, const char* const* argv, CommandLine& line, FILE* errors) {
@@ -242,7 +232,6 @@ CommandAction readCommandLine(int argc, const char* const* argv, CommandLine& li
     Argument arg;
     int next = scanArgument(argc, argv, i, scan, arg);
     switch (arg.kind) {
-      case ArgumentKind::Slash: noteSlashPath(errors, argv[i]); break;
       case ArgumentKind::Option:
         if (arg.row->action == OptionAction::Help) return line.action = CommandAction::Help;
         if (arg.row->action == OptionAction::Version) return line.action = CommandAction::Version;
@@ -251,6 +240,7 @@ CommandAction readCommandLine(int argc, const char* const* argv, CommandLine& li
                          : strcmp(arg.value, "lines") == 0 ? ConsoleChoice::Lines
                                                            : ConsoleChoice::Auto;
         break;
+      case ArgumentKind::Slash:
       case ArgumentKind::Input:
       case ArgumentKind::EndOfOptions: break;
       default:
