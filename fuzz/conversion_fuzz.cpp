@@ -9,8 +9,11 @@
 //
 // After a run that ends with status 0: "dummy" in jwc_temp.txt, the completion
 // message last on the console, and a complete VRML file (header, line end
-// last, balanced braces, no inf or nan). After a fatal error: status 1, no
+// last, balanced braces, no inf or nan, no negative radius or height). After a fatal error: status 1, no
 // completion message, and jwc_temp.txt exactly as it was.
+//
+// The corpus replay can keep each sound scene (keepSceneAs), so that an
+// independent reader reads it too.
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -36,6 +39,7 @@ Run conversion;
 char directory[4096];
 jmp_buf fatalJump;
 char consoleBytes[1 << 20];
+char keptScene[4096];  // where the next sound scene is copied; none when empty
 
 [[noreturn]] void leaveConversion(int) { longjmp(fatalJump, 1); }
 
@@ -175,9 +179,18 @@ void checkOutcome(const Input& in, int status, size_t consoleLength) {
   std::string scene;
   if (!readFile(name.c_str(), scene)) fault("a complete run left no scene file");
   if (const char* what = sceneFault(scene.data(), scene.size(), lineEnd(in))) fault(what);
+  if (keptScene[0] != 0) {
+    FILE* f = fopen(keptScene, "wb");
+    if (f == nullptr || fwrite(scene.data(), 1, scene.size(), f) != scene.size() || fclose(f) != 0)
+      fault("cannot keep the scene");
+  }
 }
 
 }  // namespace
+
+void keepSceneAs(const char* path) {
+  snprintf(keptScene, sizeof keptScene, "%s", path != nullptr ? path : "");
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const char* tmp = getenv("TMPDIR");

@@ -1,18 +1,31 @@
 // Runs the fuzz target's checks over the files and folders named on the
 // command line, without the fuzzing engine: the corpus replays as an ordinary
 // test, with any compiler.
+//
+//   zaf_fuzz_replay [--keep DIR] INPUT...
+//
+// With --keep, the scene of each input that ends complete is kept as
+// DIR/<input name>.wrl, for the independent reader.
 #include <dirent.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+// Where the fuzz target copies the next sound scene; an empty path keeps none.
+void keepSceneAs(const char* path);
 
 namespace {
+
+std::string keptFolder;  // absolute, since the target works in a directory of its own
+int scenesKept = 0;
 
 bool replayFile(const std::string& path) {
   FILE* f = fopen(path.c_str(), "rb");
@@ -21,7 +34,12 @@ bool replayFile(const std::string& path) {
   int c;
   while ((c = fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
   fclose(f);
+  std::string kept;
+  if (!keptFolder.empty())
+    kept = keptFolder + "/" + std::filesystem::path(path).filename().string() + ".wrl";
+  keepSceneAs(kept.c_str());
   LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+  if (!kept.empty() && std::filesystem::exists(kept)) ++scenesKept;
   return true;
 }
 
@@ -29,8 +47,19 @@ bool replayFile(const std::string& path) {
 
 int main(int argc, char** argv) {
   LLVMFuzzerInitialize(&argc, &argv);
+  int first = 1;
+  if (argc > 2 && strcmp(argv[1], "--keep") == 0) {
+    std::error_code error;
+    std::filesystem::create_directories(argv[2], error);
+    keptFolder = std::filesystem::absolute(argv[2], error).string();
+    if (error || !std::filesystem::is_directory(keptFolder)) {
+      fprintf(stderr, "zaf_fuzz_replay: cannot keep scenes in %s\n", argv[2]);
+      return 1;
+    }
+    first = 3;
+  }
   int replayed = 0;
-  for (int i = 1; i < argc; ++i) {
+  for (int i = first; i < argc; ++i) {
     std::vector<std::string> paths;
     if (DIR* d = opendir(argv[i])) {
       while (dirent* e = readdir(d))
@@ -49,5 +78,6 @@ int main(int argc, char** argv) {
     }
   }
   printf("zaf_fuzz_replay: %d inputs passed\n", replayed);
+  if (!keptFolder.empty()) printf("zaf_fuzz_replay: %d scenes kept in %s\n", scenesKept, keptFolder.c_str());
   return replayed > 0 ? 0 : 1;
 }

@@ -1,9 +1,10 @@
 // Checks a written VRML file as a reader sees it: the header line first, a
 // line end last, braces and brackets that balance outside quoted strings and
-// comments, and no number written as inf or nan.
+// comments, no number written as inf or nan, and no negative radius or height.
 #include "scene_check.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -21,6 +22,24 @@ bool isNonFinite(const char* token, size_t length) {
   return strcmp(word, "inf") == 0 || strcmp(word, "nan") == 0 || strcmp(word, "infinity") == 0;
 }
 
+// The fields of a sphere, cylinder or cone that a reader refuses below 0.
+bool isSizeField(const char* token, size_t length) {
+  static const char* const names[] = {"radius", "bottomRadius", "height"};
+  for (const char* name : names)
+    if (length == strlen(name) && memcmp(token, name, length) == 0) return true;
+  return false;
+}
+
+// Whether a token is a number below 0 ("-0.000000" is none).
+bool isNegative(const char* token, size_t length) {
+  if (length == 0 || length > 63 || token[0] != '-') return false;
+  char number[64] = {};
+  memcpy(number, token, length);
+  char* end = nullptr;
+  double value = strtod(number, &end);
+  return end == number + length && value < 0;
+}
+
 }  // namespace
 
 const char* sceneFault(const char* bytes, size_t length, const char* lineEnd) {
@@ -34,6 +53,7 @@ const char* sceneFault(const char* bytes, size_t length, const char* lineEnd) {
     return "the file does not end with a line end";
 
   long depth = 0, brackets = 0;
+  bool afterSizeField = false;
   size_t i = 0;
   while (i < length) {
     char c = bytes[i];
@@ -59,6 +79,9 @@ const char* sceneFault(const char* bytes, size_t length, const char* lineEnd) {
     size_t start = i;
     while (i < length && !isSeparator(bytes[i])) ++i;
     if (isNonFinite(bytes + start, i - start)) return "a number is written as inf or nan";
+    if (afterSizeField && isNegative(bytes + start, i - start))
+      return "a radius or height is negative";
+    afterSizeField = isSizeField(bytes + start, i - start);
   }
   if (depth != 0) return "an opening brace is not closed";
   if (brackets != 0) return "an opening bracket is not closed";

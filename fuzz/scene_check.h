@@ -1,6 +1,6 @@
 // Checks a written VRML file as a reader sees it: the header line first, a
 // line end last, braces and brackets that balance outside quoted strings and
-// comments, and no number written as inf or nan.
+// comments, no number written as inf or nan, and no negative radius or height.
 #pragma once
 
 #include <cstddef>

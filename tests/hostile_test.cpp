@@ -267,6 +267,67 @@ std::vector<Row> rows() {
                           statistic("円柱,球(光) /MAX  ", "    1 /  500 (0.00)"),
                           statistic("点 /MAX           ", "    0 /  100 (0.00)")}});
 
+  // A negative radius or flattening draws the same circle, so a primitive's
+  // own radius is its magnitude (a reader takes no negative one), while its
+  // scale factors keep the signed radii. Each circle stands alone at
+  // (12 m, 0), which the centring moves to the origin. Without a height text
+  // it is a disc from 0 to (r + r2) / 1000, turned over when that is below 0;
+  // with one, from 0 to 3.000025, centred at 1.500013.
+  {
+    const std::string tilt = "\t\t\tRotation { rotation 1 0 0 1.570796 }\r\n";
+    const std::string flip = "\t\t\tRotation { rotation 1 0 0 3.141592 }\r\n";
+    const std::string cylinder = "\tSwitch { DEF CYL0 Separator {\r\n" + tilt;
+    const std::string sphere = "\t\tSphere {\r\n\t\t\tradius 0.500000\r\n\t\t} } }\r\n";
+    const std::string cone = cylinder + "\t\tCone {\r\n\t\t\tparts ALL \r\n"
+                             "\t\t\tbottomRadius 0.500000 \r\n\t\t\theight 3.000025 \r\n";
+    auto tube = [](const std::string& height) {
+      return "\t\tCylinder {\r\n\t\t\tparts ALL \r\n\t\t\tradius 0.500000 \r\n\t\t\theight " +
+             height + " \r\n";
+    };
+    auto placed = [](const std::string& z, const std::string& scale) {
+      return "\t\t\ttranslation\t0.000000 0.000000 " + z + "\r\n\t\t\tscaleFactor " + scale + "\r\n";
+    };
+    struct Signed {
+      const char* name;
+      const char* circle;   // x y radius start end flattening, in drawing units
+      const char* heights;  // the height text on its centre, none when empty
+      std::string definition, placement;
+    } circles[] = {
+        // r -0.5, r2 -0.5: the disc reaches down to -0.001.
+        {"negative_radius_on_a_cylinder", "12000 0 -500", "",
+         cylinder + flip + tube("0.001000"), placed("-0.000500", "1.000000 1.000000 1.000000")},
+        // r 0.5, r2 -0.25: up to 0.00025.
+        {"negative_flattening_on_a_cylinder", "12000 0 500 0 0 -0.5", "",
+         cylinder + tube("0.000250"), placed("0.000125", "1.000000 -0.500000 1.000000")},
+        // r -0.5, r2 1: up to 0.0005.
+        {"negative_radius_and_flattening_on_a_cylinder", "12000 0 -500 0 0 -2", "",
+         cylinder + tube("0.000500"), placed("0.000250", "1.000000 -2.000000 1.000000")},
+        {"negative_radius_on_a_cone", "12000 0 -500", "0,3,30,0,0,0,0", cone,
+         placed("1.500013", "1.000000 1.000000 1.000000")},
+        {"negative_flattening_on_a_cone", "12000 0 500 0 0 -0.5", "0,3,30,0,0,0,0", cone,
+         placed("1.500013", "1.000000 -0.500000 1.000000")},
+        {"negative_radius_and_flattening_on_a_cone", "12000 0 -500 0 0 -2", "0,3,30,0,0,0,0", cone,
+         placed("1.500013", "1.000000 -2.000000 1.000000")},
+        // The height along z is half the height over the signed radius.
+        {"negative_radius_on_a_sphere", "12000 0 -500", "0,3,360", sphere,
+         placed("1.500013", "1.000000 1.000000 -3.000025")},
+        {"negative_flattening_on_a_sphere", "12000 0 500 0 0 -0.5", "0,3,360", sphere,
+         placed("1.500013", "1.000000 -0.500000 3.000025")},
+        {"negative_radius_and_flattening_on_a_sphere", "12000 0 -500 0 0 -2", "0,3,360", sphere,
+         placed("1.500013", "1.000000 -2.000000 -3.000025")},
+    };
+    for (const Signed& c : circles) {
+      const bool text = c.heights[0] != 0;
+      r.push_back({.name = c.name,
+                   .input = "hq\nlt1\nci " + std::string(c.circle) + "\n" +
+                            (text ? "c2 12000 0 1 0 \"" + std::string(c.heights) + "\n" : ""),
+                   .console = plainRun(text ? 1 : 0, 1, 0),
+                   .wrlHas = {c.definition, c.placement},
+                   .wrlCounts = {{"USE CYL0", c.definition == sphere ? 0 : 1},
+                                 {"USE SPH0", c.definition == sphere ? 1 : 0}}});
+    }
+  }
+
   // A drawing that fuzzing found: with drawing units and extents of 1e9 the
   // tolerance is 1000, so the endpoints of all the circles' segments meet and
   // the face search would take hours. It stops at its budget, says so, and the
@@ -540,7 +601,7 @@ TEST_P(Hostile, EndsAsTheUserMustSeeIt) {
         << "the statistics comment is missing: the file is not complete";
   }
 
-  if (row.status == 0 && row.viewer) keepForViewer(work, std::string("hostile_") + row.name);
+  if (written && row.viewer) keepForViewer(work, std::string("hostile_") + row.name);
   if (!HasFailure()) fs::remove_all(scratch);
 }
 

@@ -1,5 +1,6 @@
 // The fuzz target's check of a written scene: the header, the last line end,
-// braces outside strings and comments, and numbers written as inf or nan.
+// braces outside strings and comments, numbers written as inf or nan, and
+// negative radii and heights.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,6 +34,14 @@ TEST(SceneCheck, FindsTheFaultsAReaderWouldMeet) {
       {"Coordinate3 { point [ 1 2 3,\r\n }\r\n", true},  // a bracket left open
       {"Coordinate3 { point ] }\r\n", true},
       {"AsciiText { string \"nan inf\" }\r\n", false},  // words of a text
+      {"Sphere {\r\n\t\t\tradius -0.500000\r\n} \r\n", true},
+      {"Cylinder { parts ALL radius -0.000001 height 2 }\r\n", true},
+      {"Cone { bottomRadius -2.5 height 1 }\r\n", true},
+      {"Cone { bottomRadius 0.5 height -1.000000 }\r\n", true},
+      {"Cylinder { radius 0.000000 height -0.000000 }\r\n", false},  // zero is no negative size
+      {"PerspectiveCamera { heightAngle -0.5 }\r\n", false},  // only the whole field name
+      {"Translation { translation -1 0 0 } Sphere { radius 1 }\r\n", false},
+      {"AsciiText { string \"radius -1\" }\r\n", false},
   };
   for (const Row& row : rows) EXPECT_EQ(faultOf(row.body) != nullptr, row.faulty) << row.body;
 }

@@ -1,9 +1,17 @@
 // Shape nodes: the polygon of the face buffer as a double-sided face set, and
 // spheres, cylinders and cones, each defined once in a hidden Switch and used
 // under a Transform that scales, turns and places it.
+#include <cmath>
+
 #include "driver/run.h"
 
 namespace {
+
+// A circle of radius -r is the circle of radius r, and a reader takes no
+// negative radius, so the primitive's own radius is the magnitude. The scale
+// factors keep the signed radius: a sphere, cylinder or cone mirrored across
+// its axes is the same shape.
+double radiusField(float rx) { return std::fabs(double(rx)); }
 
 // A length in radii of the shape; a shape without radius gets 0.
 float perRadius(double length, float rx) { return rx == 0.0f ? 0.0f : f32(length / rx); }
@@ -84,7 +92,7 @@ void writeSphere(Run& run, float rx, float ry, float z1, float z2, float cx, flo
   writeAnchor(run, true);
   emit(run, "\tSwitch { DEF SPH0 Separator {%s", le);
   writeShapeRotations(run, false);
-  emit(run, "\t\tSphere {%s\t\t\tradius %f%s\t\t} } }%s", le, double(rx), le, le);
+  emit(run, "\t\tSphere {%s\t\t\tradius %f%s\t\t} } }%s", le, radiusField(rx), le, le);
   writeTransformSeparator(run, 0.0f, 0.0f, 1.0f, run.angles.placement, cx, cy, cz, 1.0f,
                           perRadius(ry, rx), perRadius(double(h) / 2.0, rx));
   writeShapeUse(run, "\t\tUSE SPH0 %s\t\t}%s", rx, h);
@@ -102,10 +110,10 @@ void writeCylinderOrCone(Run& run, PrimitiveKind kind, float rx, float ry, float
   writeShapeRotations(run, flip);
   if (kind == ConePrimitive) {
     emit(run, "\t\tCone {%s\t\t\tparts ALL %s", le, le);
-    emit(run, "\t\t\tbottomRadius %f %s", double(rx), le);
+    emit(run, "\t\t\tbottomRadius %f %s", radiusField(rx), le);
   } else {
     emit(run, "\t\tCylinder {%s\t\t\tparts ALL %s", le, le);
-    emit(run, "\t\t\tradius %f %s", double(rx), le);
+    emit(run, "\t\t\tradius %f %s", radiusField(rx), le);
   }
   emit(run, "\t\t\theight %f %s\t\t\t} } }%s", double(h), le, le);
   writeTransformSeparator(run, 0.0f, 0.0f, 1.0f, run.angles.placement, cx, cy, cz, 1.0f,
