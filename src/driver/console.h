@@ -29,6 +29,12 @@ void endStatusLine(Run& run);
 void showWarnings(Run& run);
 void showCompletion(Run& run, const char* name);
 
+// Ends the Lines console's status line where one stands unfinished on the
+// screen, so that a message to standard error begins a line of its own.
+void endConsoleLine();
+// The run is done with its console (its record may go away).
+void forgetConsoleLine(Run& run);
+
 // Ends the program after a fatal error's message. A harness that runs many
 // conversions in one process (the fuzz target) puts its own here; it must not return.
 using FatalExit = void (*)(int status);

@@ -12,7 +12,29 @@ namespace {
 
 char digitOf(int value) { return value < 0 ? ' ' : "0123456789ABCDEF"[value & 15]; }
 
+// The run whose status line stands unfinished on the screen: a message to
+// standard error must first end it, or it would be written onto it. There is
+// one terminal, so there is one such line.
+Run* unfinishedLine = nullptr;
+
+void finishLine(Run& run) {
+  fputs("\x1b[0m\n", run.console);
+  run.status.shown = false;
+  if (unfinishedLine == &run) unfinishedLine = nullptr;
+}
+
 }  // namespace
+
+void endConsoleLine() {
+  if (unfinishedLine == nullptr) return;
+  FILE* console = unfinishedLine->console;
+  finishLine(*unfinishedLine);
+  fflush(console);
+}
+
+void forgetConsoleLine(Run& run) {
+  if (unfinishedLine == &run) unfinishedLine = nullptr;
+}
 
 // The counts have fixed widths (the capacities bound them), so each rewrite
 // covers the one before; only a text that changed is written again.
@@ -25,6 +47,7 @@ void showLinesStatus(Run& run) {
            ZAF_TITLE " " ZAF_TEXTS "%4d/%d " ZAF_CIRCLES "%3d/%d " ZAF_LINES "%4d/%d G:%c L:%c %5.1f%%",
            d.settings.version, d.texts.count, TextCapacity, d.circles.count, CircleCapacity,
            d.lines.count, LineRows, digitOf(s.group), digitOf(s.layer), static_cast<double>(s.progress));
+  unfinishedLine = &run;
   if (strcmp(text, s.drawn) == 0) return;
   strcpy(s.drawn, text);
   fprintf(run.console, "\r\x1b[33m%s", text);
@@ -46,8 +69,13 @@ void endLinesStatus(Run& run) {
   if (!s.shown) return;
   s.progress = 100.0f;
   showLinesStatus(run);
-  fputs("\x1b[0m\n", run.console);
-  s.shown = false;
+  finishLine(run);
+}
+
+// A fatal error's message as a red line of its own, after the status line.
+void showLinesFatal(Run& run, const char* message) {
+  if (run.status.shown) finishLine(run);
+  fprintf(run.console, "\x1b[31m%s\x1b[0m\n", message);
 }
 
 void showLinesWarnings(Run& run) {

@@ -61,3 +61,4 @@ void showLinesProgress(Run& run, float percent);
 void endLinesStatus(Run& run);
 void showLinesWarnings(Run& run);
 void showLinesCompletion(Run& run, const char* name);
+void showLinesFatal(Run& run, const char* message);

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     run->consoleStyle = style;
     status = runConverter(*run, argc, argv);
   }
+  forgetConsoleLine(*run);
   delete run;
   return status;
 }

@@ -10,6 +10,7 @@
 #include "driver/console.h"
 
 void resetRun(Run& run) {
+  forgetConsoleLine(run);
   resetSettings(run.drawing);
   resetTables(run.drawing);
   strcpy(run.drawing.settings.fileName, "zaf_vrml.wrl");
