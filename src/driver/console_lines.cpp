@@ -59,8 +59,10 @@ void showLinesProgress(Run& run, float percent) {
   StatusLine& s = run.status;
   if (percent > 100.0f) percent = 100.0f;
   if (!(percent > s.progress)) return;
+  // Most calls move the figure by less than the tenth it is shown with.
+  bool sameTenth = static_cast<int>(percent * 10.0f + 0.5f) == static_cast<int>(s.progress * 10.0f + 0.5f);
   s.progress = percent;
-  showLinesStatus(run);
+  if (!sameTenth) showLinesStatus(run);
 }
 
 // The run is complete: the status line shows 100 % and stays as a line.
