@@ -5,20 +5,24 @@
 // "@@zaf_vrml.cfg@@" and the configuration file's bytes, and by a line
 // "@@args@@" and the arguments, one per line. Only arguments that begin with
 // "/" reach the converter (it ignores every other one), and /F names with a
-// "/" in them are dropped, so that no run writes outside its directory.
+// "/" in them, other than a leading "./", are dropped, so that no run writes
+// outside its directory.
 //
-// After a run that ends with status 0: "dummy" in jwc_temp.txt, the completion
-// message last on the console, and a complete VRML file (header, line end
-// last, balanced braces, no inf or nan, no negative radius or height). After a fatal error: status 1, no
-// completion message, and jwc_temp.txt exactly as it was.
+// After a run that ends with status 0: "dummy" in jwc_temp.txt, the console
+// ending in the completion message with the output's name as it stands, and
+// a complete VRML file (header, line end last, balanced braces, no inf or
+// nan, no negative radius or height). After a fatal error: status 1, no
+// completion message, and jwc_temp.txt exactly as it was. An output that names
+// one of the inputs always ends in a fatal error. After every run:
+// zaf_vrml.cfg as it was, and no temporary file left.
 //
 // The corpus replay can keep each sound scene (keepSceneAs), so that an
 // independent reader reads it too.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -34,14 +38,14 @@ namespace {
 
 constexpr int MaxArguments = 16;
 const char CompletionMark[] = "VRMLfile\x81y";
+// What follows the name: "】を作成しました".
+const char CompletionEnd[] = "\x81z\x82\xf0\x8d\xec\x90\xac\x82\xb5\x82\xdc\x82\xb5\x82\xbd";
+const char TemporaryPrefix[] = ".zaf_vrml-";
 
 Run conversion;
 char directory[4096];
-jmp_buf fatalJump;
 char consoleBytes[1 << 20];
 char keptScene[4096];  // where the next sound scene is copied; none when empty
-
-[[noreturn]] void leaveConversion(int) { longjmp(fatalJump, 1); }
 
 [[noreturn]] void fault(const char* what) {
   fprintf(stderr, "zaf_fuzz: %s\n", what);
@@ -116,7 +120,8 @@ Input carve(const uint8_t* data, size_t size) {
     if (!a.empty() && a.back() == '\r') a.pop_back();
     if (a.empty() || a[0] != '/' || a.find('\0') != std::string::npos) continue;
     bool names = a.size() >= 2 && (a[1] == 'F' || a[1] == 'f');
-    if (names && a.find('/', 2) != std::string::npos) continue;
+    size_t from = names && a.compare(2, 2, "./") == 0 ? 4 : 2;
+    if (names && a.find('/', from) != std::string::npos) continue;
     in.arguments.push_back(a);
   }
   return in;
@@ -145,10 +150,7 @@ int convert(const Input& in, size_t& consoleLength) {
   FILE* console = fmemopen(consoleBytes, sizeof consoleBytes, "w");
   if (console == nullptr) fault("cannot open the console buffer");
   conversion.console = console;
-  fatalExit = leaveConversion;
-  volatile int status = 1;
-  if (setjmp(fatalJump) == 0) status = runConverter(conversion, static_cast<int>(argv.size()), argv.data());
-  fatalExit = exit;
+  int status = runConverter(conversion, static_cast<int>(argv.size()), argv.data());
   if (conversion.writer.out != nullptr) fault("a fatal error left the scene file open");
   fflush(console);
   long length = ftell(console);
@@ -158,24 +160,56 @@ int convert(const Input& in, size_t& consoleLength) {
   return status;
 }
 
-void checkOutcome(const Input& in, int status, size_t consoleLength) {
+// Whether some /F names the file, as it stands or after "./".
+bool namedByOption(const Input& in, const char* file) {
+  for (const std::string& a : in.arguments) {
+    if (a[1] != 'F' && a[1] != 'f') continue;
+    std::string name = a.substr(a.compare(2, 2, "./") == 0 ? 4 : 2);
+    if (name == file) return true;
+  }
+  return false;
+}
+
+// Whether some /F name is, before the run, the same file as an input.
+bool namesAnInput(const Input& in) {
+  struct stat input[2], output;
+  bool there[2] = {stat("jwc_temp.txt", &input[0]) == 0, stat("zaf_vrml.cfg", &input[1]) == 0};
+  for (const std::string& a : in.arguments) {
+    if ((a[1] != 'F' && a[1] != 'f') || stat(a.c_str() + 2, &output) != 0) continue;
+    for (int k = 0; k < 2; ++k)
+      if (there[k] && output.st_dev == input[k].st_dev && output.st_ino == input[k].st_ino) return true;
+  }
+  return false;
+}
+
+void checkOutcome(const Input& in, int status, size_t consoleLength, bool refused) {
   std::string consoleText(consoleBytes, consoleLength);
-  std::string interchange;
+  std::string interchange, configuration;
   bool interchangeThere = readFile("jwc_temp.txt", interchange);
+  if (in.hasConfiguration && (!readFile("zaf_vrml.cfg", configuration) || configuration != in.configuration))
+    fault("a run changed the configuration file");
+  if (DIR* d = opendir(".")) {
+    while (dirent* e = readdir(d))
+      if (strncmp(e->d_name, TemporaryPrefix, strlen(TemporaryPrefix)) == 0 && !namedByOption(in, e->d_name))
+        fault("a run left a temporary file");
+    closedir(d);
+  }
   std::string name = outputName(in);
+  if (refused && status == 0) fault("an output that names an input was written");
   if (status != 0) {
     if (status != 1) fault("a run ended with a status other than 0 or 1");
     if (consoleText.find(CompletionMark) != std::string::npos)
       fault("a failed run reported the scene as created");
-    if (name != "jwc_temp.txt" && (!interchangeThere || interchange != in.interchange))
+    if (!interchangeThere || interchange != in.interchange)
       fault("a failed run changed the interchange file");
     return;
   }
   if (!interchangeThere || interchange != "dummy") fault("a complete run did not leave dummy");
-  size_t mark = consoleText.rfind(CompletionMark);
-  if (mark == std::string::npos || consoleText.find("\x1b", mark) != std::string::npos)
+  // Off a terminal the name stands as it is, control bytes and all.
+  const std::string last = CompletionMark + name + CompletionEnd;
+  if (consoleText.size() < last.size() ||
+      consoleText.compare(consoleText.size() - last.size(), last.size(), last) != 0)
     fault("a complete run did not end with the completion message");
-  if (name == "jwc_temp.txt") return;  // the scene was overwritten with dummy, as asked
   std::string scene;
   if (!readFile(name.c_str(), scene)) fault("a complete run left no scene file");
   if (const char* what = sceneFault(scene.data(), scene.size(), lineEnd(in))) fault(what);
@@ -207,9 +241,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   clearDirectory(".");
   writeFile("jwc_temp.txt", in.interchange);
   if (in.hasConfiguration) writeFile("zaf_vrml.cfg", in.configuration);
+  bool refused = namesAnInput(in);
   size_t consoleLength = 0;
   int status = convert(in, consoleLength);
-  checkOutcome(in, status, consoleLength);
+  checkOutcome(in, status, consoleLength, refused);
   if (fchdir(home) != 0) fault("cannot return to the working directory");
   close(home);
   return 0;

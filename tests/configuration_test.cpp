@@ -148,9 +148,31 @@ TEST(Configuration, TileSizesCountInDrawingUnitsWithTheScaleFactorOne) {
   EXPECT_EQ(run->drawing.config.record[0].tileHeight, 600.0f);
 }
 
-TEST(Configuration, AMissingFileGivesNoRecords) {
+TEST(Configuration, AMissingFileGivesNoRecordsAndNoReason) {
   auto run = freshRun();
   run->drawing.config.count = 3;
-  EXPECT_EQ(readConfigurationFile(run->drawing, "/nonexistent/zaf_vrml.cfg"), 0);
+  const char* cause = "unset";
+  EXPECT_EQ(readConfigurationFile(run->drawing, "/nonexistent/zaf_vrml.cfg", &cause), 0);
   EXPECT_EQ(run->drawing.config.count, 0);
+  EXPECT_EQ(cause, nullptr);
+}
+
+TEST(Configuration, AFolderIsNoConfigurationFile) {
+  auto run = freshRun();
+  const char* cause = nullptr;
+  EXPECT_EQ(readConfigurationFile(run->drawing, testing::TempDir().c_str(), &cause), 0);
+  EXPECT_STREQ(cause, "Is a directory");
+}
+
+// Nothing past the first MiB is read: 4095 comment lines of 256 bytes
+// (1048320), a record of 6 bytes, and a comment of 250 bytes fill it exactly,
+// so the record after them is not read.
+TEST(Configuration, NothingPastTheFirstMebibyteIsRead) {
+  std::string file;
+  for (int k = 0; k < 4095; ++k) file += std::string(255, '#') + "\n";
+  file += "/in,1\n" + std::string(249, '#') + "\n" + "/out,0,0,0\n";
+  auto run = freshRun();
+  ASSERT_EQ(readConfiguration(*run, file), 1);
+  ASSERT_EQ(run->drawing.config.count, 1);
+  EXPECT_STREQ(run->drawing.config.record[0].name, "in");
 }

@@ -85,7 +85,9 @@ TEST(Console, CompletionClearsTheScreenAndNamesTheFile) {
 
 std::string fatalOutput(int code) {
   const std::string path = "/tmp/zaf_console_" + std::to_string(getpid()) + "_" + std::to_string(code);
-  EXPECT_EXIT(fatalError(fopen(path.c_str(), "wb"), code), testing::ExitedWithCode(1), "");
+  FILE* console = fopen(path.c_str(), "wb");
+  EXPECT_EQ(fatalError(console, code), 1);
+  fclose(console);
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
@@ -93,7 +95,7 @@ std::string fatalOutput(int code) {
   return s.str();
 }
 
-TEST(ConsoleDeathTest, FatalErrorsShowTheirMessageAndEndWithStatusOne) {
+TEST(Console, FatalErrorsShowTheirMessageAndGiveStatusOne) {
   EXPECT_EQ(fatalOutput(1), sjis("\x1b[05;22H  データを書き込めません ファイル名を確かめてください"));
   EXPECT_EQ(fatalOutput(2), sjis("\x1b[05;22H  大きすぎます(>50K)【中断】"));
   EXPECT_EQ(fatalOutput(3), sjis("\x1b[05;22H  JWC_TEMP.TXTを読めません"));

@@ -38,14 +38,13 @@ TEST_P(Case, RunsAsExpected) {
   for (const std::string& a : args)
     if ((a.size() >= 2 && a[0] == '/' && (a[1] == 'A' || a[1] == 'a')) || a == "--cr-line-ends") lineEnd = "\r";
 
-  int status = runConverterIn(work, args, scratch / "console", nullptr, 30, scratch / "errors");
+  int status = runConverterIn(work, args, scratch / "console", nullptr, 30, scratch / "stderr");
   EXPECT_EQ(std::to_string(status), linesOf(readFile(folder / "status")).at(0)) << "exit status";
+  const std::string errors = fs::exists(folder / "stderr") ? readFile(folder / "stderr") : "";
+  expectSame("standard error", errors, readFile(scratch / "stderr"));
 
   if (fs::exists(folder / "console"))
     expectSame("console", expand(readFile(folder / "console"), lineEnd), readFile(scratch / "console"));
-  // Standard error stays empty unless the case says what it holds.
-  const std::string errors = fs::exists(folder / "errors") ? expand(readFile(folder / "errors"), "\n") : "";
-  expectSame("standard error", errors, readFile(scratch / "errors"));
   for (const char* kind : {"expect", "expect-bytes"}) {
     if (!fs::exists(folder / kind)) continue;
     for (const std::string& name : filesUnder(folder / kind)) {

@@ -159,6 +159,7 @@ struct Row {
   std::vector<std::string> args = {};
   std::string config = {};                    // bytes of zaf_vrml.cfg, none when empty
   int status = 0;
+  std::string errors = {};                    // standard error, exactly
   std::string console = {};                   // the whole console (text form), when set
   std::vector<std::string> shows = {};        // console parts that must appear (text form)
   std::vector<std::string> hides = {};        // console parts that must not appear
@@ -181,21 +182,22 @@ std::vector<Row> rows() {
 
   // The signature: the file must begin with the two bytes "hq".
   r.push_back({.name = "no_signature_line", .input = "ci 0 0 1000\nhq\nci 0 0 1000\n",
-               .status = 1, .console = Fatal3});
+               .status = 1, .errors = "zaf_vrml: jwc_temp.txt: does not begin with an 'hq' record\n", .console = Fatal3});
   r.push_back({.name = "blank_before_signature", .input = " hq\nci 0 0 1000\n", .status = 1,
-               .console = Fatal3});
+               .errors = "zaf_vrml: jwc_temp.txt: does not begin with an 'hq' record\n", .console = Fatal3});
   r.push_back({.name = "signature_cut_by_a_line_end", .input = "h\nq\nci 0 0 1000\n", .status = 1,
-               .console = Fatal3});
-  r.push_back({.name = "signature_alone", .input = "hq", .status = 1, .console = Fatal3});
+               .errors = "zaf_vrml: jwc_temp.txt: does not begin with an 'hq' record\n", .console = Fatal3});
+  r.push_back({.name = "signature_alone", .input = "hq", .status = 1,
+               .errors = "zaf_vrml: jwc_temp.txt: holds no line, circle or text\n", .console = Fatal3});
   r.push_back({.name = "record_on_the_signature_line", .input = "hqci 0 0 1000\n",
                .console = plainRun(0, 1, 0)});
 
   // Binary bytes.
   r.push_back({.name = "binary_without_signature",
                .input = "\x7f" "ELF\x02\x01\x01\0\0\0\0hq\nci 0 0 1000\n"s,
-               .status = 1, .console = Fatal3});
+               .status = 1, .errors = "zaf_vrml: jwc_temp.txt: does not begin with an 'hq' record\n", .console = Fatal3});
   r.push_back({.name = "nul_before_signature", .input = "\0hq\nci 0 0 1000\n"s,
-               .status = 1, .console = Fatal3});
+               .status = 1, .errors = "zaf_vrml: jwc_temp.txt: does not begin with an 'hq' record\n", .console = Fatal3});
   // A NUL byte ends what its line holds; control bytes, Ctrl-Z and bytes above
   // 0x7F begin no record; attribute records without a number change nothing.
   r.push_back({.name = "nul_and_control_bytes_after_signature",
@@ -221,7 +223,7 @@ std::vector<Row> rows() {
   // Line ends: only CR LF and LF end a line; a lone CR is an ordinary byte
   // (and a blank between numbers).
   r.push_back({.name = "cr_only_line_ends", .input = "hq\rci 0 0 1000\rci 2000 0 1000\r",
-               .status = 1, .console = Fatal3});
+               .status = 1, .errors = "zaf_vrml: jwc_temp.txt: holds no line, circle or text\n", .console = Fatal3});
   r.push_back({.name = "lone_cr_inside_records",
                .input = "hq\r\nci 0 0 1000\rci 2000 0 1000\r\nch 0 0 1 0 \"ab\rcd\r\n",
                .console = plainRun(1, 1, 0),
@@ -463,18 +465,23 @@ std::vector<Row> rows() {
   // /F names: too long for the file-name buffer, the longest that fits, a
   // directory, a file in a directory that does not exist.
   r.push_back({.name = "option_f_too_long", .input = oneCircle,
-               .args = {"/F" + std::string(116, 'a') + ".wrl"}, .status = 1, .console = Fatal1});
+               .args = {"/F" + std::string(116, 'a') + ".wrl"}, .status = 1,
+               .errors = "zaf_vrml: " + std::string(116, 'a') + ".wrl: File name too long\n",
+               .console = Fatal1});
   r.push_back({.name = "option_f_longest_name", .input = oneCircle, .args = {"/F" + fileNameOf119},
                .console = statusLine(0, 1, 0) + "\\e[1;66H0\\e[1;71H0" + endOfRun("", fileNameOf119),
                .output = fileNameOf119});
   r.push_back({.name = "option_f_names_a_directory", .input = oneCircle, .args = {"/F."},
-               .status = 1, .console = Fatal1});
+               .status = 1, .errors = "zaf_vrml: .: Is a directory\n", .console = Fatal1});
   r.push_back({.name = "option_f_in_a_missing_directory", .input = oneCircle,
-               .args = {"/Fno_such_folder/out.wrl"}, .status = 1, .console = Fatal1});
+               .args = {"/Fno_such_folder/out.wrl"}, .status = 1,
+               .errors = "zaf_vrml: no_such_folder/out.wrl: No such file or directory\n",
+               .console = Fatal1});
 
   // The final overwrite of the interchange file fails: the VRML file is
   // complete, but nothing is reported as created.
   r.push_back({.name = "interchange_file_read_only", .input = oneCircle, .status = 1,
+               .errors = "zaf_vrml: jwc_temp.txt: Permission denied\n",
                .console = statusLine(0, 1, 0) + "\\e[1;66H0\\e[1;71H0\\e[33m\\e[1;58H" +
                           std::string(21, ' ') + "\\e[31m" + Fatal1,
                .readOnlyInterchange = true});
@@ -559,7 +566,7 @@ TEST_P(Hostile, EndsAsTheUserMustSeeIt) {
   withoutPrivileges = row.readOnlyInterchange;
   int status = runConverterIn(work, row.args, scratch / "console", prepareChild, row.seconds);
   EXPECT_EQ(status, row.status) << "exit status (-1: a crash or a hang)";
-  EXPECT_EQ(readFile(scratch / "stderr"), "") << "standard error";
+  EXPECT_EQ(readFile(scratch / "stderr"), row.errors) << "standard error";
 
   const std::string console = readFile(scratch / "console");
   if (!row.console.empty()) expectSame("console", expand(row.console, ""), console);

@@ -89,13 +89,13 @@ TEST(Options, ANameOf119BytesFits) {
   unlink(name.c_str());
 }
 
-TEST(OptionsDeathTest, AnEmptyMissingOrTooLongFileNameEndsTheRun) {
+TEST(Options, AnEmptyMissingOrTooLongFileNameEndsTheRun) {
   std::string tooLong = scratchName("");
   tooLong += std::string(120 - tooLong.size(), 'n');
   const std::string arguments[] = {"/F", "/F/nonexistent/dir/x.wrl", "/F" + tooLong};
   for (const std::string& argument : arguments) {
     auto run = freshRun();
-    EXPECT_EXIT(applyOption(*run, argument.c_str()), testing::ExitedWithCode(1), "") << argument;
+    EXPECT_FALSE(applyOption(*run, argument.c_str())) << argument;
   }
   EXPECT_FALSE(std::ifstream(tooLong).good());
 }

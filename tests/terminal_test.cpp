@@ -156,14 +156,8 @@ TEST(Utf8Console, EveryFatalMessageShowsAsUtf8) {
       {5, "\x1b[05;22H  メモリーが足りません"},
   };
   for (const auto& [code, expected] : messages) {
-    // fatalError ends the process, so it runs in a child that shares the file.
     std::string got = throughUtf8Console([code = code](FILE* stream) {
-      fflush(nullptr);
-      pid_t child = fork();
-      if (child == 0) fatalError(stream, code);
-      int status = 0;
-      waitpid(child, &status, 0);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "fatal error " << code;
+      EXPECT_EQ(fatalError(stream, code), 1) << "fatal error " << code;
     });
     EXPECT_EQ(got, expected) << "fatal error " << code;
   }
@@ -203,6 +197,8 @@ Outcome runIn(const fs::path& dir, Console kind, const char* locale,
   pid_t child = fork();
   if (child == 0) {
     if (chdir(dir.c_str()) != 0 || dup2(writer, STDOUT_FILENO) < 0) _exit(127);
+    // On a terminal, standard error shows on the same screen.
+    if (kind == Console::Terminal && dup2(writer, STDERR_FILENO) < 0) _exit(127);
     close(reader);
     close(writer);
     setenv("LC_ALL", locale, 1);
@@ -468,9 +464,10 @@ TEST(Terminal, FatalErrorsShowAsUtf8) {
     std::vector<std::string> args;
     const char* expected;
   } cases[] = {
-      {"empty_interchange", "", {}, "\x1b[05;22H  JWC_TEMP.TXTを読めません"},
-      {"empty_file_name", Drawing, {"/F"},
-       "\x1b[05;22H  データを書き込めません ファイル名を確かめてください"},
+      {"empty_interchange", "", {"--console=host"},
+       "zaf_vrml: jwc_temp.txt: is empty\n\x1b[05;22H  JWC_TEMP.TXTを読めません"},
+      {"empty_file_name", Drawing, {"--console=host", "/F"},
+       "zaf_vrml: /F: names no file\n\x1b[05;22H  データを書き込めません ファイル名を確かめてください"},
   };
   for (const auto& c : cases) {
     WorkDir dir(c.name);
@@ -478,6 +475,36 @@ TEST(Terminal, FatalErrorsShowAsUtf8) {
     Outcome got = runIn(dir.path, Console::Terminal, "C.UTF-8", c.args);
     EXPECT_EQ(got.status, 1) << c.name;
     EXPECT_EQ(got.console, c.expected) << c.name;
+    EXPECT_EQ(readAll(dir.path / "jwc_temp.txt"), c.interchange) << c.name;
+  }
+}
+
+// The Lines console: the message is a red line of its own, after the status
+// line where that was shown, and the English reason stands on its own line.
+TEST(Terminal, LinesConsoleShowsAFatalErrorOnALineOfItsOwn) {
+  SKIP_WITHOUT_TERMINAL();
+  const struct {
+    const char* name;
+    const char* interchange;
+    std::vector<std::string> args;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"before_the_status", "", {}, {"zaf_vrml: jwc_temp.txt: is empty", "JWC_TEMP.TXTを読めません", ""}},
+      {"after_the_status",
+       Drawing,
+       {"-o", "/dev/full"},
+       {"【ZAF_VRML ver1.34】 文字:   2/3000 円:  2/500 直線:   0/6000 G:0 L:0   0.0%",
+        "zaf_vrml: /dev/full: No space left on device", "データを書き込めません ファイル名を確かめてください", ""}},
+  };
+  for (const auto& c : cases) {
+    WorkDir dir(c.name);
+    writeAll(dir.path / "jwc_temp.txt", c.interchange);
+    Outcome got = runIn(dir.path, Console::Terminal, "C.UTF-8", c.args);
+    EXPECT_EQ(got.status, 1) << c.name;
+    Screen screen = screenOf(got.console);
+    EXPECT_EQ(screen.rows, c.rows) << c.name;
+    EXPECT_EQ(screen.foreign, std::vector<std::string>{}) << c.name;
+    EXPECT_EQ(screen.lastColour, "0") << c.name;
     EXPECT_EQ(readAll(dir.path / "jwc_temp.txt"), c.interchange) << c.name;
   }
 }

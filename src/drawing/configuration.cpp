@@ -1,6 +1,7 @@
 // Reading the material configuration file: named records of colour,
 // intensity, transparency and texture with the real size of one tile. A record
 // is taken as far as it matches its pattern; the rest keeps its start values.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -18,8 +19,8 @@ constexpr int RecordTailLength = 15;
 
 // Reads the next piece of a line as a text-mode read would: at most 254
 // characters, ending after the line feed; CR LF counts as one line feed, a lone
-// CR is an ordinary byte. Returns false at the end of the file.
-bool readPiece(FILE* file, char* piece) {
+// CR is an ordinary byte. Returns the number of characters, 0 at the end of the file.
+int readPiece(FILE* file, char* piece) {
   int length = 0;
   while (length < PieceLimit) {
     int c = getc(file);
@@ -35,7 +36,7 @@ bool readPiece(FILE* file, char* piece) {
     if (c == '\n') break;
   }
   piece[length] = 0;
-  return length > 0;
+  return length;
 }
 
 bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -112,17 +113,24 @@ void readRecord(DrawingStore& drawing, const char* rest) {
 
 }  // namespace
 
-int readConfigurationFile(DrawingStore& drawing, const char* path) {
+int readConfigurationFile(DrawingStore& drawing, const char* path, const char** cause) {
   Configuration& config = drawing.config;
   for (ConfigRecord& record : config.record) {
     record = ConfigRecord{};
     record.red = record.green = record.blue = 0.5f;
   }
   config.count = 0;
-  FILE* file = fopen(path, "rb");
-  if (file == nullptr) return 0;
+  if (cause != nullptr) *cause = nullptr;
+  const char* reason = nullptr;
+  FILE* file = openRegularFile(path, &reason);
+  if (file == nullptr) {
+    if (cause != nullptr && errno != ENOENT) *cause = reason;
+    return 0;
+  }
   char piece[PieceRoom];
-  while (readPiece(file, piece)) {
+  long read = 0;
+  for (int length; read < ConfigurationReadLimit && (length = readPiece(file, piece)) > 0;) {
+    read += length;
     // A NUL byte ends what the piece holds.
     if (piece[0] != '/' || config.count == ConfigCapacity) continue;
     readRecord(drawing, piece + 1);

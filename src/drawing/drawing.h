@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 struct Run;
 
@@ -198,12 +199,26 @@ void fillSignatureWeights(DrawingStore& drawing);
 void prepareDrawing(DrawingStore& drawing);
 bool coordinatesEqual(const DrawingStore& drawing, float a, float b);
 
+// Opens path for reading when it is a regular file; otherwise nullptr, with
+// the reason in cause (a pipe, a device or a folder is no input file) and
+// errno set, ENOENT for a file that is not there.
+FILE* openRegularFile(const char* path, const char** cause);
+// No real input file is this long; a longer one is read only so far, so that
+// a file that keeps growing cannot keep the run reading. Counted in the
+// characters read as text, a CR LF line end as one.
+constexpr long InterchangeReadLimit = 256L << 20;
+constexpr long ConfigurationReadLimit = 1L << 20;
+
 // Reading the host's interchange file (normally "jwc_temp.txt"): 1 when the
-// whole file was read, 0 when it is missing, empty or not an interchange file.
-int readInterchangeFile(DrawingStore& drawing, const char* path);
+// file was read, 0 when it is missing, empty or not an interchange file. When
+// given, cause receives the reason: why the file could not be opened, or
+// that it is empty, holds only "dummy" or does not begin with "hq".
+int readInterchangeFile(DrawingStore& drawing, const char* path, const char** cause = nullptr);
 // Reading the optional material configuration file (normally "zaf_vrml.cfg"):
-// 1 when it was read, 0 when it cannot be opened.
-int readConfigurationFile(DrawingStore& drawing, const char* path);
+// 1 when it was read, 0 when there is none or it cannot be opened. When given,
+// cause receives the reason a file that is there could not be opened, else
+// nullptr (a missing file is no error).
+int readConfigurationFile(DrawingStore& drawing, const char* path, const char** cause = nullptr);
 
 // Keyword texts, heights and group levels.
 int findKeywordText(DrawingStore& drawing, const char* keyword, bool wholeDrawing);

@@ -279,19 +279,38 @@ void readLRecord(DrawingStore& drawing, const char* line, float& referenceScale)
   }
 }
 
+// Why a file that opened is no interchange file: nothing in it, the word a
+// complete run leaves in the host's file (a line end after it allowed), or
+// anything else.
+const char* signatureFault(FILE* file, const char* start, int length) {
+  if (length == 0) return "is empty";
+  char rest[8];
+  readPiece(file, rest, 4);
+  bool dummy = length == 2 && strcmp(start, "du") == 0 &&
+               (strcmp(rest, "mmy") == 0 || strcmp(rest, "mmy\n") == 0) && readCharacter(file) == EOF;
+  return dummy ? "holds only 'dummy': it was converted already" : "does not begin with an 'hq' record";
+}
+
 }  // namespace
 
-int readInterchangeFile(DrawingStore& drawing, const char* path) {
-  FILE* file = fopen(path, "rb");
+int readInterchangeFile(DrawingStore& drawing, const char* path, const char** cause) {
+  const char* reason = nullptr;
+  FILE* file = openRegularFile(path, &reason);
+  if (cause != nullptr) *cause = reason;
   if (file == nullptr) return 0;
   char line[PieceRoom];
   // The file must begin with "hq"; the signature read stops early at a line end.
-  if (readPiece(file, line, 2) != 2 || line[0] != 'h' || line[1] != 'q') {
+  int signature = readPiece(file, line, 2);
+  if (signature != 2 || line[0] != 'h' || line[1] != 'q') {
+    const char* fault = signatureFault(file, line, signature);
+    if (cause != nullptr) *cause = fault;
     fclose(file);
     return 0;
   }
   float referenceScale = 0.0f;
-  while (readPiece(file, line, PieceLength) > 0) {
+  long read = 2;
+  for (int length; read < InterchangeReadLimit && (length = readPiece(file, line, PieceLength)) > 0;) {
+    read += length;
     switch (line[0]) {
       case ' ': readLine(drawing, line, referenceScale); break;
       case 'c': readCRecord(drawing, line); break;

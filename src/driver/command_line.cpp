@@ -276,37 +276,45 @@ void configNameBeside(const char* input, char* out) {
   strcpy(out + folder, "zaf_vrml.cfg");
 }
 
+// The files first, so that an /F name can be checked against the inputs
+// whichever way round they stand.
+void nameFiles(Run& run, int argc, const char* const* argv) {
+  Scan scan{false, false};
+  for (int i = 1; i < argc;) {
+    Argument arg;
+    int next = scanArgument(argc, argv, i, scan, arg);
+    if (arg.kind == ArgumentKind::Input) {
+      run.fileMode = true;
+      strcpy(run.interchangeName, arg.value);
+    } else if (arg.kind == ArgumentKind::Option && arg.row->action == OptionAction::Config) {
+      strcpy(run.configName, arg.value);
+      run.configNamed = true;
+    }
+    i = next;
+  }
+  if (run.fileMode && !run.configNamed) configNameBeside(run.interchangeName, run.configName);
+}
+
 }  // namespace
 
-void applyArguments(Run& run, int argc, const char* const* argv) {
+bool applyArguments(Run& run, int argc, const char* const* argv) {
+  nameFiles(run, argc, argv);
   Scan scan{false, false};
-  bool outputNamed = false, configNamed = false;
+  bool outputNamed = false;
   for (int i = 1; i < argc;) {
     Argument arg;
     int next = scanArgument(argc, argv, i, scan, arg);
     if (arg.kind == ArgumentKind::Slash) {
-      applyOption(run, argv[i]);
+      if (!applyOption(run, argv[i])) return false;
       if (argv[i][1] == 'F' || argv[i][1] == 'f') outputNamed = true;
-    } else if (arg.kind == ArgumentKind::Input) {
-      run.fileMode = true;
-      strcpy(run.interchangeName, arg.value);
-    } else if (arg.kind == ArgumentKind::Option) {
-      switch (arg.row->action) {
-        case OptionAction::Letter: applyOptionLetter(run, arg.row->slashLetter, arg.value != nullptr ? arg.value : ""); break;
-        case OptionAction::Output:
-          strcpy(run.drawing.settings.fileName, arg.value);
-          outputNamed = true;
-          break;
-        case OptionAction::Config:
-          strcpy(run.configName, arg.value);
-          configNamed = true;
-          break;
-        default: break;
-      }
+    } else if (arg.kind == ArgumentKind::Option && arg.row->action == OptionAction::Letter) {
+      if (!applyOptionLetter(run, arg.row->slashLetter, arg.value != nullptr ? arg.value : "")) return false;
+    } else if (arg.kind == ArgumentKind::Option && arg.row->action == OptionAction::Output) {
+      strcpy(run.drawing.settings.fileName, arg.value);
+      outputNamed = true;
     }
     i = next;
   }
-  if (!run.fileMode) return;
-  if (!outputNamed) outputNameOf(run.interchangeName, run.drawing.settings.fileName);
-  if (!configNamed) configNameBeside(run.interchangeName, run.configName);
+  if (run.fileMode && !outputNamed) outputNameOf(run.interchangeName, run.drawing.settings.fileName);
+  return true;
 }

@@ -40,10 +40,11 @@ struct CommandLine {
 // usage error is written to errors with the hint to --help.
 CommandAction readCommandLine(int argc, const char* const* argv, CommandLine& line, FILE* errors);
 
-// Applies the arguments in order to the run's settings and names its files:
-// the interchange file, the configuration file and the output file. Arguments
-// that readCommandLine refuses are passed over.
-void applyArguments(Run& run, int argc, const char* const* argv);
+// Names the run's files (the interchange file, the configuration file, the
+// output file), then applies the options in order to its settings. Arguments
+// that readCommandLine refuses are passed over. False, with the reason on
+// standard error, when an /F name cannot be used: fatal error 1.
+bool applyArguments(Run& run, int argc, const char* const* argv);
 
 // The text of --help.
 void writeHelp(FILE* out);

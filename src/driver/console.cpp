@@ -4,8 +4,6 @@
 // the Lines console (console_lines.cpp) takes over where it is the style.
 #include "driver/console.h"
 
-#include <cstdlib>
-
 #include "driver/console_texts.h"
 #include "driver/run.h"
 
@@ -98,14 +96,20 @@ const FatalMessage FatalMessages[] = {
 
 }  // namespace
 
-FatalExit fatalExit = exit;
-
-void fatalError(FILE* console, int code) {
+int fatalError(FILE* console, int code) {
   for (const FatalMessage& m : FatalMessages)
     if (m.code == code) fputs(m.text, console);
   fflush(console);
-  fatalExit(1);
-  abort();  // fatalExit never returns; this keeps the promise if one does
+  return FatalStatus;
 }
 
-void fatalError(Run& run, int code) { fatalError(run.console, code); }
+// The Lines console shows the message without its screen position, on a
+// line of its own.
+int fatalError(Run& run, int code) {
+  if (run.consoleStyle != ConsoleStyle::Lines) return fatalError(run.console, code);
+  constexpr size_t Position = sizeof "\x1b[05;22H  " - 1;
+  for (const FatalMessage& m : FatalMessages)
+    if (m.code == code) showLinesFatal(run, m.text + Position);
+  fflush(run.console);
+  return FatalStatus;
+}

@@ -35,14 +35,14 @@ void endConsoleLine();
 // The run is done with its console (its record may go away).
 void forgetConsoleLine(Run& run);
 
-// Ends the program after a fatal error's message. A harness that runs many
-// conversions in one process (the fuzz target) puts its own here; it must not return.
-using FatalExit = void (*)(int status);
-extern FatalExit fatalExit;
+// The exit status of a run that ended in a fatal error.
+constexpr int FatalStatus = 1;
 
-// Shows the message of the code and ends the program with exit status 1.
-[[noreturn]] void fatalError(FILE* console, int code);
-[[noreturn]] void fatalError(Run& run, int code);
+// Shows the message of the code (a code without one shows nothing) and
+// returns the exit status of a fatal error, so that a step ends the run with
+// `return fatalError(run, 3);`.
+int fatalError(FILE* console, int code);
+int fatalError(Run& run, int code);
 
 // The console on a UTF-8 terminal: the stream's state, held by its owner for
 // the whole run, so that nothing is allocated while the console is written.

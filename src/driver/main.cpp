@@ -5,6 +5,7 @@
 
 #include "driver/command_line.h"
 #include "driver/console.h"
+#include "driver/reason.h"
 #include "driver/run.h"
 
 namespace {
@@ -25,7 +26,10 @@ int main(int argc, char** argv) {
   ConsoleStyle style = ConsoleStyle::Host;
   FILE* console = openConsole(terminalState, line.console, style);
   Run* run = new (std::nothrow) Run;
-  if (run == nullptr) fatalError(console, 5);
+  if (run == nullptr) {
+    reportReason(nullptr, "not enough memory for the drawing's tables");
+    return fatalError(console, 5);
+  }
   resetRun(*run);
   int status = 0;
   if (line.action == CommandAction::Version) {

@@ -1,10 +1,11 @@
 // Command-line options: "/" and a letter in either case; characters after the
 // letter matter only for /F (a file name) and /C (colour digits).
 #include <cctype>
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
 
-#include "driver/console.h"
+#include "driver/files.h"
+#include "driver/reason.h"
 #include "driver/run.h"
 
 namespace {
@@ -16,31 +17,37 @@ void applyColourDigits(RunSettings& settings, const char* digits) {
 }
 
 // Names the output file and creates it when missing; a name that does not
-// fit, or a file that cannot be opened, ends the run.
-void applyFileName(Run& run, const char* name) {
-  if (strlen(name) >= FileNameRoom) fatalError(run, 1);
+// fit, that is one of the inputs, or a file that cannot be opened ends the run.
+bool applyFileName(Run& run, const char* name) {
+  if (*name == 0) {
+    reportReason("/F", "names no file");
+    return false;
+  }
+  if (strlen(name) >= FileNameRoom) {
+    reportReason(name, strerror(ENAMETOOLONG));
+    return false;
+  }
   strcpy(run.drawing.settings.fileName, name);
-  FILE* probe = fopen(name, "ab");
-  if (probe == nullptr) fatalError(run, 1);
-  fclose(probe);
+  return outputSparesInputs(name, run.interchangeName, run.configName) && probeOutputFile(name);
 }
 
 }  // namespace
 
-void applyOption(Run& run, const char* argument) {
-  if (argument[0] == '/') applyOptionLetter(run, argument[1], argument + 2);
+bool applyOption(Run& run, const char* argument) {
+  return argument[0] != '/' || applyOptionLetter(run, argument[1], argument + 2);
 }
 
-void applyOptionLetter(Run& run, char letter, const char* rest) {
+bool applyOptionLetter(Run& run, char letter, const char* rest) {
   RunSettings& s = run.drawing.settings;
   switch (toupper(static_cast<unsigned char>(letter))) {
     case 'L': s.handedness = -1; break;
     case 'J': s.noSjis = true; break;
     case 'E': s.lineRibbons = true; break;
-    case 'F': applyFileName(run, rest); break;
+    case 'F': return applyFileName(run, rest);
     case 'A': s.lineEnd = "\r"; break;
     case 'M': s.scaleFactor = 1.0f; break;
     case 'C': applyColourDigits(s, rest); break;
     default: break;
   }
+  return true;
 }

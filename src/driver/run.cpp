@@ -4,10 +4,13 @@
 // host (not in the file mode) and report the file as created.
 #include "driver/run.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "driver/command_line.h"
 #include "driver/console.h"
+#include "driver/files.h"
+#include "driver/reason.h"
 
 void resetRun(Run& run) {
   forgetConsoleLine(run);
@@ -27,16 +30,9 @@ void resetRun(Run& run) {
   run.consoleStyle = ConsoleStyle::Host;
   run.status = StatusLine{false, -1, -1, 0.0f, {}};
   run.fileMode = false;
-  strcpy(run.interchangeName, "jwc_temp.txt");
-  strcpy(run.configName, "zaf_vrml.cfg");
-}
-
-void writeTextToFile(Run& run, const char* text) {
-  FILE* file = fopen(run.drawing.settings.fileName, "wb");
-  if (file == nullptr) fatalError(run, 1);
-  size_t length = strlen(text);
-  bool failed = fwrite(text, 1, length, file) != length;
-  if (fclose(file) != 0 || failed) fatalError(run, 1);
+  run.configNamed = false;
+  strcpy(run.interchangeName, InterchangeFileName);
+  strcpy(run.configName, ConfigurationFileName);
 }
 
 namespace {
@@ -93,23 +89,30 @@ void writeGroups(Run& run) {
   }
 }
 
-}  // namespace
-
-int runConverter(Run& run, int argc, const char* const* argv) {
+// The interchange file, or the reason it cannot be used: fatal error 3.
+bool readDrawing(Run& run) {
   DrawingStore& d = run.drawing;
-  applyArguments(run, argc, argv);
-  readConfigurationFile(d, run.configName);
-  d.stats = Statistics{};
-  fillSignatureWeights(d);
-  if (readInterchangeFile(d, run.interchangeName) == 0) fatalError(run, 3);
-  if (d.lines.count == 0 && d.circles.count == 0 && d.texts.count == 0) fatalError(run, 3);
-  computeGroupLevels(d);
-  prepareDrawing(d);
-  showStatusLine(run);
+  const char* cause = nullptr;
+  if (readInterchangeFile(d, run.interchangeName, &cause) == 0) {
+    reportReason(run.interchangeName, cause);
+    return false;
+  }
+  if (d.lines.count != 0 || d.circles.count != 0 || d.texts.count != 0) return true;
+  reportReason(run.interchangeName, "holds no line, circle or text");
+  return false;
+}
 
-  writeTextToFile(run, "");
-  run.writer.out = fopen(d.settings.fileName, "ab");
-  if (run.writer.out == nullptr) fatalError(run, 1);
+// The material file: a missing one is no error, unless --config named it.
+bool readMaterials(Run& run) {
+  const char* cause = nullptr;
+  if (readConfigurationFile(run.drawing, run.configName, &cause) != 0) return true;
+  if (cause == nullptr && run.configNamed) cause = strerror(ENOENT);
+  if (cause != nullptr) reportReason(run.configName, cause);
+  return !run.configNamed;
+}
+
+void writeScene(Run& run) {
+  DrawingStore& d = run.drawing;
   writeHeader(run);
   d.keywords.background = findKeywordText(d, "vrml:backg", true);
   writeBackground(run);
@@ -122,25 +125,50 @@ int runConverter(Run& run, int argc, const char* const* argv) {
   writeSceneLights(run);
   writeGroups(run);
   writeStatistics(run);
+}
 
-  // A write that failed anywhere (a full disk) must not end in a completion message.
-  bool failed = ferror(run.writer.out) != 0;
-  failed = fclose(run.writer.out) != 0 || failed;
+int convert(Run& run, int argc, const char* const* argv) {
+  DrawingStore& d = run.drawing;
+  if (!applyArguments(run, argc, argv)) return fatalError(run, 1);
+  // Whatever its name, the output never replaces an input.
+  if (!outputSparesInputs(d.settings.fileName, run.interchangeName, run.configName))
+    return fatalError(run, 1);
+  // Materials named on the command line that cannot be read end the run; no
+  // console message is about them.
+  if (!readMaterials(run)) return fatalError(run, 0);
+  d.stats = Statistics{};
+  fillSignatureWeights(d);
+  if (!readDrawing(run)) return fatalError(run, 3);
+  computeGroupLevels(d);
+  prepareDrawing(d);
+  showStatusLine(run);
+
+  // The scene goes to a temporary file that replaces the output only once it
+  // is complete; a write that failed anywhere (a full disk) ends the run there.
+  OutputFile output;
+  if (!openOutputFile(output, d.settings.fileName)) return fatalError(run, 1);
+  run.writer.out = output.stream;
+  writeScene(run);
   run.writer.out = nullptr;
-  if (failed) fatalError(run, 1);
+  if (!finishOutputFile(output)) return fatalError(run, 1);
 
   endStatusLine(run);
   showWarnings(run);
   // The host's file is overwritten before the file is reported as created, so
   // that an overwrite that fails (a read-only file) ends with its error alone.
   // The file mode never writes its input.
-  char outputName[PathRoom];
-  strcpy(outputName, d.settings.fileName);
-  if (!run.fileMode) {
-    strcpy(d.settings.fileName, "jwc_temp.txt");
-    writeTextToFile(run, "dummy");
-  }
-  showCompletion(run, outputName);
+  if (!run.fileMode && !replaceFileContents(run.interchangeName, "dummy")) return fatalError(run, 1);
+  showCompletion(run, d.settings.fileName);
   fflush(run.console);
   return 0;
+}
+
+}  // namespace
+
+int runConverter(Run& run, int argc, const char* const* argv) {
+  InterruptHandlers handlers;
+  guardTemporaryFiles(handlers);
+  int status = convert(run, argc, argv);
+  releaseTemporaryFiles(handlers);
+  return status;
 }

@@ -28,15 +28,22 @@ struct Run {
   bool fileMode;
   char interchangeName[PathRoom];
   char configName[PathRoom];
+  bool configNamed;  // by --config: then it must be there
 };
+
+// The host's interchange file and the material file, in the working directory.
+constexpr const char* InterchangeFileName = "jwc_temp.txt";
+constexpr const char* ConfigurationFileName = "zaf_vrml.cfg";
 
 // Everything at its initial value, as at the start of a run before the options.
 void resetRun(Run& run);
-// One slash argument, as the host passes it.
-void applyOption(Run& run, const char* argument);
-// A slash option's letter (either case) and what follows it.
-void applyOptionLetter(Run& run, char letter, const char* rest);
-// Creates or empties the file named in the file-name buffer and writes text into it.
-void writeTextToFile(Run& run, const char* text);
-// The whole conversion; returns the exit status (fatal errors exit on their own).
+// One slash argument, as the host passes it; false, with the reason on
+// standard error, when the run must end with fatal error 1 (an /F name that
+// cannot be used).
+bool applyOption(Run& run, const char* argument);
+// A slash option's letter (either case) and what follows it; as applyOption.
+bool applyOptionLetter(Run& run, char letter, const char* rest);
+// The whole conversion; returns the exit status, 0 after a complete run,
+// 1 after a fatal error. SIGINT, SIGTERM and SIGHUP during it leave the files
+// as they were before it.
 int runConverter(Run& run, int argc, const char* const* argv);

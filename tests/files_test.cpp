@@ -1,0 +1,379 @@
+// What the converter promises about its files, end to end: the previous
+// scene survives a run that fails or is interrupted, two runs at once leave
+// one complete scene, no output replaces an input, inputs that are no regular
+// files end the run at once, and jwc_temp.txt holds the whole drawing or
+// "dummy" at every moment. Each case runs the built converter in a fresh
+// temporary directory; a preloaded shim stops or signals it at a chosen
+// moment, so nothing depends on timing.
+#include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "e2e_run.h"
+#include "scene_check.h"
+
+namespace {
+
+using namespace e2e;
+
+const std::string Fatal1 = "\\e[05;22H  データを書き込めません ファイル名を確かめてください";
+const std::string Fatal3 = "\\e[05;22H  JWC_TEMP.TXTを読めません";
+const std::string CompletionMark = toShiftJis("VRMLfile【");
+const std::string OldScene = "#VRML V1.0 ascii\r\n# the scene of an earlier run\r\n";
+const std::string OneCircle = "hq\nci 0 0 1000\n";
+
+// A plan of n by n rooms of 3 m: every wall piece a line of its own with the
+// height text 0,2.4 on every corner, so every piece becomes a wall face. For
+// n = 50 that is 5100 walls, a scene of several MB.
+std::string wallGrid(int n) {
+  std::string out = "hq\nlg0\nly0\nlt1\nlc1\n";
+  const long m = 3000;
+  auto line = [&out](long x1, long y1, long x2, long y2) {
+    for (long value : {x1, y1, x2, y2}) out.append(" ").append(std::to_string(value));
+    out += '\n';
+  };
+  for (long r = 0; r <= n; ++r)
+    for (long c = 0; c < n; ++c) {
+      line(c * m, r * m, (c + 1) * m, r * m);
+      line(r * m, c * m, r * m, (c + 1) * m);
+    }
+  for (long r = 0; r <= n; ++r)
+    for (long c = 0; c <= n; ++c)
+      out += "c2 " + std::to_string(c * m) + " " + std::to_string(r * m) + " 1 0 \"0,2.4\n";
+  return out;
+}
+
+struct Launch {
+  std::vector<std::string> args = {};
+  std::string shimAt = {};   // ZAF_SHIM_AT, none when empty
+  int shimSignal = 0;        // ZAF_SHIM_SIGNAL
+  long fileSizeLimit = 0;    // bytes a file may grow to, none when 0
+  bool withoutPrivileges = false;  // root without the capabilities that pass file permissions
+};
+
+// Starts the converter in dir; console and standard error go to files.
+pid_t start(const fs::path& dir, const Launch& launch, const fs::path& console, const fs::path& errors) {
+  pid_t child = fork();
+  if (child != 0) return child;
+  if (chdir(dir.c_str()) != 0 || !freopen(console.c_str(), "wb", stdout) ||
+      !freopen(errors.c_str(), "wb", stderr))
+    _exit(127);
+  if (!launch.shimAt.empty()) {
+    setenv("LD_PRELOAD", ZAF_INTERRUPT_SHIM, 1);
+    setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+    setenv("ZAF_SHIM_AT", launch.shimAt.c_str(), 1);
+    setenv("ZAF_SHIM_SIGNAL", std::to_string(launch.shimSignal).c_str(), 1);
+  }
+  if (launch.fileSizeLimit > 0) {
+    // A write beyond the limit then fails with EFBIG, as on a full disk.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{static_cast<rlim_t>(launch.fileSizeLimit), static_cast<rlim_t>(launch.fileSizeLimit)};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+  }
+  if (launch.withoutPrivileges && geteuid() == 0)
+    for (int cap = 0; cap < 64; ++cap) prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
+  std::vector<char*> argv{const_cast<char*>(ZAF_BINARY)};
+  for (const std::string& a : launch.args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  alarm(120);  // a run that hangs ends by SIGALRM
+  execv(ZAF_BINARY, argv.data());
+  _exit(127);
+}
+
+int waitFor(pid_t child, int options = 0) {
+  int status = 0;
+  waitpid(child, &status, options);
+  return status;
+}
+
+bool exitedWith(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+
+// Every entry of a folder: a file's bytes, a link's target, or the kind.
+std::map<std::string, std::string> snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_symlink())
+      entries[name] = "link to " + fs::read_symlink(entry.path()).string();
+    else if (entry.is_regular_file())
+      entries[name] = readFile(entry.path());
+    else
+      entries[name] = "(not a file)";
+  }
+  return entries;
+}
+
+bool holdsTemporaryFile(const fs::path& dir) {
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename().string().rfind(".zaf_vrml-", 0) == 0) return true;
+  return false;
+}
+
+void expectSound(const std::string& scene, const char* lineEnd) {
+  const char* fault = sceneFault(scene.data(), scene.size(), lineEnd);
+  EXPECT_EQ(fault, nullptr) << (fault != nullptr ? fault : "");
+}
+
+class Files : public testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    scratch = fs::temp_directory_path() /
+              ("zaf_files_" + std::string(info->name()) + "_" + std::to_string(getpid()));
+    fs::remove_all(scratch);
+    fs::create_directories(scratch / "work");
+    work = scratch / "work";
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(scratch);
+  }
+  void write(const std::string& name, const std::string& bytes) {
+    std::ofstream(work / name, std::ios::binary) << bytes;
+  }
+  // Runs to the end and returns the wait status.
+  int run(const Launch& launch, const std::string& tag = "run") {
+    return waitFor(start(work, launch, console(tag), errors(tag)));
+  }
+  fs::path console(const std::string& tag = "run") { return scratch / (tag + ".console"); }
+  fs::path errors(const std::string& tag = "run") { return scratch / (tag + ".stderr"); }
+
+  fs::path scratch, work;
+};
+
+// Run A stops in the middle of its scene; run B starts and ends; then A goes
+// on and ends. Both complete, and the file is A's scene alone: A writes bare
+// CR line ends (/A), B CR LF, so a single CR LF would show B's bytes in it.
+TEST_F(Files, TwoRunsAtOnceLeaveTheSceneOfTheLaterOne) {
+  write("jwc_temp.txt", wallGrid(50));
+  const fs::path output = work / "zaf_vrml.wrl";
+  pid_t a = start(work, {.args = {"/A"}, .shimAt = "print:20000", .shimSignal = SIGSTOP}, console("a"),
+                  errors("a"));
+  ASSERT_TRUE(WIFSTOPPED(waitFor(a, WUNTRACED)));
+  EXPECT_TRUE(holdsTemporaryFile(work));
+  EXPECT_FALSE(fs::exists(output)) << "the scene of a run is in place before it is complete";
+
+  EXPECT_TRUE(exitedWith(run({}, "b"), 0));
+  const std::string first = readFile(output);
+  EXPECT_GT(first.size(), 2000000u);
+  expectSound(first, "\r\n");
+
+  kill(a, SIGCONT);
+  EXPECT_TRUE(exitedWith(waitFor(a), 0));
+  const std::string later = readFile(output);
+  expectSound(later, "\r");
+  EXPECT_EQ(later.find("\r\n"), std::string::npos) << "the scene holds bytes of the other run";
+  EXPECT_NE(later.find("# ==================================="), std::string::npos);
+  EXPECT_EQ(readFile(work / "jwc_temp.txt"), "dummy");
+  EXPECT_FALSE(holdsTemporaryFile(work));
+  for (const char* tag : {"a", "b"}) {
+    EXPECT_EQ(readFile(errors(tag)), "") << tag;
+    EXPECT_NE(readFile(console(tag)).find(CompletionMark), std::string::npos) << tag;
+  }
+}
+
+// A disk that fills up (a file size limit) during the scene: fatal error 1,
+// the previous scene and the drawing as they were, no temporary file left.
+TEST_F(Files, AFullDiskKeepsThePreviousScene) {
+  const std::string drawing = wallGrid(50);
+  write("jwc_temp.txt", drawing);
+  write("zaf_vrml.wrl", OldScene);
+  EXPECT_TRUE(exitedWith(run({.fileSizeLimit = 256 << 10}), 1));
+  const std::string shown = readFile(console());
+  const std::string fatal = expand(Fatal1, "");
+  EXPECT_TRUE(shown.size() > fatal.size() && shown.compare(shown.size() - fatal.size(), fatal.size(), fatal) == 0)
+      << shown.substr(shown.size() > 80 ? shown.size() - 80 : 0);
+  EXPECT_EQ(readFile(errors()), "zaf_vrml: zaf_vrml.wrl: File too large\n");
+  EXPECT_EQ(readFile(work / "zaf_vrml.wrl"), OldScene);
+  EXPECT_EQ(readFile(work / "jwc_temp.txt"), drawing);
+  EXPECT_FALSE(holdsTemporaryFile(work));
+}
+
+// Interrupted in the middle of the scene: the run ends by the signal, and
+// the previous scene, the drawing and the folder are as they were.
+TEST_F(Files, AnInterruptedRunKeepsThePreviousSceneAndTheDrawing) {
+  const std::string drawing = wallGrid(50);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    write("jwc_temp.txt", drawing);
+    write("zaf_vrml.wrl", OldScene);
+    const auto before = snapshot(work);
+    int status = run({.shimAt = "print:20000", .shimSignal = signal});
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << strsignal(signal);
+    EXPECT_EQ(snapshot(work), before) << strsignal(signal);
+    EXPECT_NE(readFile(console()).find(expand("\\e[1;66H0", "")), std::string::npos)
+        << "the run was not yet in its second pass";
+  }
+}
+
+// Killed between writing "dummy" and putting it in place: the drawing stays
+// whole beside the complete scene. SIGKILL cannot be caught, so its temporary
+// file, holding "dummy", stays behind. SIGTERM there waits until the rename is
+// done: "dummy" is in place, no temporary file is left, and nothing is
+// reported as created.
+TEST_F(Files, AKillBeforeDummyIsInPlaceLeavesTheWholeDrawing) {
+  struct Row {
+    int signal;
+    std::string interchange;
+    std::vector<std::string> leftOver;
+  };
+  const Row rows[] = {{SIGKILL, OneCircle, {"dummy"}}, {SIGTERM, "dummy", {}}};
+  for (const Row& row : rows) {
+    write("jwc_temp.txt", OneCircle);
+    int status = run({.shimAt = "rename:jwc_temp.txt", .shimSignal = row.signal});
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == row.signal) << strsignal(row.signal);
+    EXPECT_EQ(readFile(work / "jwc_temp.txt"), row.interchange) << strsignal(row.signal);
+    expectSound(readFile(work / "zaf_vrml.wrl"), "\r\n");
+    EXPECT_EQ(readFile(console()).find(CompletionMark), std::string::npos);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(work))
+      if (entry.path().filename().string().rfind(".zaf_vrml-", 0) == 0) {
+        left.push_back(readFile(entry.path()));
+        fs::remove(entry.path());
+      }
+    EXPECT_EQ(left, row.leftOver) << strsignal(row.signal);
+  }
+}
+
+// An output that is an input under any name is refused before anything is
+// read or written: fatal error 1, its reason, every file as it was.
+TEST_F(Files, AnOutputThatNamesAnInputIsRefused) {
+  struct Row {
+    std::vector<std::string> args;
+    const char* errors;
+  };
+  const Row rows[] = {
+      {{"/Fjwc_temp.txt"}, "zaf_vrml: jwc_temp.txt: the output names the interchange file\n"},
+      {{"/F./jwc_temp.txt"}, "zaf_vrml: ./jwc_temp.txt: the output names the interchange file\n"},
+      {{"/Fhard.wrl"}, "zaf_vrml: hard.wrl: the output names the interchange file\n"},
+      {{"/Flink.wrl"}, "zaf_vrml: link.wrl: the output names the interchange file\n"},
+      {{"/Fzaf_vrml.cfg"}, "zaf_vrml: zaf_vrml.cfg: the output names the configuration file\n"},
+      {{"/fZAF.wrl", "/Fcfg-link.wrl"}, "zaf_vrml: cfg-link.wrl: the output names the configuration file\n"},
+      // Without /F: the default name, a link to the material file.
+      {{}, "zaf_vrml: zaf_vrml.wrl: the output names the configuration file\n"},
+  };
+  write("jwc_temp.txt", OneCircle);
+  write("zaf_vrml.cfg", "/red,1,0,0\n");
+  fs::create_hard_link(work / "jwc_temp.txt", work / "hard.wrl");
+  fs::create_symlink("jwc_temp.txt", work / "link.wrl");
+  fs::create_symlink("zaf_vrml.cfg", work / "cfg-link.wrl");
+  fs::create_symlink("zaf_vrml.cfg", work / "zaf_vrml.wrl");
+  for (const Row& row : rows) {
+    auto before = snapshot(work);
+    before.erase("ZAF.wrl");  // the first /F of its row, probed and created
+    EXPECT_TRUE(exitedWith(run({.args = row.args}), 1)) << row.errors;
+    EXPECT_EQ(readFile(console()), expand(Fatal1, "")) << row.errors;
+    EXPECT_EQ(readFile(errors()), row.errors);
+    auto after = snapshot(work);
+    after.erase("ZAF.wrl");
+    EXPECT_EQ(after, before) << row.errors;
+  }
+}
+
+// Inputs that are no regular files end the run at once with their reason: the
+// configuration file counts as missing, the interchange file as unreadable.
+// An output that is a pipe nobody reads fails instead of waiting.
+TEST_F(Files, InputsThatAreNoRegularFilesEndTheRunAtOnce) {
+  struct Row {
+    const char* name;
+    const char* make;  // "fifo", "dir" or the target of a symbolic link
+    int status;
+    const char* errors;
+  };
+  const Row rows[] = {
+      {"zaf_vrml.cfg", "fifo", 0, "zaf_vrml: zaf_vrml.cfg: not a regular file\n"},
+      {"zaf_vrml.cfg", "/dev/zero", 0, "zaf_vrml: zaf_vrml.cfg: not a regular file\n"},
+      {"zaf_vrml.cfg", "dir", 0, "zaf_vrml: zaf_vrml.cfg: Is a directory\n"},
+      {"jwc_temp.txt", "fifo", 1, "zaf_vrml: jwc_temp.txt: not a regular file\n"},
+      {"jwc_temp.txt", "/dev/urandom", 1, "zaf_vrml: jwc_temp.txt: not a regular file\n"},
+      {"zaf_vrml.wrl", "fifo", 1, "zaf_vrml: zaf_vrml.wrl: No such device or address\n"},
+  };
+  for (const Row& row : rows) {
+    fs::remove_all(work);
+    fs::create_directories(work);
+    write("jwc_temp.txt", OneCircle);
+    fs::remove(work / row.name);
+    const std::string make = row.make;
+    if (make == "fifo")
+      ASSERT_EQ(mkfifo((work / row.name).c_str(), 0644), 0);
+    else if (make == "dir")
+      fs::create_directory(work / row.name);
+    else
+      fs::create_symlink(make, work / row.name);
+    const auto before = snapshot(work);
+    EXPECT_TRUE(exitedWith(run({}), row.status)) << row.name << " " << make;
+    EXPECT_EQ(readFile(errors()), row.errors) << row.name << " " << make;
+    const std::string shown = readFile(console());
+    if (row.status == 0) {
+      EXPECT_NE(shown.find(CompletionMark), std::string::npos);
+      EXPECT_EQ(readFile(work / "jwc_temp.txt"), "dummy");
+      expectSound(readFile(work / "zaf_vrml.wrl"), "\r\n");
+    } else {
+      const std::string fatal = expand(std::string(row.name) == "jwc_temp.txt" ? Fatal3 : Fatal1, "");
+      EXPECT_EQ(shown.substr(shown.size() - std::min(shown.size(), fatal.size())), fatal);
+      EXPECT_EQ(snapshot(work), before) << row.name << " " << make;
+    }
+  }
+}
+
+// A symbolic link at the output's name is written through: the link stays,
+// its target gets the scene. The new files keep the permission bits of the
+// ones they replace.
+TEST_F(Files, ALinkIsWrittenThroughAndPermissionsAreKept) {
+  write("jwc_temp.txt", OneCircle);
+  fs::create_directories(work / "scenes");
+  std::ofstream(work / "scenes" / "real.wrl", std::ios::binary) << OldScene;
+  fs::create_symlink("scenes/real.wrl", work / "zaf_vrml.wrl");
+  chmod((work / "jwc_temp.txt").c_str(), 0640);
+  chmod((work / "scenes" / "real.wrl").c_str(), 0604);
+  EXPECT_TRUE(exitedWith(run({}), 0));
+  EXPECT_EQ(readFile(errors()), "");
+  EXPECT_TRUE(fs::is_symlink(work / "zaf_vrml.wrl"));
+  expectSound(readFile(work / "scenes" / "real.wrl"), "\r\n");
+  EXPECT_EQ(readFile(work / "jwc_temp.txt"), "dummy");
+  struct stat file;
+  ASSERT_EQ(stat((work / "jwc_temp.txt").c_str(), &file), 0);
+  EXPECT_EQ(file.st_mode & 07777, 0640u);
+  ASSERT_EQ(stat((work / "scenes" / "real.wrl").c_str(), &file), 0);
+  EXPECT_EQ(file.st_mode & 07777, 0604u);
+  EXPECT_FALSE(holdsTemporaryFile(work));
+  EXPECT_FALSE(holdsTemporaryFile(work / "scenes"));
+}
+
+// A folder that takes no new file: the scene goes to a folder that does, and
+// "dummy" is written into jwc_temp.txt itself.
+TEST_F(Files, AFolderThatTakesNoNewFileGetsDummyInPlace) {
+  write("jwc_temp.txt", OneCircle);
+  fs::create_directories(work / "out");
+  chmod(work.c_str(), 0555);
+  // Whether a run without privileges really cannot create a file here.
+  pid_t probe = fork();
+  if (probe == 0) {
+    if (geteuid() == 0)
+      for (int cap = 0; cap < 64; ++cap) prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
+    const char* argv[] = {"/bin/sh", "-c", "(: > \"$0/x\") 2>/dev/null && exit 1; exit 0", work.c_str(), nullptr};
+    execv("/bin/sh", const_cast<char**>(argv));
+    _exit(2);
+  }
+  if (!exitedWith(waitFor(probe), 0)) {
+    chmod(work.c_str(), 0755);
+    fs::remove(work / "x");
+    GTEST_SKIP() << "a folder without write permission takes new files here";
+  }
+  EXPECT_TRUE(exitedWith(run({.args = {"/Fout/scene.wrl"}, .withoutPrivileges = true}), 0));
+  chmod(work.c_str(), 0755);
+  EXPECT_EQ(readFile(errors()), "");
+  EXPECT_EQ(readFile(work / "jwc_temp.txt"), "dummy");
+  expectSound(readFile(work / "out" / "scene.wrl"), "\r\n");
+  EXPECT_FALSE(holdsTemporaryFile(work / "out"));
+}
+
+}  // namespace
