@@ -34,7 +34,8 @@ const OptionRow OptionRows[] = {
      "write the scene to FILE; /F creates FILE at once\n"
      "and takes at most 119 bytes"},
     {"config", 0, 0, OptionValue::Required, "FILE", OptionAction::Config,
-     "read the materials from FILE instead of zaf_vrml.cfg"},
+     "read the materials from FILE instead of zaf_vrml.cfg;\n"
+     "a FILE that cannot be read ends the run"},
     {"console", 0, 0, OptionValue::Required, "STYLE", OptionAction::Console,
      "host: the host's screen, every text placed by\n"
      "cursor positions (what a pipe or a file always\n"
