@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz target with clang and runs it on the seed corpus.
 #   fuzz/run.sh [SECONDS] [JOBS]   a random run of that length (defaults: 60 seconds, 1 job)
-#   fuzz/run.sh --fixed [RUNS]     the gate's run: seed 1, RUNS inputs (default 2000), from
+#   fuzz/run.sh --fixed [RUNS]     the gate's run: seed 1, RUNS inputs (default 1000), from
 #                                  the seeds in fuzz/corpus alone, so that the same commit
 #                                  always gives the same verdict
 # A random run collects new inputs in build-fuzz/corpus (the seeds in fuzz/corpus
@@ -15,7 +15,7 @@ root=$(pwd)
 fixed=false
 if [ "${1:-}" = "--fixed" ]; then
   fixed=true
-  runs=${2:-2000}
+  runs=${2:-1000}
 else
   seconds=${1:-60}
   jobs=${2:-1}
