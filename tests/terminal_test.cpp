@@ -6,6 +6,7 @@
 #include <iconv.h>
 #include <locale.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -175,7 +176,8 @@ struct Outcome {
 // Runs the converter in dir with stdout on a pseudo-terminal (no output
 // processing, so the bytes arrive as written) or a pipe, in the given locale.
 Outcome runIn(const fs::path& dir, Console kind, const char* locale,
-              const std::vector<std::string>& args) {
+              const std::vector<std::string>& args,
+              const std::vector<std::pair<const char*, std::string>>& environment = {}) {
   int reader = -1, writer = -1;
   if (kind == Console::Terminal) {
     reader = posix_openpt(O_RDWR | O_NOCTTY);
@@ -202,6 +204,7 @@ Outcome runIn(const fs::path& dir, Console kind, const char* locale,
     close(reader);
     close(writer);
     setenv("LC_ALL", locale, 1);
+    for (const auto& [name, value] : environment) setenv(name, value.c_str(), 1);
     std::vector<char*> argv{const_cast<char*>(ZAF_BINARY)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -441,6 +444,28 @@ TEST(Terminal, LinesConsoleProgressOnlyGrowsToOneHundred) {
   EXPECT_LT(figures[figures.size() - 2], 100.0);
   for (size_t k = 1; k < figures.size(); ++k) EXPECT_GE(figures[k], figures[k - 1]) << "figure " << k;
   EXPECT_EQ(figures.back(), 100.0);
+}
+
+// Interrupted in the middle of its scene (the shim raises SIGINT at a chosen
+// write), the run still leaves the colour reset and the status line ended.
+TEST(Terminal, LinesConsoleEndsItsLineWhenInterrupted) {
+  SKIP_WITHOUT_TERMINAL();
+  WorkDir dir("interrupted");
+  for (const char* name : {"jwc_temp.txt", "zaf_vrml.cfg", "brick.png"})
+    fs::copy_file(fs::path(ZAF_EXAMPLES) / "house" / name, dir.path / name);
+  Outcome got = runIn(dir.path, Console::Terminal, "C.UTF-8", {},
+                      {{"LD_PRELOAD", ZAF_INTERRUPT_SHIM},
+                       {"ASAN_OPTIONS", "verify_asan_link_order=0"},
+                       {"ZAF_SHIM_AT", "print:200"},
+                       {"ZAF_SHIM_SIGNAL", std::to_string(SIGINT)}});
+  EXPECT_EQ(got.status, -1) << "ended by the signal";
+  Screen screen = screenOf(got.console);
+  ASSERT_EQ(screen.rows.size(), 2u) << got.console;
+  EXPECT_EQ(screen.rows[0].rfind("【ZAF_VRML ver1.34】 文字:  39/3000 円:  8/500 直線:", 0), 0u) << screen.rows[0];
+  EXPECT_EQ(screen.rows[1], "");
+  EXPECT_EQ(screen.lastColour, "0");
+  EXPECT_EQ(screen.foreign, std::vector<std::string>{});
+  EXPECT_EQ(readAll(dir.path / "jwc_temp.txt"), readAll(fs::path(ZAF_EXAMPLES) / "house" / "jwc_temp.txt"));
 }
 
 // Through a pipe, --console=lines gives the Lines console in Shift_JIS, as

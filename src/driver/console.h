@@ -34,6 +34,10 @@ void showCompletion(Run& run, const char* name);
 void endConsoleLine();
 // The run is done with its console (its record may go away).
 void forgetConsoleLine(Run& run);
+// From a signal handler: where a status line stands unfinished on the
+// terminal, resets the colour and ends the line, so that an interrupted run
+// leaves the shell's prompt as it found it.
+void endConsoleLineOnSignal();
 
 // The exit status of a run that ended in a fatal error.
 constexpr int FatalStatus = 1;

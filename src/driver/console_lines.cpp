@@ -2,6 +2,9 @@
 // cursor, rewritten in place after a carriage return while the run goes on,
 // then the warnings and the completion message as ordinary lines that stay.
 // No cursor positions and no screen clear; every colour is reset at its end.
+#include <unistd.h>
+
+#include <csignal>
 #include <cstring>
 
 #include "driver/console.h"
@@ -16,11 +19,14 @@ char digitOf(int value) { return value < 0 ? ' ' : "0123456789ABCDEF"[value & 15
 // standard error must first end it, or it would be written onto it. There is
 // one terminal, so there is one such line.
 Run* unfinishedLine = nullptr;
+// The same, for a signal handler: the status line's descriptor, or -1.
+volatile sig_atomic_t unfinishedLineFd = -1;
 
 void finishLine(Run& run) {
   fputs("\x1b[0m\n", run.console);
   run.status.shown = false;
   if (unfinishedLine == &run) unfinishedLine = nullptr;
+  unfinishedLineFd = -1;
 }
 
 }  // namespace
@@ -34,6 +40,15 @@ void endConsoleLine() {
 
 void forgetConsoleLine(Run& run) {
   if (unfinishedLine == &run) unfinishedLine = nullptr;
+  unfinishedLineFd = -1;
+}
+
+void endConsoleLineOnSignal() {
+  int fd = unfinishedLineFd;
+  if (fd < 0) return;
+  static const char End[] = "\x1b[0m\n";
+  ssize_t written = write(fd, End, sizeof End - 1);
+  (void)written;  // nothing more can be done for the screen here
 }
 
 // The counts have fixed widths (the capacities bound them), so each rewrite
@@ -48,9 +63,12 @@ void showLinesStatus(Run& run) {
            d.settings.version, d.texts.count, TextCapacity, d.circles.count, CircleCapacity,
            d.lines.count, LineRows, digitOf(s.group), digitOf(s.layer), static_cast<double>(s.progress));
   unfinishedLine = &run;
+  unfinishedLineFd = fileno(run.console) >= 0 ? fileno(run.console) : STDOUT_FILENO;
   if (strcmp(text, s.drawn) == 0) return;
   strcpy(s.drawn, text);
+  // Written at once: the line has no line end that would flush it.
   fprintf(run.console, "\r\x1b[33m%s", text);
+  fflush(run.console);
 }
 
 // The figure the loop finder computes can fall back while lines are added;
