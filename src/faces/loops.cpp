@@ -86,6 +86,7 @@ bool repeatsLastWalks(Run& run, int filled) {
   LoopFinder& f = run.loops;
   int projection = chooseProjection(run.plane);
   int registered = run.drawing.stats.registeredFaces;
+  f.work += filled;
   if (f.walkedCount == filled && f.walkedProjection == projection &&
       f.walkedFaces == registered) {
     bool same = true;
@@ -147,6 +148,50 @@ int closeWalk(Run& run, int steps, int taken) {
   return accepted;
 }
 
+// Gathers the lines from layer position lo on through the slab index, which
+// leaves out leaves wholly outside the slab and takes the plane test as passed
+// in leaves wholly inside it. Returns true, gathering nothing, when the list
+// would be the last one gathered (from the same first line, whose lines all
+// lay in leaves wholly inside its slab, and inside this one), with the same
+// projection and no face registered since: the list then ends as the last one
+// did, with fewer than 3 lines or with walks that repeat the last walks.
+template <typename Consider>
+bool gatherThroughSlabs(Run& run, int first, int secondFace, int lo, int& filled,
+                        int gatheredFirst, const SlabQuery& q, Consider& consider) {
+  LoopFinder& f = run.loops;
+  const int count = f.layerLineCount;
+  int projection = chooseProjection(run.plane);
+  int registered = run.drawing.stats.registeredFaces;
+  if (gatheredFirst == first && f.gatheredInside && secondFace == -1 &&
+      f.gatheredFaces == registered && f.gatheredProjection == projection &&
+      slabHolds(f, q, f.gatheredBounds)) {
+    f.gatheredFirst = first;
+    return true;
+  }
+  int n = lo, expected = lo;
+  bool inside = true;
+  while (filled < MaxCandidates) {
+    int end = count, side = SlabOutside;
+    n = nextSlabLeaf(f, q, n, end, side);
+    if (n >= count) break;
+    inside = inside && n == expected && side == SlabInside;
+    int from = n;
+    for (; n < end && filled < MaxCandidates; ++n) consider(f.layerLine[n], side == SlabInside);
+    f.work += n - from;
+    if (inside)
+      for (int leaf = from; leaf < n; leaf = (leaf / SlabLeafLines + 1) * SlabLeafLines)
+        widenByLeaf(f, f.gatheredBounds, leaf, leaf == lo);
+    expected = n;
+  }
+  // Lines left out as wholly outside at the end were not taken either.
+  if (filled < MaxCandidates && expected != count) inside = false;
+  f.gatheredFirst = first;
+  f.gatheredInside = inside && secondFace == -1;
+  f.gatheredFaces = registered;
+  f.gatheredProjection = projection;
+  return false;
+}
+
 }  // namespace
 
 bool startMatches(const Run& run, int k, float x, float y, float z) {
@@ -191,6 +236,7 @@ void findLayerFaces(Run& run) {
       // search far more than any drawing needs; past the budget the run goes
       // on without further faces and says so.
       searching = f.work < f.budget;
+      ++f.work;
       if (searching)
         trySeedPair(run, i, f.pairLine[s]);
       else
@@ -220,18 +266,21 @@ void collectPlaneLines(Run& run, int first, int second, int layer, int colour, f
   f.candidate[0] = static_cast<int16_t>(first);
   int filled = 1;
   int firstFace = lines.faceNumber[first], secondFace = lines.faceNumber[second];
-  auto consider = [&](int k) {
+  // inSlab: the slab index found the line's leaf wholly inside the slab.
+  auto consider = [&](int k, bool inside = false) {
     if (lines.group[k] != ds.current.group || lines.layer[k] != layer ||
         lines.colour[k] != colour || lines.lineType[k] != 1)
       return;
     int face = lines.faceNumber[k];
     if (face != -1 && face == firstFace) return;
     if (face != -1 && face == secondFace && k != second) return;
-    if (!inSlab(lines.x1[k], lines.y1[k], lines.z1[k]) ||
-        !inSlab(lines.x2[k], lines.y2[k], lines.z2[k]))
+    if (!inside && (!inSlab(lines.x1[k], lines.y1[k], lines.z1[k]) ||
+                    !inSlab(lines.x2[k], lines.y2[k], lines.z2[k])))
       return;
     f.candidate[filled++] = static_cast<int16_t>(k);
   };
+  int gatheredFirst = f.gatheredFirst;
+  f.gatheredFirst = -1;
   // Once the list is full every further line would be dropped, so the scan ends there.
   if (!holdsPoints && !f.forceScans) {
     // No further line can be taken.
@@ -244,12 +293,21 @@ void collectPlaneLines(Run& run, int first, int second, int layer, int colour, f
       else
         hi = mid;
     }
-    for (int n = lo; n < f.layerLineCount && filled < MaxCandidates; ++n) consider(f.layerLine[n]);
+    if (f.slabIndexed) {
+      if (gatherThroughSlabs(run, first, secondFace, lo, filled, gatheredFirst,
+                             slabQuery(a, b, c, d, norm, t), consider))
+        return;
+    } else {
+      int n = lo;
+      for (; n < f.layerLineCount && filled < MaxCandidates; ++n) consider(f.layerLine[n]);
+      f.work += n - lo + 1;
+    }
   } else {
-    for (int k = first + 1; k < lines.count && filled < MaxCandidates; ++k) consider(k);
+    int k = first + 1;
+    for (; k < lines.count && filled < MaxCandidates; ++k) consider(k);
+    f.work += k - first;
   }
 
-  f.work += f.layerIndexed ? f.layerLineCount : lines.count;
   // Fewer than 3 lines make no walk.
   if (!f.forceScans && (filled < 3 || repeatsLastWalks(run, filled))) return;
   linkCandidates(run, filled);
@@ -304,6 +362,7 @@ void findLowestVertex(Run& run, int filled, float& x, float& y, float& z) {
   const LineTable& lines = run.drawing.lines;
   LoopFinder& f = run.loops;
   f.startEndpoint = -1;
+  f.work += filled;
   for (int p = 0; p < filled; ++p) {
     int k = f.candidate[p];
     if (k < 0) continue;
