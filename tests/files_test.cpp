@@ -38,12 +38,14 @@ const std::string OneCircle = "hq\nci 0 0 1000\n";
 std::string wallGrid(int n) {
   std::string out = "hq\nlg0\nly0\nlt1\nlc1\n";
   const long m = 3000;
+  auto line = [&out](long x1, long y1, long x2, long y2) {
+    for (long value : {x1, y1, x2, y2}) out.append(" ").append(std::to_string(value));
+    out += '\n';
+  };
   for (long r = 0; r <= n; ++r)
     for (long c = 0; c < n; ++c) {
-      out += " " + std::to_string(c * m) + " " + std::to_string(r * m) + " " +
-             std::to_string((c + 1) * m) + " " + std::to_string(r * m) + "\n";
-      out += " " + std::to_string(r * m) + " " + std::to_string(c * m) + " " +
-             std::to_string(r * m) + " " + std::to_string((c + 1) * m) + "\n";
+      line(c * m, r * m, (c + 1) * m, r * m);
+      line(r * m, c * m, r * m, (c + 1) * m);
     }
   for (long r = 0; r <= n; ++r)
     for (long c = 0; c <= n; ++c)
