@@ -231,6 +231,13 @@ void countEndDegrees(LoopFinder& f, int filled);
 // Takes a slot out of the CandidateList; the slots meeting its endpoints no
 // longer count it there.
 void dropSlot(LoopFinder& f, int slot);
+// The endpoint whose links a walk from start follows first: the one
+// findLowestVertex chose, when it is still there; -1 for the plain scan.
+int startingEndpoint(const LoopSearch& search, const Point3& start);
+// The endpoint whose links the walk follows from the vertex it steps to; -1 for the plain scan.
+inline int endpointToFollow(const LoopFinder& f, int endpoint) {
+  return f.forceScans ? -1 : endpoint;
+}
 
 // Exact shortcuts: they skip only work whose outcome is already known, and
 // none is taken while the plain scans are forced.
@@ -241,3 +248,6 @@ bool nothingLeftToFind(const LoopSearch& search);
 // The CandidateList just gathered is too small to walk, or its walks would
 // only repeat the last seed pair's.
 bool walksCanBeSkipped(LoopSearch& search, int filled);
+// Continuations beyond those that take part need not be looked at.
+// A 10th or later continuation would go into the entry that is never chosen.
+inline bool laterContinuationsCanBeSkipped(const LoopFinder& f) { return !f.forceScans; }

@@ -484,3 +484,15 @@ void countEndDegrees(LoopFinder& f, int filled) {
   }
   f.degreesCounted = true;
 }
+
+int startingEndpoint(const LoopSearch& search, const Point3& start) {
+  const LoopFinder& f = search.loops;
+  if (f.forceScans || f.startEndpoint < 0) return -1;
+  int k = f.candidate[f.startEndpoint / 2];
+  if (k < 0) return -1;
+  const LineTable& lines = search.drawing.lines;
+  const int end = f.startEndpoint % 2;
+  bool at = endX(lines, k, end) == start.x && endY(lines, k, end) == start.y &&
+            endZ(lines, k, end) == start.z;
+  return at ? f.startEndpoint : -1;
+}

@@ -244,20 +244,11 @@ struct Walk {
 constexpr int StillWalking = -1;
 
 Walk beginWalk(LoopSearch& search, float x, float y, float z) {
-  const LoopFinder& f = search.loops;
-  const LineTable& lines = search.drawing.lines;
   Walk w{};
   w.start = w.current = w.previous = Vertex{x, y, z};
   // The walk follows the links of the endpoint it stands on; away from any
-  // endpoint (or when asked to) it looks at every slot.
-  w.currentEnd = -1;
-  if (!f.forceScans && f.startEndpoint >= 0) {
-    int k = f.candidate[f.startEndpoint / 2];
-    if (k >= 0) {
-      Vertex v = f.startEndpoint % 2 == 0 ? startOf(lines, k) : endOf(lines, k);
-      if (v.x == x && v.y == y && v.z == z) w.currentEnd = f.startEndpoint;
-    }
-  }
+  // endpoint it looks at every slot.
+  w.currentEnd = startingEndpoint(search, w.start);
   w.previousEnd = w.currentEnd;
   w.back = -Pi;
   w.lastSlot = -1;
@@ -278,7 +269,7 @@ int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
   int used = 0;
   auto record = [&](const Vertex& far, int p, int end) {
     // A 10th or later continuation would go into the entry that is never chosen.
-    if (used == ContinuationsTakingPart && !f.forceScans) return;
+    if (used == ContinuationsTakingPart && laterContinuationsCanBeSkipped(f)) return;
     double turn = directionAngle(w.projection, w.current.x, w.current.y, w.current.z, far.x,
                                  far.y, far.z) -
                   w.back;
@@ -384,7 +375,7 @@ int takeStep(LoopSearch& search, Walk& w, const Continuation& chosen, int& activ
   w.previous = current;
   w.previousEnd = w.currentEnd;
   w.current = far;
-  w.currentEnd = f.forceScans ? -1 : chosen.endpoint;
+  w.currentEnd = endpointToFollow(f, chosen.endpoint);
   w.lastSlot = chosen.slot;
   return StillWalking;
 }

@@ -57,4 +57,3 @@ bool nothingLeftToFind(const LoopSearch& search) {
 bool walksCanBeSkipped(LoopSearch& search, int filled) {
   return !search.loops.forceScans && (filled < 3 || repeatsLastWalks(search, filled));
 }
-
