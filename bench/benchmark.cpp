@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "driver/run.h"
 
 namespace {
 
@@ -27,8 +30,11 @@ struct Drawing {
 void header(Drawing& d) { d.text += "hq\r\nhn 0 0 0 0\r\nlg0\r\nlt1\r\nlc1\r\n"; }
 
 void line(Drawing& d, long x1, long y1, long x2, long y2) {
-  d.text += " " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) + " " +
-            std::to_string(y2) + "\r\n";
+  for (long v : {x1, y1, x2, y2}) {
+    d.text += ' ';
+    d.text += std::to_string(v);
+  }
+  d.text += "\r\n";
   ++d.lines;
 }
 
@@ -97,6 +103,77 @@ Drawing plan(int n) {
   return d;
 }
 
+// n solid lines in one layer meeting at one point, spread around it. With
+// sloped, each far end carries its own height text, so every pair of lines
+// spans a seed plane of its own.
+Drawing fan(int n, bool sloped) {
+  Drawing d;
+  d.name = std::string(sloped ? "sloped fan " : "flat fan ") + std::to_string(n);
+  header(d);
+  d.text += "ly0\r\n";
+  const double r = 10000, turn = 6.283184;
+  for (int k = 0; k < n; ++k) {
+    long x = std::lround(r * cos(turn * k / n)), y = std::lround(r * sin(turn * k / n));
+    line(d, 0, 0, x, y);
+    if (sloped) {
+      char height[32];
+      snprintf(height, sizeof height, "%.3f", 0.5 + 2.0 * k / n);
+      text(d, '2', x, y, height);
+    }
+  }
+  return d;
+}
+
+// The outline of one square of 1 m drawn n / 4 times over in one layer.
+Drawing copies(int n) {
+  Drawing d;
+  d.name = "square copies " + std::to_string(n);
+  header(d);
+  d.text += "ly0\r\n";
+  const long m = 1000;
+  for (int k = 0; k < n / 4; ++k) {
+    line(d, 0, 0, m, 0);
+    line(d, m, 0, m, m);
+    line(d, m, m, 0, m);
+    line(d, 0, m, 0, 0);
+  }
+  return d;
+}
+
+// A hall of 40 m by 40 m: four walls 3 m high in layer 0, and in layer 1 a
+// floor of 1 m tiles (drawn as the grid is) with a round paving rosette of
+// radius 7.5 m around the middle corner: n radial joints and a ring of n pieces.
+Drawing hall(int n) {
+  Drawing d;
+  d.name = "hall rosette " + std::to_string(n);
+  header(d);
+  const long m = 1000, side = 40 * m;
+  d.text += "ly0\r\n";
+  line(d, 0, 0, side, 0);
+  line(d, side, 0, side, side);
+  line(d, side, side, 0, side);
+  line(d, 0, side, 0, 0);
+  text(d, '2', 0, 0, "0,3");
+  text(d, '2', side, 0, "0,3");
+  text(d, '2', side, side, "0,3");
+  text(d, '2', 0, side, "0,3");
+  d.text += "ly1\r\n";
+  for (long r = 0; r <= 40; ++r) {
+    for (long c = 0; c < 40; ++c) line(d, c * m, r * m, (c + 1) * m, r * m);
+    if (r == 40) break;
+    for (long c = 0; c <= 40; ++c) line(d, c * m, r * m, c * m, (r + 1) * m);
+  }
+  const double radius = 7500, turn = 6.283184;
+  std::vector<long> x(n), y(n);
+  for (int k = 0; k < n; ++k) {
+    x[k] = 20 * m + std::lround(radius * cos(turn * k / n));
+    y[k] = 20 * m + std::lround(radius * sin(turn * k / n));
+    line(d, 20 * m, 20 * m, x[k], y[k]);
+  }
+  for (int k = 0; k < n; ++k) line(d, x[k], y[k], x[(k + 1) % n], y[(k + 1) % n]);
+  return d;
+}
+
 // A drawing shipped as an interchange file beside the benchmark; its counts are
 // those of its line, circle and text records.
 Drawing shipped(const std::string& name, const std::string& file) {
@@ -158,6 +235,28 @@ double convert(const std::string& converter, const std::string& extra, const Dra
   return best;
 }
 
+// The share of the face-search budget that the conversion spends, from one
+// conversion in this process in a fresh temporary directory.
+double budgetShare(Run& run, const Drawing& d) {
+  std::string pattern = (fs::temp_directory_path() / "zaf_bench_XXXXXX").string();
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  if (mkdtemp(name.data()) == nullptr) return -1;
+  fs::path dir(name.data());
+  std::ofstream(dir / "jwc_temp.txt", std::ios::binary) << d.text;
+  fs::path home = fs::current_path();
+  fs::current_path(dir);
+  FILE* console = fopen("/dev/null", "wb");
+  resetRun(run);
+  run.console = console;
+  const char* argv[] = {"zaf_vrml"};
+  runConverter(run, 1, argv);
+  fclose(console);
+  fs::current_path(home);
+  fs::remove_all(dir);
+  return double(run.loops.work) / double(run.loops.budget);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,6 +272,11 @@ int main(int argc, char** argv) {
   // nearly all of its budget.
   std::vector<Drawing> drawings = {grid(26), grid(38), grid(54), plan(27),
                                    shipped("crowded", "crowded.txt")};
+  // Layers crowded with lines that meet at one point or lie on each other.
+  for (int n : {100, 300, 1000, 1500}) drawings.push_back(fan(n, true));
+  for (int n : {100, 300, 1000, 1500}) drawings.push_back(fan(n, false));
+  for (int n : {100, 300, 1000, 1500}) drawings.push_back(copies(n));
+  for (int n : {200, 400, 620, 800, 1000}) drawings.push_back(hall(n));
   if (std::string(argv[1]) == "--write") {
     // Only the interchange files, for looking at a drawing or profiling one.
     for (const Drawing& d : drawings) {
@@ -184,8 +288,9 @@ int main(int argc, char** argv) {
   }
   std::string converter = fs::absolute(argv[1]).string();
   // Each drawing also with --gltf: what writing the glTF file adds.
-  printf("%-18s %6s %8s %6s %10s %8s %8s %10s %7s\n", "drawing", "lines", "circles", "texts",
-         "VRML bytes", "wall s", "cpu s", "glTF cpu s", "added");
+  printf("%-18s %6s %8s %6s %10s %8s %8s %8s %10s %7s\n", "drawing", "lines", "circles", "texts",
+         "VRML bytes", "wall s", "cpu s", "budget", "glTF cpu s", "added");
+  Run* run = new Run;
   int failed = 0;
   for (const Drawing& d : drawings) {
     long bytes = 0;
@@ -199,9 +304,12 @@ int main(int argc, char** argv) {
       ++failed;
       continue;
     }
-    printf("%-18s %6d %8d %6d %10ld %8.3f %8.3f %10.3f %6.1f%%\n", d.name.c_str(), d.lines,
-           d.circles, d.texts, bytes, seconds, cpu, gltfCpu,
+    double share = budgetShare(*run, d);
+    printf("%-18s %6d %8d %6d %10ld %8.3f %8.3f %7.1f%% %10.3f %6.1f%%\n", d.name.c_str(), d.lines,
+           d.circles, d.texts, bytes, seconds, cpu, 100.0 * share, gltfCpu,
            cpu > 0 ? 100.0 * (gltfCpu - cpu) / cpu : 0.0);
+    fflush(stdout);
   }
+  delete run;
   return failed == 0 ? 0 : 1;
 }

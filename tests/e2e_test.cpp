@@ -21,10 +21,6 @@ std::vector<std::string> caseNames() {
   return names;
 }
 
-// The child's standard error goes to a file of its own.
-fs::path errorsFile;
-bool errorsToFile() { return freopen(errorsFile.c_str(), "wb", stderr) != nullptr; }
-
 class Case : public testing::TestWithParam<std::string> {};
 
 // Runs the case with its arguments and the extra ones, and checks what it expects.
@@ -39,13 +35,13 @@ void runCase(const std::string& caseName, const std::vector<std::string>& extra,
 
   std::vector<std::string> args;
   if (fs::exists(folder / "args")) args = linesOf(readFile(folder / "args"));
-  args.insert(args.end(), extra.begin(), extra.end());
+  // First, so that it stays an option before a "--" of the case's own.
+  args.insert(args.begin(), extra.begin(), extra.end());
   std::string lineEnd = "\r\n";
   for (const std::string& a : args)
-    if (a.size() >= 2 && a[0] == '/' && (a[1] == 'A' || a[1] == 'a')) lineEnd = "\r";
+    if ((a.size() >= 2 && a[0] == '/' && (a[1] == 'A' || a[1] == 'a')) || a == "--cr-line-ends") lineEnd = "\r";
 
-  errorsFile = scratch / "stderr";
-  int status = runConverterIn(work, args, scratch / "console", errorsToFile);
+  int status = runConverterIn(work, args, scratch / "console", nullptr, 30, scratch / "stderr");
   EXPECT_EQ(std::to_string(status), linesOf(readFile(folder / "status")).at(0)) << "exit status";
   // With --gltf the glTF writer may add its own messages (a texture it cannot read).
   fs::path errorsExpected = folder / "stderr";
@@ -57,13 +53,13 @@ void runCase(const std::string& caseName, const std::vector<std::string>& extra,
     expectSame("console", expand(readFile(folder / "console"), lineEnd), readFile(scratch / "console"));
   for (const char* kind : {"expect", "expect-bytes"}) {
     if (!fs::exists(folder / kind)) continue;
-    for (const auto& entry : fs::directory_iterator(folder / kind)) {
-      const std::string name = entry.path().filename().string();
+    for (const std::string& name : filesUnder(folder / kind)) {
+      const fs::path entry = folder / kind / name;
       if (!fs::exists(work / name)) {
         ADD_FAILURE() << name << " was not written";
         continue;
       }
-      std::string expected = readFile(entry.path());
+      std::string expected = readFile(entry);
       if (std::string(kind) == "expect") expected = expand(expected, lineEnd);
       expectSame(name, expected, readFile(work / name));
     }
@@ -75,6 +71,11 @@ void runCase(const std::string& caseName, const std::vector<std::string>& extra,
   if (fs::exists(folder / "unchanged")) {
     for (const std::string& name : linesOf(readFile(folder / "unchanged")))
       expectSame(name, readFile(folder / "input" / name), readFile(work / name));
+  }
+
+  // The listing is of the run without --gltf, which writes no glTF file.
+  if (fs::exists(folder / "listing") && extra.empty()) {
+    EXPECT_EQ(filesUnder(work), linesOf(readFile(folder / "listing"))) << "the files after the run";
   }
 
   if (status == 0 && extra.empty()) keepForViewer(work, caseName);

@@ -142,11 +142,17 @@ TEST(HtmlEndToEnd, APageThatCannotBeWrittenIsAFailedWrite) {
 namespace {
 
 TEST(HtmlEndToEnd, ThePageNeverTakesTheNameOfAnInputOrTheScene) {
-  for (const char* option : {"--html=jwc_temp.txt", "--html=zaf_vrml.cfg", "--html=zaf_vrml.wrl", "--html="}) {
+  struct Row {
+    const char* option;
+    int status;  // 2: a usage error, refused before anything is read
+  };
+  const Row rows[] = {{"--html=jwc_temp.txt", 1}, {"--html=zaf_vrml.cfg", 1}, {"--html=zaf_vrml.wrl", 1},
+                      {"--html=", 2}};
+  for (const auto& [option, status] : rows) {
     Work work(std::string("refused") + std::to_string(strlen(option)));
     const std::string interchange = readFile(work.dir / "jwc_temp.txt");
     const std::string configuration = readFile(work.dir / "zaf_vrml.cfg");
-    EXPECT_EQ(work.run({option}, "console"), 1) << option;
+    EXPECT_EQ(work.run({option}, "console"), status) << option;
     EXPECT_EQ(readFile(work.dir / "jwc_temp.txt"), interchange) << option;
     EXPECT_EQ(readFile(work.dir / "zaf_vrml.cfg"), configuration) << option;
   }

@@ -361,6 +361,25 @@ TEST(LoopFinder, PeelingRemovesChainsOfLooseEnds) {
 
 namespace {
 
+// runs[0] went through the indexes and runs[1] through the plain scans: what
+// they leave must be the same.
+void expectWhatThePlainScansLeave(const std::vector<RunPtr>& runs, int drawing,
+                                  bool sameSceneFace) {
+  EXPECT_EQ(edgeUses(*runs[0]), edgeUses(*runs[1])) << drawing;
+  EXPECT_EQ(faceNumbers(*runs[0]), faceNumbers(*runs[1])) << drawing;
+  EXPECT_EQ(runs[0]->drawing.stats.registeredFaces, runs[1]->drawing.stats.registeredFaces);
+  if (sameSceneFace) {
+    EXPECT_EQ(faceVertices(*runs[0]), faceVertices(*runs[1])) << drawing;
+  }
+  EXPECT_EQ(consoleOf(*runs[0]), consoleOf(*runs[1])) << drawing;
+  EXPECT_EQ(outputOf(*runs[0]), outputOf(*runs[1])) << drawing;
+  EXPECT_EQ(runs[0]->drawing.warnings.edgeCount, runs[1]->drawing.warnings.edgeCount);
+  EXPECT_EQ(runs[0]->drawing.warnings.faceCount != 0, runs[1]->drawing.warnings.faceCount != 0);
+  const FacePlane& p = runs[0]->work.plane;
+  const FacePlane& q = runs[1]->work.plane;
+  EXPECT_TRUE(p.a == q.a && p.b == q.b && p.c == q.c && p.d == q.d) << drawing;
+}
+
 // Random drawings on a small grid, with points moved by up to 1.5 tolerances so
 // that equality is not transitive, converted through the indexes and again with
 // the plain scans; prepare sets up the registry and warnings of both runs first.
@@ -406,19 +425,7 @@ int compareWithThePlainScans(unsigned seed, int drawings, void (*prepare)(Run&),
     }
     for (auto& run : runs) findLayerFaces(*run);
     faces += runs[0]->drawing.stats.registeredFaces - before;
-    EXPECT_EQ(edgeUses(*runs[0]), edgeUses(*runs[1])) << drawing;
-    EXPECT_EQ(faceNumbers(*runs[0]), faceNumbers(*runs[1])) << drawing;
-    EXPECT_EQ(runs[0]->drawing.stats.registeredFaces, runs[1]->drawing.stats.registeredFaces);
-    if (sameSceneFace) {
-      EXPECT_EQ(faceVertices(*runs[0]), faceVertices(*runs[1])) << drawing;
-    }
-    EXPECT_EQ(consoleOf(*runs[0]), consoleOf(*runs[1])) << drawing;
-    EXPECT_EQ(outputOf(*runs[0]), outputOf(*runs[1])) << drawing;
-    EXPECT_EQ(runs[0]->drawing.warnings.edgeCount, runs[1]->drawing.warnings.edgeCount);
-    EXPECT_EQ(runs[0]->drawing.warnings.faceCount != 0, runs[1]->drawing.warnings.faceCount != 0);
-    const FacePlane& p = runs[0]->work.plane;
-    const FacePlane& q = runs[1]->work.plane;
-    EXPECT_TRUE(p.a == q.a && p.b == q.b && p.c == q.c && p.d == q.d) << drawing;
+    expectWhatThePlainScansLeave(runs, drawing, sameSceneFace);
   }
   return faces;
 }
@@ -453,6 +460,108 @@ TEST(LoopFinder, WalksOverAFullRegistryLeaveWhatThePlainSearchLeaves) {
     run.drawing.warnings.faceCount = 1;
     run.drawing.warnings.edgeCount = 1;
   }, false);
+}
+
+namespace {
+
+constexpr double Turn = 6.283184;
+
+// n lines from the origin to a circle of radius 10. Sloped, the far ends rise
+// from 0.5 to 2.5, so that every pair of lines spans a seed plane of its own.
+void drawFan(Run& run, int n, bool sloped) {
+  for (int k = 0; k < n; ++k)
+    addLine3(run, {0, 0, 0},
+             {f32(10 * cos(Turn * k / n)), f32(10 * sin(Turn * k / n)),
+              sloped ? f32(0.5 + 2.0 * k / n) : 0.0f});
+}
+
+// Tiles of 1 by 1, a row of pieces along and then the pieces across, with a
+// rosette of n joints and a ring of n pieces of radius 2.5 around the middle
+// corner. Tilted, it all lies on the slope z = 0.3 x + 0.1 y.
+void drawHall(Run& run, int tiles, int n, bool tilted) {
+  auto at = [&](double x, double y) {
+    return Point{f32(x), f32(y), tilted ? f32(0.3 * x + 0.1 * y) : 0.0f};
+  };
+  for (int r = 0; r <= tiles; ++r) {
+    for (int c = 0; c < tiles; ++c) addLine3(run, at(c, r), at(c + 1, r));
+    if (r == tiles) break;
+    for (int c = 0; c <= tiles; ++c) addLine3(run, at(c, r), at(c, r + 1));
+  }
+  const double middle = tiles / 2;
+  auto ring = [&](int k) {
+    return at(middle + 2.5 * cos(Turn * k / n), middle + 2.5 * sin(Turn * k / n));
+  };
+  for (int k = 0; k < n; ++k) addLine3(run, at(middle, middle), ring(k));
+  for (int k = 0; k < n; ++k) addLine3(run, ring(k), ring((k + 1) % n));
+}
+
+// Pieces of a lattice whose ends lie on, just inside and just outside the
+// edge of the plane slab of z = 0, and somewhat farther: leaves that hold them
+// are neither wholly inside nor wholly outside, and the plain test decides.
+void drawSlabEdge(Run& run, unsigned seed, int n) {
+  std::mt19937 random(seed);
+  const float t = f32(double(run.drawing.settings.scaleFactor) * 0.5);
+  const float heights[] = {0, t, -t, nextafterf(t, 0), nextafterf(t, 1), -nextafterf(t, 1),
+                           f32(2.0 * t), 0, 0};
+  auto height = [&] { return heights[random() % 9]; };
+  for (int k = 0; k < n; ++k) {
+    float x = float(random() % 6), y = float(random() % 6);
+    bool along = random() % 2 == 0;
+    addLine3(run, {x, y, height()}, {along ? x + 1 : x, along ? y : y + 1, height()});
+  }
+}
+
+}  // namespace
+
+// Layers crowded with lines that meet at one point or lie on each other, as
+// in the benchmark, lines on the edge of the plane slab, and a full LineTable:
+// the slab index, the seed planes it does not gather again and the registry's
+// hash must leave what the plain scans leave, with an empty registry, one that
+// fills up, and a full one that has said so.
+TEST(LoopFinder, SlabIndexFindsWhatThePlainScansFind) {
+  struct Row {
+    const char* name;
+    void (*draw)(::Run&);
+    int registered;  // registered faces before the layer
+  } rows[] = {
+      {"sloped fan", [](::Run& run) { drawFan(run, 200, true); }, 0},
+      {"flat fan", [](::Run& run) { drawFan(run, 60, false); }, 0},
+      {"square copies", [](::Run& run) { for (int k = 0; k < 16; ++k) addOutline(run, UnitSquare); }, 0},
+      {"square copies, registry filling up",
+       [](::Run& run) { for (int k = 0; k < 16; ++k) addOutline(run, UnitSquare); },
+       MaxRegisteredFaces - 40},
+      {"hall", [](::Run& run) { drawHall(run, 6, 40, false); }, 0},
+      {"tilted hall", [](::Run& run) { drawHall(run, 6, 40, true); }, 0},
+      {"tilted hall, full registry", [](::Run& run) { drawHall(run, 6, 40, true); },
+       MaxRegisteredFaces},
+      {"slab edge", [](::Run& run) { drawSlabEdge(run, 5, 300); }, 0},
+      {"full line table",
+       [](::Run& run) {
+         // Layer 1 first, then layer 0, which is searched, up to the last row.
+         run.drawing.current.layer = 1;
+         drawSlabEdge(run, 6, LineRows - 1 - 300);
+         run.drawing.current.layer = 0;
+         drawHall(run, 4, 16, true);
+         drawFan(run, 60, true);
+         drawSlabEdge(run, 7, LineRows - 1 - run.drawing.lines.count);
+       },
+       0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<RunPtr> runs;
+    runs.push_back(loopRun());
+    runs.push_back(loopRun());
+    runs[1]->loops.forceScans = true;
+    for (auto& run : runs) {
+      run->drawing.stats.registeredFaces = row.registered;
+      if (row.registered == MaxRegisteredFaces) run->drawing.warnings.faceCount = 1;
+      row.draw(*run);
+      findLayerFaces(*run);
+    }
+    EXPECT_TRUE(runs[0]->loops.slabIndexed);
+    expectWhatThePlainScansLeave(runs, 0, row.registered == 0);
+  }
 }
 
 // 230 lines of no length at the square's corner: all at exactly the corner

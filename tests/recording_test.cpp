@@ -99,10 +99,11 @@ TEST_P(Recorded, AgreesWithTheFileAndItsStatistics) {
                         ("zaf_recorded_" + c.name + "_" + std::to_string(getpid()));
   fs::remove_all(work);
   fs::create_directories(work);
-  for (const auto& entry : fs::directory_iterator(c.inputs))
-    if (entry.is_regular_file() && entry.path().extension() != ".wrl" &&
-        entry.path().filename() != "args")
-      fs::copy_file(entry.path(), work / entry.path().filename());
+  fs::copy(c.inputs, work, fs::copy_options::recursive);
+  // An example's folder also holds its arguments and the scene it gave.
+  for (const auto& entry : fs::directory_iterator(work))
+    if (entry.path().extension() == ".wrl" || entry.path().filename() == "args")
+      fs::remove(entry.path());
   std::vector<std::string> args{"zaf_vrml"};
   if (fs::exists(c.args)) {
     std::istringstream lines(readAll(c.args));
@@ -127,7 +128,7 @@ TEST_P(Recorded, AgreesWithTheFileAndItsStatistics) {
 
   // The scene file: with /F given twice, the first name is left empty.
   std::string wrl;
-  for (const auto& entry : fs::directory_iterator(work))
+  for (const auto& entry : fs::recursive_directory_iterator(work))
     if (entry.path().extension() == ".wrl" && fs::file_size(entry.path()) > wrl.size())
       wrl = readAll(entry.path());
   ASSERT_FALSE(wrl.empty());

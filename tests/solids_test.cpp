@@ -270,19 +270,19 @@ TEST(RegisterFace, RecognisesTheSameKeysAndRefusesTooFewVertices) {
   run->work.face.keys[1] = 1;
   run->work.face.keys[2] = 2;
   run->work.face.keys[3] = 3;
-  EXPECT_EQ(registerFace(run->drawing, run->work.face, 2), 0);
+  EXPECT_EQ(registerFace(run->drawing, run->work, 2), 0);
   EXPECT_EQ(stats.registeredFaces, 0);
   EXPECT_EQ(run->drawing.faceSignatures[0], 0.0f);
 
-  EXPECT_EQ(registerFace(run->drawing, run->work.face, 3), 1);
+  EXPECT_EQ(registerFace(run->drawing, run->work, 3), 1);
   EXPECT_EQ(stats.registeredFaces, 1);
   // W1 + 2 W2 + 3 W3 = 5758 + 20226 + 52545.
   EXPECT_EQ(run->drawing.faceSignatures[0], 78529.0f);
-  EXPECT_EQ(registerFace(run->drawing, run->work.face, 3), 0);
+  EXPECT_EQ(registerFace(run->drawing, run->work, 3), 0);
   EXPECT_EQ(stats.registeredFaces, 1);
 
   run->work.face.keys[3] = 4;
-  EXPECT_EQ(registerFace(run->drawing, run->work.face, 3), 1);
+  EXPECT_EQ(registerFace(run->drawing, run->work, 3), 1);
   EXPECT_EQ(stats.registeredFaces, 2);
 }
 
@@ -297,17 +297,17 @@ TEST(RegisterFace, FullRegistryRaisesTheFaceCountWarningForEachNewFace) {
   d.stats.registeredFaces = MaxRegisteredFaces - 1;
 
   run->work.face.keys[3] = 1;
-  EXPECT_EQ(registerFace(run->drawing, run->work.face, 3), 1);
+  EXPECT_EQ(registerFace(run->drawing, run->work, 3), 1);
   EXPECT_EQ(d.stats.registeredFaces, MaxRegisteredFaces);
   EXPECT_EQ(d.warnings.faceCount, 0);
   for (int k = 2; k <= 3; ++k) {
     run->work.face.keys[3] = float(k);
-    EXPECT_EQ(registerFace(run->drawing, run->work.face, 3), 0);
+    EXPECT_EQ(registerFace(run->drawing, run->work, 3), 0);
     EXPECT_EQ(d.stats.registeredFaces, MaxRegisteredFaces);
     EXPECT_EQ(d.warnings.faceCount, k - 1);
   }
   // A registered face is still recognised, without a warning.
   run->work.face.keys[3] = 1;
-  EXPECT_EQ(registerFace(run->drawing, run->work.face, 3), 0);
+  EXPECT_EQ(registerFace(run->drawing, run->work, 3), 0);
   EXPECT_EQ(d.warnings.faceCount, 2);
 }

@@ -16,7 +16,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 "$root/tools/convert-examples.sh" "$converter" "$root/examples" "$work/glb" --gltf
-node "$root/tests/gltf/browser.mjs" --pictures "$work/pictures" "$work"/glb/*/*.glb
+node "$root/tests/gltf/browser.mjs" --pictures "$work/pictures" "$work"/glb/*/zaf_vrml.glb
 for picture in "$work"/pictures/*.png; do
   name=$(basename "$picture" .png)
   cp "$picture" "$root/examples/$name/picture-gltf.png"

@@ -33,7 +33,8 @@ constexpr int CharacterLimit = 30000;  // a text is refused once more are used
 constexpr int CharacterRoom = CharacterLimit + 256;
 constexpr int GroupNameRoom = 20;  // 19 bytes and a terminator
 constexpr int LayerNameRoom = 12;  // 11 bytes and a terminator
-constexpr int FileNameRoom = 120;  // 119 bytes and a terminator
+constexpr int FileNameRoom = 120;  // a /F name: 119 bytes and a terminator
+constexpr int PathRoom = 4096;     // any other file name: as long as the system takes
 constexpr int WeightCount = 100;
 constexpr int FaceSignatureRoom = 4000;
 constexpr int MaxRegisteredFaces = 3999;
@@ -117,7 +118,7 @@ struct RunSettings {
   bool lineRibbons;
   const char* lineEnd;  // "\r\n", or "\r" with /A
   uint8_t colourMap[7];
-  char fileName[FileNameRoom];
+  char fileName[PathRoom];
   const char* version;
 };
 
@@ -227,6 +228,8 @@ constexpr int PieceRoom = PieceLength + 2;  // a piece, and a terminator to spar
 // zero-terminated, so a zero byte read from the file ends its content.
 // Returns the number of characters read, 0 at the end of the file.
 int readPiece(FILE* file, char* piece, int limit);
+// One character of the file read as text, as readPiece reads them; EOF at the end.
+int readCharacter(FILE* file);
 // No real input file is this long; a longer one is read only so far, so that
 // a file that keeps growing cannot keep the run reading. Counted in the
 // characters read as text, a CR LF line end as one.
@@ -235,7 +238,8 @@ constexpr long ConfigurationReadLimit = 1L << 20;
 
 // Reading the host's interchange file (normally "jwc_temp.txt"): 1 when the
 // file was read, 0 when it is missing, empty or not an interchange file. When
-// given, cause receives the reason a file could not be opened, else nullptr.
+// given, cause receives the reason: why the file could not be opened, or
+// that it is empty, holds only "dummy" or does not begin with "hq".
 int readInterchangeFile(DrawingStore& drawing, const char* path, const char** cause = nullptr);
 // Reading the optional material configuration file (normally "zaf_vrml.cfg"):
 // 1 when it was read, 0 when there is none or it cannot be opened. When given,

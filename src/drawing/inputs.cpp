@@ -43,10 +43,6 @@ FILE* openRegularFile(const char* path, const char** cause) {
   return stream;
 }
 
-namespace {
-
-// One character of the file read as text: CR LF is one line feed, a lone CR
-// is an ordinary byte. EOF at the end.
 int readCharacter(FILE* file) {
   int c = getc(file);
   if (c != '\r') return c;
@@ -55,8 +51,6 @@ int readCharacter(FILE* file) {
   if (next != EOF) ungetc(next, file);
   return c;
 }
-
-}  // namespace
 
 int readPiece(FILE* file, char* piece, int limit) {
   int length = 0;

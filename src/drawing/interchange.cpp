@@ -250,6 +250,18 @@ void readLRecord(DrawingStore& drawing, const char* line, float& referenceScale)
   }
 }
 
+// Why a file that opened is no interchange file: nothing in it, the word a
+// complete run leaves in the host's file (a line end after it allowed), or
+// anything else.
+const char* signatureFault(FILE* file, const char* start, int length) {
+  if (length == 0) return "is empty";
+  char rest[8];
+  readPiece(file, rest, 4);
+  bool dummy = length == 2 && strcmp(start, "du") == 0 &&
+               (strcmp(rest, "mmy") == 0 || strcmp(rest, "mmy\n") == 0) && readCharacter(file) == EOF;
+  return dummy ? "holds only 'dummy': it was converted already" : "does not begin with an 'hq' record";
+}
+
 }  // namespace
 
 int readInterchangeFile(DrawingStore& drawing, const char* path, const char** cause) {
@@ -259,7 +271,10 @@ int readInterchangeFile(DrawingStore& drawing, const char* path, const char** ca
   if (file == nullptr) return 0;
   char line[PieceRoom];
   // The file must begin with "hq"; the signature read stops early at a line end.
-  if (readPiece(file, line, 2) != 2 || line[0] != 'h' || line[1] != 'q') {
+  int signature = readPiece(file, line, 2);
+  if (signature != 2 || line[0] != 'h' || line[1] != 'q') {
+    const char* fault = signatureFault(file, line, signature);
+    if (cause != nullptr) *cause = fault;
     fclose(file);
     return 0;
   }

@@ -5,7 +5,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstring>
 
 #include "driver/files.h"
@@ -17,27 +16,11 @@ struct GltfOutput {
   GltfDocument document;
 };
 
-GltfOption readGltfOption(GltfRequest& request, const char* argument) {
-  static const char Option[] = "--gltf";
-  size_t n = strlen(Option);
-  if (strncmp(argument, Option, n) != 0 || (argument[n] != 0 && argument[n] != '=')) return NotGltfOption;
-  request.wanted = true;
-  request.named = argument[n] == '=';
-  request.name[0] = 0;
-  if (!request.named) return GltfOptionRead;
-  const char* name = argument + n + 1;
-  // A name that does not fit, or no name, is refused as /F refuses one.
-  if (strlen(name) >= FileNameRoom || name[0] == 0) {
-    reportReason(argument, strerror(name[0] == 0 ? ENOENT : ENAMETOOLONG));
-    return GltfOptionRefused;
-  }
-  strcpy(request.name, name);
-  return GltfOptionRead;
-}
-
-GltfOutput* startGltfOutput(SceneSinks& sinks) {
+GltfOutput* startGltfOutput(SceneSinks& sinks, const char* vrmlName) {
   auto* output = new GltfOutput;
   openGltfDocument(output->document);
+  const char* slash = strrchr(vrmlName, '/');
+  if (slash != nullptr) output->document.imageFolder.assign(vrmlName, size_t(slash - vrmlName) + 1);
   addSink(sinks, gltfSink(output->document));
   return output;
 }
@@ -54,10 +37,10 @@ bool sparesVrmlFile(const char* path, const char* vrmlName) {
 }
 
 // One file of the output, whole or not at all; never one of the inputs or the VRML file.
-bool writeOutputFile(const GltfFile& file, const char* vrmlName) {
+bool writeOutputFile(const GltfFile& file, const Run& run) {
   const char* path = file.path.c_str();
-  if (!outputSparesInputs(path, InterchangeFileName, ConfigurationFileName) ||
-      !sparesVrmlFile(path, vrmlName))
+  if (!outputSparesInputs(path, run.interchangeName, run.configName) ||
+      !sparesVrmlFile(path, run.drawing.settings.fileName))
     return false;
   OutputFile output;
   if (!openOutputFile(output, path)) return false;
@@ -72,11 +55,11 @@ void dropGltfOutput(GltfOutput* output) {
   delete output;
 }
 
-bool finishGltfOutput(GltfOutput* output, const char* name, const char* vrmlName) {
-  std::string path = name != nullptr ? name : gltfNameFor(vrmlName);
+bool finishGltfOutput(GltfOutput* output, const Run& run) {
+  std::string path = run.gltf.named ? run.gltf.name : gltfNameFor(run.drawing.settings.fileName);
   std::vector<GltfFile> files;
   bool written = gltfFiles(output->document, path.c_str(), files);
   dropGltfOutput(output);
-  for (const GltfFile& file : files) written = written && writeOutputFile(file, vrmlName);
+  for (const GltfFile& file : files) written = written && writeOutputFile(file, run);
   return written;
 }

@@ -4,18 +4,13 @@
 
 struct SceneSinks;
 struct GltfOutput;
-struct GltfRequest;
+struct Run;
 
-enum GltfOption : int { NotGltfOption, GltfOptionRead, GltfOptionRefused };
-
-// "--gltf" or "--gltf=FILE" into the request; refused, with the reason on
-// standard error, when FILE is empty or too long.
-GltfOption readGltfOption(GltfRequest& request, const char* argument);
-// A new document, listening among the sinks.
-GltfOutput* startGltfOutput(SceneSinks& sinks);
-// Writes the file to name, or, when name is nullptr, beside the VRML file named
-// vrmlName; frees the document. False, with the reason on standard error, when
-// a file could not be written.
-bool finishGltfOutput(GltfOutput* output, const char* name, const char* vrmlName);
+// A new document for the VRML file of the given name, listening among the sinks.
+GltfOutput* startGltfOutput(SceneSinks& sinks, const char* vrmlName);
+// Writes the file that the run's --gltf names, or the one named like its VRML
+// file, and frees the document. False, with the reason on standard error,
+// when a file could not be written.
+bool finishGltfOutput(GltfOutput* output, const Run& run);
 // Frees the document without writing it.
 void dropGltfOutput(GltfOutput* output);

@@ -5,7 +5,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstring>
 
 #include "driver/files.h"
@@ -19,31 +18,12 @@ struct HtmlOutput {
   HtmlFacts facts;
 };
 
-HtmlOption readHtmlOption(HtmlRequest& request, const char* argument) {
-  static const char Option[] = "--html";
-  size_t n = strlen(Option);
-  if (strncmp(argument, Option, n) != 0 || (argument[n] != 0 && argument[n] != '=')) return NotHtmlOption;
-  if (!htmlViewerBuilt()) {
-    reportReason(argument, HtmlViewerMissing);
-    return HtmlOptionRefused;
-  }
-  request.wanted = true;
-  request.named = argument[n] == '=';
-  request.name[0] = 0;
-  if (!request.named) return HtmlOptionRead;
-  const char* name = argument + n + 1;
-  // A name that does not fit, or no name, is refused as /F refuses one.
-  if (strlen(name) >= FileNameRoom || name[0] == 0) {
-    reportReason(argument, strerror(name[0] == 0 ? ENOENT : ENAMETOOLONG));
-    return HtmlOptionRefused;
-  }
-  strcpy(request.name, name);
-  return HtmlOptionRead;
-}
-
-HtmlOutput* startHtmlOutput(SceneSinks& sinks) {
+HtmlOutput* startHtmlOutput(SceneSinks& sinks, const char* vrmlName) {
   auto* output = new HtmlOutput;
   openGltfDocument(output->document);
+  // Texture images are found beside the VRML file, as its own texture names are.
+  const char* slash = strrchr(vrmlName, '/');
+  if (slash != nullptr) output->document.imageFolder.assign(vrmlName, size_t(slash - vrmlName) + 1);
   addSink(sinks, gltfSink(output->document));
   addSink(sinks, htmlFactsSink(output->facts));
   return output;
@@ -67,8 +47,9 @@ bool sparesVrmlFile(const char* path, const char* vrmlName) {
 
 }  // namespace
 
-bool finishHtmlOutput(HtmlOutput* output, const char* name, const char* vrmlName) {
-  std::string path = name != nullptr ? name : htmlNameFor(vrmlName);
+bool finishHtmlOutput(HtmlOutput* output, const Run& run) {
+  const char* vrmlName = run.drawing.settings.fileName;
+  std::string path = run.html.named ? run.html.name : htmlNameFor(vrmlName);
   output->facts.title = htmlTitleFor(vrmlName);
   // The page embeds the binary form, whatever form a --gltf file takes.
   std::vector<GltfFile> files;
@@ -79,7 +60,7 @@ bool finishHtmlOutput(HtmlOutput* output, const char* name, const char* vrmlName
     reportReason(path.c_str(), "the page could not be made");
     return false;
   }
-  if (!outputSparesInputs(path.c_str(), InterchangeFileName, ConfigurationFileName) ||
+  if (!outputSparesInputs(path.c_str(), run.interchangeName, run.configName) ||
       !sparesVrmlFile(path.c_str(), vrmlName))
     return false;
   OutputFile file;

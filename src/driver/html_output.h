@@ -5,18 +5,13 @@
 
 struct SceneSinks;
 struct HtmlOutput;
-struct HtmlRequest;
+struct Run;
 
-enum HtmlOption : int { NotHtmlOption, HtmlOptionRead, HtmlOptionRefused };
-
-// "--html" or "--html=FILE" into the request; refused, with the reason on
-// standard error, when FILE is empty or too long, or when this build has no viewer.
-HtmlOption readHtmlOption(HtmlRequest& request, const char* argument);
-// A new document and facts, listening among the sinks.
-HtmlOutput* startHtmlOutput(SceneSinks& sinks);
-// Writes the page to name, or, when name is nullptr, beside the VRML file named
-// vrmlName; frees the output. False, with the reason on standard error, when
+// A new document and facts for the VRML file of the given name, listening among the sinks.
+HtmlOutput* startHtmlOutput(SceneSinks& sinks, const char* vrmlName);
+// Writes the page that the run's --html names, or the one named like its VRML
+// file, and frees the output. False, with the reason on standard error, when
 // the page could not be written.
-bool finishHtmlOutput(HtmlOutput* output, const char* name, const char* vrmlName);
+bool finishHtmlOutput(HtmlOutput* output, const Run& run);
 // Frees the output without writing the page.
 void dropHtmlOutput(HtmlOutput* output);

@@ -1,11 +1,13 @@
 // The run sequence: prepare the store, read the options, the configuration and
 // the interchange file, centre the drawing, then write the document in two
 // passes over groups and layers, end the status line, leave "dummy" for the
-// host and report the file as created.
+// host (not in the file mode) and report the file as created.
 #include "driver/run.h"
 
+#include <cerrno>
 #include <cstring>
 
+#include "driver/command_line.h"
 #include "driver/console.h"
 #include "driver/files.h"
 #include "driver/gltf_output.h"
@@ -20,6 +22,7 @@ void progressShown(void* user, float percent) { showProgress(*static_cast<Run*>(
 }  // namespace
 
 void resetRun(Run& run) {
+  forgetConsoleLine(run);
   resetSettings(run.drawing);
   resetTables(run.drawing);
   strcpy(run.drawing.settings.fileName, "zaf_vrml.wrl");
@@ -32,6 +35,12 @@ void resetRun(Run& run) {
   run.loops = LoopFinder{};
   run.loops.budget = FaceSearchBudget;
   run.console = stdout;
+  run.consoleStyle = ConsoleStyle::Host;
+  run.status = StatusLine{false, -1, -1, 0.0f, {}};
+  run.fileMode = false;
+  run.configNamed = false;
+  strcpy(run.interchangeName, InterchangeFileName);
+  strcpy(run.configName, ConfigurationFileName);
   run.gltf = GltfRequest{false, false, {0}};
   run.html = HtmlRequest{false, false, {0}};
 }
@@ -94,13 +103,25 @@ void writeGroups(Run& run) {
 }
 
 // The interchange file, or the reason it cannot be used: fatal error 3.
-bool readDrawing(DrawingStore& d) {
+bool readDrawing(Run& run) {
+  DrawingStore& d = run.drawing;
   const char* cause = nullptr;
-  if (readInterchangeFile(d, InterchangeFileName, &cause) == 0) {
-    if (cause != nullptr) reportReason(InterchangeFileName, cause);
+  if (readInterchangeFile(d, run.interchangeName, &cause) == 0) {
+    reportReason(run.interchangeName, cause);
     return false;
   }
-  return d.lines.count != 0 || d.circles.count != 0 || d.texts.count != 0;
+  if (d.lines.count != 0 || d.circles.count != 0 || d.texts.count != 0) return true;
+  reportReason(run.interchangeName, "holds no line, circle or text");
+  return false;
+}
+
+// The material file: a missing one is no error, unless --config named it.
+bool readMaterials(Run& run) {
+  const char* cause = nullptr;
+  if (readConfigurationFile(run.drawing, run.configName, &cause) != 0) return true;
+  if (cause == nullptr && run.configNamed) cause = strerror(ENOENT);
+  if (cause != nullptr) reportReason(run.configName, cause);
+  return !run.configNamed;
 }
 
 void writeScene(Run& run) {
@@ -120,22 +141,16 @@ void writeScene(Run& run) {
 
 int convert(Run& run, int argc, const char* const* argv) {
   DrawingStore& d = run.drawing;
-  for (int i = 1; i < argc; ++i) {
-    GltfOption gltf = readGltfOption(run.gltf, argv[i]);
-    HtmlOption html = gltf == NotGltfOption ? readHtmlOption(run.html, argv[i]) : NotHtmlOption;
-    if (gltf == GltfOptionRefused || html == HtmlOptionRefused ||
-        (gltf == NotGltfOption && html == NotHtmlOption && !applyOption(run, argv[i])))
-      return fatalError(run, 1);
-  }
+  if (!applyArguments(run, argc, argv)) return fatalError(run, 1);
   // Whatever its name, the output never replaces an input.
-  if (!outputSparesInputs(d.settings.fileName, InterchangeFileName, ConfigurationFileName))
+  if (!outputSparesInputs(d.settings.fileName, run.interchangeName, run.configName))
     return fatalError(run, 1);
-  const char* cause = nullptr;
-  readConfigurationFile(d, ConfigurationFileName, &cause);
-  if (cause != nullptr) reportReason(ConfigurationFileName, cause);
+  // Materials named on the command line that cannot be read end the run; no
+  // console message is about them.
+  if (!readMaterials(run)) return fatalError(run, 0);
   d.stats = Statistics{};
   fillSignatureWeights(d);
-  if (!readDrawing(d)) return fatalError(run, 3);
+  if (!readDrawing(run)) return fatalError(run, 3);
   computeGroupLevels(d);
   prepareDrawing(d);
   showStatusLine(run);
@@ -145,9 +160,9 @@ int convert(Run& run, int argc, const char* const* argv) {
   OutputFile output;
   if (!openOutputFile(output, d.settings.fileName)) return fatalError(run, 1);
   // The glTF file hears the same scene, and is written after the VRML file.
-  GltfOutput* gltf = run.gltf.wanted ? startGltfOutput(run.scene.sinks) : nullptr;
+  GltfOutput* gltf = run.gltf.wanted ? startGltfOutput(run.scene.sinks, d.settings.fileName) : nullptr;
   // So does the walk-through page, written after them both.
-  HtmlOutput* html = run.html.wanted ? startHtmlOutput(run.scene.sinks) : nullptr;
+  HtmlOutput* html = run.html.wanted ? startHtmlOutput(run.scene.sinks, d.settings.fileName) : nullptr;
   run.writer.out = output.stream;
   writeScene(run);
   run.writer.out = nullptr;
@@ -156,20 +171,18 @@ int convert(Run& run, int argc, const char* const* argv) {
     if (html != nullptr) dropHtmlOutput(html);
     return fatalError(run, 1);
   }
-  if (gltf != nullptr &&
-      !finishGltfOutput(gltf, run.gltf.named ? run.gltf.name : nullptr, d.settings.fileName)) {
+  if (gltf != nullptr && !finishGltfOutput(gltf, run)) {
     if (html != nullptr) dropHtmlOutput(html);
     return fatalError(run, 1);
   }
-  if (html != nullptr &&
-      !finishHtmlOutput(html, run.html.named ? run.html.name : nullptr, d.settings.fileName))
-    return fatalError(run, 1);
+  if (html != nullptr && !finishHtmlOutput(html, run)) return fatalError(run, 1);
 
   endStatusLine(run);
   showWarnings(run);
   // The host's file is overwritten before the file is reported as created, so
   // that an overwrite that fails (a read-only file) ends with its error alone.
-  if (!replaceFileContents(InterchangeFileName, "dummy")) return fatalError(run, 1);
+  // The file mode never writes its input.
+  if (!run.fileMode && !replaceFileContents(run.interchangeName, "dummy")) return fatalError(run, 1);
   showCompletion(run, d.settings.fileName);
   fflush(run.console);
   return 0;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "drawing/drawing.h"
+#include "driver/console.h"
 #include "faces/faces.h"
 #include "scene/build.h"
 #include "shapes/shapes.h"
@@ -13,13 +14,13 @@
 // The glTF file asked for with --gltf: named like the VRML file unless named.
 struct GltfRequest {
   bool wanted, named;
-  char name[FileNameRoom];
+  char name[PathRoom];
 };
 
 // The walk-through page asked for with --html: named like the VRML file unless named.
 struct HtmlRequest {
   bool wanted, named;
-  char name[FileNameRoom];
+  char name[PathRoom];
 };
 
 struct Run {
@@ -30,6 +31,14 @@ struct Run {
   FaceWork work;
   LoopFinder loops;
   FILE* console;
+  ConsoleStyle consoleStyle;
+  StatusLine status;
+  // The file mode: an interchange file named on the command line, which the
+  // run only reads. Otherwise the host's jwc_temp.txt, which ends as "dummy".
+  bool fileMode;
+  char interchangeName[PathRoom];
+  char configName[PathRoom];
+  bool configNamed;  // by --config: then it must be there
   GltfRequest gltf;
   HtmlRequest html;
 };
@@ -49,9 +58,12 @@ inline LayerBuild layerBuild(Run& run) {
 inline LoopSearch loopSearch(Run& run) {
   return LoopSearch{run.drawing, run.loops, run.work, run.scene};
 }
-// One command-line argument; false, with the reason on standard error, when
-// the run must end with fatal error 1 (an /F name that cannot be used).
+// One slash argument, as the host passes it; false, with the reason on
+// standard error, when the run must end with fatal error 1 (an /F name that
+// cannot be used).
 bool applyOption(Run& run, const char* argument);
+// A slash option's letter (either case) and what follows it; as applyOption.
+bool applyOptionLetter(Run& run, char letter, const char* rest);
 // The whole conversion; returns the exit status, 0 after a complete run,
 // 1 after a fatal error. SIGINT, SIGTERM and SIGHUP during it leave the files
 // as they were before it.

@@ -14,11 +14,21 @@ struct FacePlane {
   float a, b, c, d;
 };
 
+// A hash of the face registry's signatures beside its table, so that a face is
+// judged new or known without comparing it with every registered face.
+constexpr int SignatureBuckets = 8192;  // a power of two above FaceSignatureRoom
+struct SignatureIndex {
+  int hashedCount;                        // table entries 0 to hashedCount - 1 are in it
+  int16_t entry[SignatureBuckets];        // table index + 1, 0 for an empty bucket
+};
+
 // The face being prepared, and the plane of the last face that computed one:
-// a face without a plane of its own is mapped by it.
+// a face without a plane of its own is mapped by it; and the index of the
+// face registry, which the solids and the loop finder both offer faces to.
 struct FaceWork {
   SceneFace face;
   FacePlane plane;
+  SignatureIndex signatures;
 };
 
 enum Projection : int { ProjectXY = 0, ProjectXZ = 1, ProjectYZ = 2 };
@@ -38,17 +48,19 @@ void emitFace(FaceWork& work, DrawingStore& drawing, Scene& scene, int colour);
 
 // The face registry: true when the face of n vertices described by the face's
 // keys is new and now registered.
-bool registerFace(DrawingStore& drawing, const SceneFace& face, int n);
+bool registerFace(DrawingStore& drawing, FaceWork& work, int n);
 
 constexpr int CandidateRoom = 150;
 constexpr int MaxCandidates = 149;  // slots ever filled, slot 0 included
 constexpr int ContinuationRoom = 10;
 constexpr int ContinuationsTakingPart = 9;  // the 10th entry collects the rest and is never chosen
 constexpr int MaxWalkSteps = 99;
-// Work units (lines, endpoints and slots visited) the face search may spend in
-// one run: about five seconds here, and forty times what the largest plans and
-// grids of the benchmark need.
-constexpr int64_t FaceSearchBudget = 1000000000;
+// Work units the face search may spend in one run: a seed pair tried, a line,
+// endpoint, slot or link visited, a look at the slab index (SlabTestWork).
+// A unit takes 2 to 3.5 ns here (Release build), so the budget is seven to ten
+// seconds: twice what the slowest benchmark drawing needs and ten times what
+// the others need, but for the fan of 1500 sloped lines (eight times).
+constexpr int64_t FaceSearchBudget = 3000000000;
 // A walk that has not closed after this many steps repeats a state and never closes.
 constexpr int WalkBound = 600;
 constexpr int EndpointRoom = 2 * LineRows;  // endpoint e of line k is entry 2k + e
@@ -56,6 +68,40 @@ constexpr int EndpointBuckets = 16384;
 // Room for the endpoints that meet each endpoint of a layer; a layer with more
 // meetings than this is searched without the table.
 constexpr int MeetingRoom = 16 * EndpointRoom;
+
+// The slab index groups the layer's lines, in table order, into leaves of
+// SlabLeafLines lines and those into nodes of SlabBranching leaves, and those
+// again; each keeps the bounds of its lines' start points and end points.
+constexpr int SlabLeafShift = 2;    // leaves of 4 lines
+constexpr int SlabBranchShift = 2;  // nodes of 4 leaves or nodes
+constexpr int SlabLeafLines = 1 << SlabLeafShift;
+constexpr int SlabBranching = 1 << SlabBranchShift;
+constexpr int SlabLevels = 4;
+constexpr int SlabLeafRoom = LineRows / SlabLeafLines + 1;
+// Work units of one look at a leaf or node: it takes about as long as ten
+// lines, endpoints or slots visited.
+constexpr int SlabTestWork = 10;
+
+// Bounds of the start points and of the end points of a run of lines.
+struct SlabBounds {
+  float low[2][3], high[2][3];  // [start or end][x, y or z]
+};
+
+// The same bounds as centres and half widths, and the largest magnitude of
+// each coordinate, as the slab test reads them.
+struct SlabBox {
+  double centre[2][3], half[2][3], reach[2][3];
+};
+
+// Where the lines of a leaf or node can lie against the seed plane's slab.
+enum SlabSide : int { SlabOutside = 0, SlabMixed = 1, SlabInside = 2 };
+
+// A seed plane prepared for the slab index.
+struct SlabQuery {
+  double a, b, c, d;
+  double reach;  // t times the normal's length: the slab as the plain test sees it
+  double size[3];  // |a|, |b|, |c|
+};
 
 // One way on from the current vertex of a walk.
 struct Continuation {
@@ -70,6 +116,7 @@ struct SlotLink {
   int16_t slot;
   uint8_t ends;  // bit 0: its start point matches, bit 1: its end point matches
 };
+
 
 // Working storage of the loop finder; the seed-line counter runs over the whole run.
 // Everything after the counter only makes the search fast: the lines of the layer
@@ -110,6 +157,20 @@ struct LoopFinder {
   int ownerLinkStart[EndpointRoom];
   int16_t ownerLinkCount[EndpointRoom];
 
+  // The slab index of the layer (see SlabBounds); the plain slab test decides
+  // for every line of a leaf that is neither wholly inside nor wholly outside.
+  bool slabIndexed;
+  SlabBounds slabNode[SlabLevels][SlabLeafRoom];
+  SlabBox slabBox[SlabLevels][SlabLeafRoom];
+  // The last CandidateList gathered through the slab index: its first line,
+  // whether all the lines it looked at lay in leaves wholly inside the slab
+  // and the bounds of those leaves, the registered face count and projection.
+  int gatheredFirst;  // -1 for none
+  bool gatheredInside;
+  int gatheredFaces;
+  int gatheredProjection;
+  SlabBounds gatheredBounds;  // bounds of the leaves it looked at, while inside
+
   // The CandidateList of the seed plane being peeled.
   int16_t slotOf[LineRows];  // slot of a line, -1 for none
   uint8_t endsSeen[CandidateRoom];
@@ -146,8 +207,8 @@ bool startMatches(const LoopSearch& search, int k, float x, float y, float z);
 bool endMatches(const LoopSearch& search, int k, float x, float y, float z);
 double directionAngle(int projection, float fromX, float fromY, float fromZ, float toX, float toY,
                       float toZ);
-void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int colour, float a, float b,
-                       float c, float d);
+void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int colour, float a,
+                       float b, float c, float d);
 void pruneOpenEnds(LoopSearch& search, int& active, int filled);
 void findLowestVertex(LoopSearch& search, int filled, float& x, float& y, float& z);
 int traceFace(LoopSearch& search, int& active, int filled, float x, float y, float z);
@@ -155,6 +216,14 @@ int traceFace(LoopSearch& search, int& active, int filled, float x, float y, flo
 // The loop finder's indexes (for one layer, and for one CandidateList).
 void indexLayerLines(LoopSearch& search);
 int findSecondLines(LoopSearch& search, int first);
+SlabQuery slabQuery(float a, float b, float c, float d, double norm, double t);
+// From layer position n: the first position at or after it whose leaf may hold
+// a line of the slab, its side, and in end the end of that leaf.
+int nextSlabLeaf(LoopFinder& f, const SlabQuery& q, int n, int& end, int& side);
+// True when the bounds lie wholly inside the slab.
+bool slabHolds(LoopFinder& f, const SlabQuery& q, const SlabBounds& bounds);
+// Bounds that hold the leaf at layer position n as well (with first: only it).
+void widenByLeaf(LoopFinder& f, SlabBounds& bounds, int n, bool first);
 // Records which slots meet at each endpoint; call after the CandidateList is filled.
 void linkCandidates(LoopSearch& search, int filled);
 // The EndDegree counters of the filled slots, from the links, once for a CandidateList.
@@ -162,11 +231,23 @@ void countEndDegrees(LoopFinder& f, int filled);
 // Takes a slot out of the CandidateList; the slots meeting its endpoints no
 // longer count it there.
 void dropSlot(LoopFinder& f, int slot);
+// The endpoint whose links a walk from start follows first: the one
+// findLowestVertex chose, when it is still there; -1 for the plain scan.
+int startingEndpoint(const LoopSearch& search, const Point3& start);
+// The endpoint whose links the walk follows from the vertex it steps to; -1 for the plain scan.
+inline int endpointToFollow(const LoopFinder& f, int endpoint) {
+  return f.forceScans ? -1 : endpoint;
+}
 
-// Exact shortcuts: they skip only work whose outcome is already known.
+// Exact shortcuts: they skip only work whose outcome is already known, and
+// none is taken while the plain scans are forced.
 // The face registry is full and has said so: every face offered is rejected.
-bool registryRejectsAll(const DrawingStore& drawing);
+bool registryRejectsAll(const LoopSearch& search);
 // Besides, the edge-count warning is raised: no walk can change what shows.
-bool nothingLeftToFind(const DrawingStore& drawing);
-// The CandidateList just gathered would only repeat the last seed pair's walks.
-bool repeatsLastWalks(LoopSearch& search, int filled);
+bool nothingLeftToFind(const LoopSearch& search);
+// The CandidateList just gathered is too small to walk, or its walks would
+// only repeat the last seed pair's.
+bool walksCanBeSkipped(LoopSearch& search, int filled);
+// Continuations beyond those that take part need not be looked at.
+// A 10th or later continuation would go into the entry that is never chosen.
+inline bool laterContinuationsCanBeSkipped(const LoopFinder& f) { return !f.forceScans; }

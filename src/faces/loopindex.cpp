@@ -3,6 +3,7 @@
 // each endpoint. They return exactly what a scan over every line would find.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "faces/faces.h"
 
@@ -44,6 +45,7 @@ float endY(const LineTable& lines, int k, int end) { return end == 0 ? lines.y1[
 float endZ(const LineTable& lines, int k, int end) { return end == 0 ? lines.z1[k] : lines.z2[k]; }
 
 void listMeetings(LoopSearch& search);
+void indexSlabs(LoopSearch& search);
 
 }  // namespace
 
@@ -61,6 +63,7 @@ void indexLayerLines(LoopSearch& search) {
   f.linkedCount = -1;
   for (int16_t& s : f.slotOf) s = -1;
   for (int& m : f.pairMark) m = -1;
+  indexSlabs(search);
 
   double tolerance = d.extents.tolerance;
   double reach = tolerance * IndexReach;
@@ -125,7 +128,8 @@ void listMeetings(LoopSearch& search) {
       f.meetingStart[e] = used;
       for (int m = 0; m < found; ++m) {
         int other = f.nearby[m] / 2, itsEnd = f.nearby[m] % 2;
-        bool meets = itsEnd == 0 ? startMatches(search, other, x, y, z) : endMatches(search, other, x, y, z);
+        bool meets = itsEnd == 0 ? startMatches(search, other, x, y, z)
+                                 : endMatches(search, other, x, y, z);
         if (!meets) continue;
         if (used == MeetingRoom) return;
         f.meeting[used++] = f.nearby[m];
@@ -138,6 +142,146 @@ void listMeetings(LoopSearch& search) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lines per leaf or node at each level of the slab index: 2 to this power.
+constexpr int slabShift(int level) { return SlabLeafShift + level * SlabBranchShift; }
+constexpr int slabSpan(int level) { return 1 << slabShift(level); }
+
+void widen(SlabBounds& box, const SlabBounds& part) {
+  for (int e = 0; e < 2; ++e)
+    for (int i = 0; i < 3; ++i) {
+      box.low[e][i] = std::min(box.low[e][i], part.low[e][i]);
+      box.high[e][i] = std::max(box.high[e][i], part.high[e][i]);
+    }
+}
+
+SlabBox boxOf(const SlabBounds& bounds) {
+  SlabBox box;
+  for (int e = 0; e < 2; ++e)
+    for (int i = 0; i < 3; ++i) {
+      double low = bounds.low[e][i], high = bounds.high[e][i];
+      box.centre[e][i] = 0.5 * (low + high);
+      box.half[e][i] = 0.5 * (high - low);
+      box.reach[e][i] = std::max(fabs(low), fabs(high));
+    }
+  return box;
+}
+
+// Bounds of every leaf and node over the layer's lines; a layer with a
+// coordinate that is not finite is left to the plain test.
+void indexSlabs(LoopSearch& search) {
+  const LineTable& lines = search.drawing.lines;
+  LoopFinder& f = search.loops;
+  f.slabIndexed = false;
+  f.gatheredFirst = -1;
+  if (f.forceScans) return;
+  const int count = f.layerLineCount;
+  for (int n = 0; n < count; ++n) {
+    int k = f.layerLine[n];
+    for (int end = 0; end < 2; ++end)
+      if (!std::isfinite(endX(lines, k, end)) || !std::isfinite(endY(lines, k, end)) ||
+          !std::isfinite(endZ(lines, k, end)))
+        return;
+  }
+  const float huge = std::numeric_limits<float>::infinity();
+  const SlabBounds empty = {{{huge, huge, huge}, {huge, huge, huge}},
+                            {{-huge, -huge, -huge}, {-huge, -huge, -huge}}};
+  for (int level = 0; level < SlabLevels; ++level) {
+    int nodes = (count + slabSpan(level) - 1) / slabSpan(level);
+    for (int i = 0; i < nodes; ++i) {
+      SlabBounds& box = f.slabNode[level][i];
+      box = empty;
+      if (level == 0) {
+        for (int n = i * SlabLeafLines; n < std::min(count, (i + 1) * SlabLeafLines); ++n) {
+          int k = f.layerLine[n];
+          for (int end = 0; end < 2; ++end) {
+            const float v[3] = {endX(lines, k, end), endY(lines, k, end), endZ(lines, k, end)};
+            for (int c = 0; c < 3; ++c) {
+              box.low[end][c] = std::min(box.low[end][c], v[c]);
+              box.high[end][c] = std::max(box.high[end][c], v[c]);
+            }
+          }
+        }
+      } else {
+        int below = (count + slabSpan(level - 1) - 1) / slabSpan(level - 1);
+        for (int j = i * SlabBranching; j < std::min(below, (i + 1) * SlabBranching); ++j)
+          widen(box, f.slabNode[level - 1][j]);
+      }
+      f.slabBox[level][i] = boxOf(box);
+    }
+  }
+  f.slabIndexed = true;
+}
+
+// The plain test takes a point when (a x + b y + c z + d) / norm, computed in
+// double, lies within t of 0. Over a box the exact numerator lies within the
+// half spread of its value at the centre; the centre, the half widths and the
+// plain test err by a few units in the last place of the largest term, far
+// less than the margin, so a box judged wholly outside (inside) holds no
+// point the plain test takes (rejects). End points first: the lines of a
+// crowded layer often start at one point.
+int slabSide(const SlabBox& box, const SlabQuery& q) {
+  const double k[3] = {q.a, q.b, q.c};
+  int side = SlabInside;
+  for (int e = 1; e >= 0; --e) {
+    double middle = q.d, spread = 0.0, size = fabs(q.d);
+    for (int i = 0; i < 3; ++i) {
+      middle += k[i] * box.centre[e][i];
+      spread += q.size[i] * box.half[e][i];
+      size += q.size[i] * box.reach[e][i];
+    }
+    double margin = 1e-12 * (size + fabs(q.reach)) + spread * 1e-15;
+    double low = middle - spread - margin, high = middle + spread + margin;
+    if (low > q.reach || high < -q.reach) return SlabOutside;
+    if (!(low >= -q.reach && high <= q.reach)) side = SlabMixed;
+  }
+  return side;
+}
+
+}  // namespace
+
+SlabQuery slabQuery(float a, float b, float c, float d, double norm, double t) {
+  return {a, b, c, d, t * norm, {fabs(double(a)), fabs(double(b)), fabs(double(c))}};
+}
+
+int nextSlabLeaf(LoopFinder& f, const SlabQuery& q, int n, int& end, int& side) {
+  const int count = f.layerLineCount;
+  while (n < count) {
+    bool skipped = false;
+    for (int level = SlabLevels - 1; level >= 0 && !skipped; --level) {
+      int shift = slabShift(level);
+      // A leaf is looked at from inside too; a higher node only from its start.
+      if (level > 0 && (n & ((1 << shift) - 1)) != 0) continue;
+      f.work += SlabTestWork;
+      side = slabSide(f.slabBox[level][n >> shift], q);
+      end = std::min(count, ((n >> shift) + 1) << shift);
+      if (side == SlabOutside) {
+        n = end;
+        skipped = true;
+      } else if (side == SlabInside || level == 0) {
+        return n;
+      }
+    }
+  }
+  end = count;
+  side = SlabOutside;
+  return count;
+}
+
+bool slabHolds(LoopFinder& f, const SlabQuery& q, const SlabBounds& bounds) {
+  f.work += SlabTestWork;
+  return slabSide(boxOf(bounds), q) == SlabInside;
+}
+
+void widenByLeaf(LoopFinder& f, SlabBounds& bounds, int n, bool first) {
+  const SlabBounds& leaf = f.slabNode[0][n / SlabLeafLines];
+  if (first)
+    bounds = leaf;
+  else
+    widen(bounds, leaf);
+}
 
 int findSecondLines(LoopSearch& search, int first) {
   const DrawingStore& d = search.drawing;
@@ -225,7 +369,8 @@ void linkByComparing(LoopSearch& search, int filled, bool indexed) {
         for (int q = 0; q < filled; ++q) {
           int m = f.candidate[q];
           if (m < 0) continue;
-          int ends = (startMatches(search, m, x, y, z) ? 1 : 0) | (endMatches(search, m, x, y, z) ? 2 : 0);
+          int ends = (startMatches(search, m, x, y, z) ? 1 : 0) |
+                     (endMatches(search, m, x, y, z) ? 2 : 0);
           if (ends != 0) f.link[used++] = {static_cast<int16_t>(q), static_cast<uint8_t>(ends)};
         }
       } else {
@@ -235,7 +380,8 @@ void linkByComparing(LoopSearch& search, int filled, bool indexed) {
           int m = f.nearby[n] / 2, itsEnd = f.nearby[n] % 2;
           int q = f.slotOf[m];
           if (q < 0) continue;
-          bool meets = itsEnd == 0 ? startMatches(search, m, x, y, z) : endMatches(search, m, x, y, z);
+          bool meets = itsEnd == 0 ? startMatches(search, m, x, y, z)
+                                   : endMatches(search, m, x, y, z);
           if (!meets) continue;
           if (f.endsSeen[q] == 0) f.touched[seen++] = static_cast<int16_t>(q);
           f.endsSeen[q] = static_cast<uint8_t>(f.endsSeen[q] | (1 << itsEnd));
@@ -287,6 +433,8 @@ void linkCandidates(LoopSearch& search, int filled) {
     linkFromMeetings(f, filled);
   else
     linkByComparing(search, filled, indexed);
+  f.work += filled;
+  for (int p = 0; p < filled; ++p) f.work += f.linkCount[p][0] + f.linkCount[p][1];
   if (indexed)
     for (int p = 0; p < filled; ++p)
       if (f.candidate[p] >= 0) f.slotOf[f.candidate[p]] = -1;
@@ -335,4 +483,16 @@ void countEndDegrees(LoopFinder& f, int filled) {
     }
   }
   f.degreesCounted = true;
+}
+
+int startingEndpoint(const LoopSearch& search, const Point3& start) {
+  const LoopFinder& f = search.loops;
+  if (f.forceScans || f.startEndpoint < 0) return -1;
+  int k = f.candidate[f.startEndpoint / 2];
+  if (k < 0) return -1;
+  const LineTable& lines = search.drawing.lines;
+  const int end = f.startEndpoint % 2;
+  bool at = endX(lines, k, end) == start.x && endY(lines, k, end) == start.y &&
+            endZ(lines, k, end) == start.z;
+  return at ? f.startEndpoint : -1;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "faces/faces.h"
+#include "faces/gathering.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void trySeedPair(LoopSearch& search, int i, int j) {
       coordinatesEqual(d, nz, 0.0f))
     return;
   computeFacePlane(search.work.plane, p3, p1, p2);
-  if (!search.loops.forceScans && nothingLeftToFind(d)) return;
+  if (nothingLeftToFind(search)) return;
   const FacePlane plane = search.work.plane;
   collectPlaneLines(search, i, j, lines.layer[i], lines.colour[i], plane.a, plane.b, plane.c,
                     plane.d);
@@ -57,7 +58,7 @@ int closeWalk(LoopSearch& search, int steps, int taken, int colour) {
   LoopFinder& f = search.loops;
   // A full registry that has said so rejects every face, and asking it again
   // changes nothing that shows.
-  bool accepted = !(!f.forceScans && registryRejectsAll(d)) && registerFace(d, search.work.face, steps);
+  bool accepted = !registryRejectsAll(search) && registerFace(d, search.work, steps);
   if (taken > MaxWalkSteps) d.warnings.edgeCount = 1;
   for (int e = 1; e <= steps; ++e) {
     int slot = f.edgeList[e];
@@ -119,6 +120,7 @@ void findLayerFaces(LoopSearch& search) {
       // search far more than any drawing needs; past the budget the run goes
       // on without further faces and says so.
       searching = f.work < f.budget;
+      ++f.work;
       if (searching)
         trySeedPair(search, i, f.pairLine[s]);
       else
@@ -130,8 +132,8 @@ void findLayerFaces(LoopSearch& search) {
   f.meetingsIndexed = false;
 }
 
-void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int colour, float a, float b,
-                       float c, float d) {
+void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int colour, float a,
+                       float b, float c, float d) {
   DrawingStore& ds = search.drawing;
   const LineTable& lines = ds.lines;
   LoopFinder& f = search.loops;
@@ -148,38 +150,26 @@ void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int
   f.candidate[0] = static_cast<int16_t>(first);
   int filled = 1;
   int firstFace = lines.faceNumber[first], secondFace = lines.faceNumber[second];
-  auto consider = [&](int k) {
+  // inSlab: the slab index found the line's leaf wholly inside the slab.
+  auto consider = [&](int k, bool inside = false) {
     if (lines.group[k] != ds.current.group || lines.layer[k] != layer ||
         lines.colour[k] != colour || lines.lineType[k] != 1)
       return;
     int face = lines.faceNumber[k];
     if (face != -1 && face == firstFace) return;
     if (face != -1 && face == secondFace && k != second) return;
-    if (!inSlab(lines.x1[k], lines.y1[k], lines.z1[k]) ||
-        !inSlab(lines.x2[k], lines.y2[k], lines.z2[k]))
+    if (!inside && (!inSlab(lines.x1[k], lines.y1[k], lines.z1[k]) ||
+                    !inSlab(lines.x2[k], lines.y2[k], lines.z2[k])))
       return;
     f.candidate[filled++] = static_cast<int16_t>(k);
   };
-  // Once the list is full every further line would be dropped, so the scan ends there.
-  if (!holdsPoints && !f.forceScans) {
-    // No further line can be taken.
-  } else if (f.layerIndexed && layer == ds.current.layer) {
-    int lo = 0, hi = f.layerLineCount;
-    while (lo < hi) {
-      int mid = (lo + hi) / 2;
-      if (f.layerLine[mid] <= first)
-        lo = mid + 1;
-      else
-        hi = mid;
-    }
-    for (int n = lo; n < f.layerLineCount && filled < MaxCandidates; ++n) consider(f.layerLine[n]);
-  } else {
-    for (int k = first + 1; k < lines.count && filled < MaxCandidates; ++k) consider(k);
-  }
+  // The lines of the plane in line order; the indexes leave out only lines
+  // that cannot be taken.
+  const PlaneSlab slab{a, b, c, d, norm, t, holdsPoints};
+  if (gatherPlaneLines(search, first, secondFace, layer, slab, filled, consider)) return;
 
-  f.work += f.layerIndexed ? f.layerLineCount : lines.count;
   // Fewer than 3 lines make no walk.
-  if (!f.forceScans && (filled < 3 || repeatsLastWalks(search, filled))) return;
+  if (walksCanBeSkipped(search, filled)) return;
   linkCandidates(search, filled);
   int active = filled;
   while (active >= 3) {
@@ -218,6 +208,7 @@ void findLowestVertex(LoopSearch& search, int filled, float& x, float& y, float&
   const LineTable& lines = search.drawing.lines;
   LoopFinder& f = search.loops;
   f.startEndpoint = -1;
+  f.work += filled;
   for (int p = 0; p < filled; ++p) {
     int k = f.candidate[p];
     if (k < 0) continue;
@@ -253,20 +244,11 @@ struct Walk {
 constexpr int StillWalking = -1;
 
 Walk beginWalk(LoopSearch& search, float x, float y, float z) {
-  const LoopFinder& f = search.loops;
-  const LineTable& lines = search.drawing.lines;
   Walk w{};
   w.start = w.current = w.previous = Vertex{x, y, z};
   // The walk follows the links of the endpoint it stands on; away from any
-  // endpoint (or when asked to) it looks at every slot.
-  w.currentEnd = -1;
-  if (!f.forceScans && f.startEndpoint >= 0) {
-    int k = f.candidate[f.startEndpoint / 2];
-    if (k >= 0) {
-      Vertex v = f.startEndpoint % 2 == 0 ? startOf(lines, k) : endOf(lines, k);
-      if (v.x == x && v.y == y && v.z == z) w.currentEnd = f.startEndpoint;
-    }
-  }
+  // endpoint it looks at every slot.
+  w.currentEnd = startingEndpoint(search, w.start);
   w.previousEnd = w.currentEnd;
   w.back = -Pi;
   w.lastSlot = -1;
@@ -287,7 +269,7 @@ int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
   int used = 0;
   auto record = [&](const Vertex& far, int p, int end) {
     // A 10th or later continuation would go into the entry that is never chosen.
-    if (used == ContinuationsTakingPart && !f.forceScans) return;
+    if (used == ContinuationsTakingPart && laterContinuationsCanBeSkipped(f)) return;
     double turn = directionAngle(w.projection, w.current.x, w.current.y, w.current.z, far.x,
                                  far.y, far.z) -
                   w.back;
@@ -393,7 +375,7 @@ int takeStep(LoopSearch& search, Walk& w, const Continuation& chosen, int& activ
   w.previous = current;
   w.previousEnd = w.currentEnd;
   w.current = far;
-  w.currentEnd = f.forceScans ? -1 : chosen.endpoint;
+  w.currentEnd = endpointToFollow(f, chosen.endpoint);
   w.lastSlot = chosen.slot;
   return StillWalking;
 }

@@ -8,15 +8,13 @@
 // so no line is marked, no edge use count or face number changes and nothing
 // is written; a walk can raise only warnings that are raised already. The
 // face and its keys that a walk leaves behind are set afresh by every later
-// producer before it hands a face on. What a
-// seed pair still leaves is its face plane: the next face written without a
-// plane of its own is mapped by it.
-bool registryRejectsAll(const DrawingStore& d) {
-  return d.stats.registeredFaces == MaxRegisteredFaces && d.warnings.faceCount != 0;
-}
+// producer before it hands a face on. What a seed pair still leaves is its
+// face plane: the next face written without a plane of its own is mapped by
+// it. With the plain scans forced, no shortcut is taken.
+namespace {
 
-bool nothingLeftToFind(const DrawingStore& d) {
-  return registryRejectsAll(d) && d.warnings.edgeCount != 0;
+bool registryIsFull(const DrawingStore& d) {
+  return d.stats.registeredFaces == MaxRegisteredFaces && d.warnings.faceCount != 0;
 }
 
 // True when the CandidateList just gathered is the one the walks of the last
@@ -31,6 +29,7 @@ bool repeatsLastWalks(LoopSearch& search, int filled) {
   LoopFinder& f = search.loops;
   int projection = chooseProjection(search.work.plane);
   int registered = search.drawing.stats.registeredFaces;
+  f.work += filled;
   if (f.walkedCount == filled && f.walkedProjection == projection &&
       f.walkedFaces == registered) {
     bool same = true;
@@ -42,4 +41,19 @@ bool repeatsLastWalks(LoopSearch& search, int filled) {
   f.walkedFaces = registered;
   for (int p = 0; p < filled; ++p) f.walkedLine[p] = f.candidate[p];
   return false;
+}
+
+}  // namespace
+
+bool registryRejectsAll(const LoopSearch& search) {
+  return !search.loops.forceScans && registryIsFull(search.drawing);
+}
+
+bool nothingLeftToFind(const LoopSearch& search) {
+  return registryRejectsAll(search) && search.drawing.warnings.edgeCount != 0;
+}
+
+// Fewer than 3 lines make no walk.
+bool walksCanBeSkipped(LoopSearch& search, int filled) {
+  return !search.loops.forceScans && (filled < 3 || repeatsLastWalks(search, filled));
 }

@@ -75,6 +75,9 @@ struct GltfSpin {
 // Everything the run has sent so far, and where the next record goes.
 struct GltfDocument {
   int handedness;  // -1 with /L: heights were mirrored and are turned back
+  // Where texture names are looked up, as a VRML viewer looks them up beside
+  // the VRML file: its folder with a "/", or "" for the working folder.
+  std::string imageFolder;
   std::vector<GltfNode> nodes;
   std::vector<GltfPrimitive> primitives;
   std::vector<GltfMaterial> materials;

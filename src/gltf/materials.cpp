@@ -83,9 +83,10 @@ int findImage(GltfDocument& document, const char* name) {
   GltfImage image{name, false, "", {}};
   std::vector<unsigned char> file;
   const char* cause = "";
-  image.readable = readWholeFile(name, file, cause) && imageForGltf(file, image.mimeType, image.bytes);
+  const std::string path = name[0] == '/' ? std::string(name) : document.imageFolder + name;
+  image.readable = readWholeFile(path.c_str(), file, cause) && imageForGltf(file, image.mimeType, image.bytes);
   if (!image.readable)
-    fprintf(stderr, "zaf_vrml: %s: %s; the glTF file shows its surfaces untextured\n", name, cause);
+    fprintf(stderr, "zaf_vrml: %s: %s; the glTF file shows its surfaces untextured\n", path.c_str(), cause);
   document.images.push_back(std::move(image));
   return document.images.back().readable ? int(document.images.size() - 1) : -1;
 }

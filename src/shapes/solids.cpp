@@ -99,7 +99,7 @@ void buildSolid(LayerBuild& build, const CircleRecord& circle, const SolidOutlin
         face.keys[3] = f32(double(L) + 3 * k - 1);
         face.keys[4] = f32(double(L) + 3 * k + 1);
         emitFace(build.work, d, build.scene, colour);
-        if (straightPrism) registerFace(d, face, 4);
+        if (straightPrism) registerFace(d, build.work, 4);
       } else {
         appendEdge(build, circle, prevB, prevT);
         // A full ring closes on its first vertical edge; an arc needs one at its end.

@@ -1,7 +1,8 @@
 // Loads each .glb given into three.js (its GLTFLoader) in headless Chromium,
 // renders it through the file's own camera and checks that the page logged no
 // error and that the model covers part of the picture. With --pictures DIR the
-// picture of FILE is kept as DIR/<name of FILE's folder>.png.
+// picture of FILE is kept as DIR/<name of FILE's folder>.png, or, for another
+// file than zaf_vrml.glb, DIR/<folder>-<name of FILE>.png.
 // Exits 77 (skipped) when no Chromium is on the PATH.
 //
 //   node tests/gltf/browser.mjs [--pictures DIR] [--size WxH] FILE.glb...
@@ -149,7 +150,9 @@ try {
     if (!ok) failed += 1;
     if (pictures !== null) {
       fs.mkdirSync(pictures, { recursive: true });
-      const name = path.basename(path.dirname(file));
+      const stem = path.basename(file, '.glb');
+      const folder = path.basename(path.dirname(file));
+      const name = stem === 'zaf_vrml' ? folder : `${folder}-${stem}`;
       await tab.screenshot({ path: path.join(pictures, `${name}.png`) });
     }
     await tab.close();

@@ -89,7 +89,7 @@ function followed(link, base) {
 
 // Every linked layer in sight: hovering shows its link and opens nothing; a
 // click opens a followed link in a new tab and refuses any other.
-async function checkLinks(browser, tab, pageUrl, problems) {
+async function checkLinks(tab, pageUrl, problems) {
   const spots = await tab.evaluate(() => {
     const canvas = document.querySelector('#view canvas');
     const status = document.getElementById('status');
@@ -104,23 +104,27 @@ async function checkLinks(browser, tab, pageUrl, problems) {
     }
     return found;
   });
-  const pages = async () => (await browser.pages()).length;
-  const before = await pages();
+  // What the page asks to open is recorded instead of opened, so that no link
+  // leads the test anywhere.
+  await tab.evaluate(() => {
+    window.openedLinks = [];
+    window.open = (url, target) => { window.openedLinks.push([String(url), target]); return null; };
+  });
+  const opened = () => tab.evaluate(() => window.openedLinks.splice(0));
   for (const [text, [x, y]] of Object.entries(spots)) {
     const link = text.slice('link: '.length);
     const url = followed(link, pageUrl);
-    if ((await pages()) !== before) problems.push(`hovering over link ${link} opened a page`);
-    const opened = url === null ? null
-      : browser.waitForTarget((target) => target.url() === url, { timeout: 10000 }).then(() => true, () => false);
+    if ((await opened()).length !== 0) problems.push(`hovering over link ${link} opened it`);
     await tab.mouse.click(x, y);
+    const asked = await opened();
     if (url !== null) {
-      if (!(await opened)) problems.push(`a click on link ${link} did not open ${url}`);
+      if (asked.length !== 1 || asked[0][0] !== url || asked[0][1] !== '_blank')
+        problems.push(`a click on link ${link} did not open ${url} in a new tab: ${JSON.stringify(asked)}`);
     } else {
       const status = await tab.evaluate(() => document.getElementById('status').textContent);
+      if (asked.length !== 0) problems.push(`a click on link ${link} opened it`);
       if (status !== `This link is not followed: ${link}`) problems.push(`a click on link ${link} did not refuse it`);
     }
-    for (const other of await browser.pages()) if (other !== tab && other.url() !== 'about:blank') await other.close();
-    if (url === null && (await pages()) !== before) problems.push(`a click on link ${link} opened a page`);
   }
   return Object.keys(spots).map((text) => text.slice('link: '.length));
 }
@@ -184,7 +188,7 @@ async function checkPage(browser, file, problems) {
   }
   if (boxes.length > 0 && removing === 0) problems.push('no layer\'s check box hid anything');
 
-  const links = await checkLinks(browser, tab, pageUrl, problems);
+  const links = await checkLinks(tab, pageUrl, problems);
 
   // Walking: the switch, then a key held down moves the eye on the ground.
   await tab.click('#walk');
