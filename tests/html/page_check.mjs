@@ -2,8 +2,10 @@
 // as a user would see it: no console error and no request beyond the file
 // itself; a picture that shows the model; each layer's check box hides its
 // meshes and showing it again brings them back; a walk key moves the camera
-// at eye height; and, where the drawing's folder has an expect.json, that its
-// hostile names and texts are shown as those characters. With --pictures DIR
+// at eye height; every linked layer in sight opens its link in a new tab on a
+// click, and only when it is http, https or relative; and, where the drawing's
+// folder has an expect.json, that its hostile names and texts are shown as
+// those characters and its links are in sight. With --pictures DIR
 // the picture of each page is kept as DIR/<name of the page's folder>.png.
 // Exits 77 (skipped) when no Chromium is on the PATH.
 //
