@@ -188,6 +188,23 @@ TEST(BuildSolid, ArcToThreeSixtyEndsAtTheComputedPointNotTheFirstOne) {
   EXPECT_NEAR(l.y2[5], 0.0, 1e-5);
 }
 
+// Each outline point is rounded to single precision before the placement turns
+// it, so the turned point comes from the stored point, not from the exact one.
+// Worked out step by step in single and double precision: the exact point would
+// give y = -5.40266514 where the rounded one gives -5.40266562.
+TEST(BuildSolid, TurnsTheRoundedOutlinePoint) {
+  auto run = freshRun();
+  LineTable& l = run->drawing.lines;
+  const float cx = -0x1.36499p-2f, cy = -0x1.6b7384p+2f, placement = 0x1.a4db24p+3f;
+  solid(*run, circleOf(1), SolidOutline{cx, cy, 0.5f, 1, 0.5f, 1, 0, 0, 0, 0, placement},
+        SolidSweep{-720, -690, 30});
+  ASSERT_EQ(l.count, 1);
+  EXPECT_EQ(l.x1[0], 0x1.d1db94p-4f);
+  EXPECT_EQ(l.y1[0], -0x1.59c546p+2f);
+  EXPECT_EQ(l.x2[0], -0x1.bf324p-3f);
+  EXPECT_EQ(l.y2[0], -0x1.4177a2p+2f);
+}
+
 TEST(BuildSolid, EqualBottomAndTopGiveTheOutlineOnly) {
   auto run = freshRun();
   LineTable& l = run->drawing.lines;
