@@ -317,6 +317,10 @@ namespace {
 
 // Links of slots in increasing line order come straight from the meeting lists;
 // endpoints that share a meeting list share their links too.
+// A meeting list longer than this many times the filled slots is searched
+// slot by slot.
+constexpr int LongMeeting = 8;
+
 void linkFromMeetings(LoopFinder& f, int filled) {
   int used = 0;
   int stamp = ++f.linkStamp;
@@ -333,6 +337,25 @@ void linkFromMeetings(LoopFinder& f, int filled) {
       }
       f.linkStart[p][end] = used;
       const int16_t* meeting = f.meeting + f.meetingStart[e];
+      if (f.meetingCount[e] > LongMeeting * filled) {
+        // Many lines meet here and few were gathered: the slots are looked
+        // up in the sorted list instead, in the same order.
+        const int16_t* last = meeting + f.meetingCount[e];
+        for (int q = 0; q < filled; ++q) {
+          int m = f.candidate[q];
+          if (m < 0) continue;
+          int ends = 0;
+          for (int itsEnd = 0; itsEnd < 2; ++itsEnd)
+            if (std::binary_search(meeting, last, static_cast<int16_t>(2 * m + itsEnd)))
+              ends |= 1 << itsEnd;
+          if (ends != 0) f.link[used++] = {static_cast<int16_t>(q), static_cast<uint8_t>(ends)};
+        }
+        f.linkCount[p][end] = static_cast<int16_t>(used - f.linkStart[p][end]);
+        f.ownerStamp[owner] = stamp;
+        f.ownerLinkStart[owner] = f.linkStart[p][end];
+        f.ownerLinkCount[owner] = f.linkCount[p][end];
+        continue;
+      }
       for (int n = 0; n < f.meetingCount[e]; ++n) {
         int q = f.slotOf[meeting[n] / 2];
         if (q < 0) continue;
