@@ -145,6 +145,9 @@ struct LoopFinder {
   int16_t meetingCount[EndpointRoom];
   int16_t meeting[MeetingRoom];  // endpoints equal to the endpoint, in increasing order
   int16_t meetingOwner[EndpointRoom];  // the endpoint whose list the endpoint shares
+  // 1 when every endpoint the endpoint meets lies at exactly its point, bit for bit
+  uint8_t meetsOnlyItsPoint[EndpointRoom];
+  int32_t shapeKey[CandidateRoom];
   int linkStamp;                       // numbers the linkings of CandidateLists
   int ownerStamp[EndpointRoom];        // linking in which the owner's links were made
   int ownerLinkStart[EndpointRoom];
@@ -213,3 +216,6 @@ bool slabHolds(LoopFinder& f, const SlabQuery& q, const SlabBounds& bounds);
 void widenByLeaf(LoopFinder& f, SlabBounds& bounds, int n, bool first);
 // Records which slots meet at each endpoint; call after the CandidateList is filled.
 void linkCandidates(Run& run, int filled);
+// True when no walk over the filled slots can close after more than
+// MaxWalkSteps steps.
+bool walksStayShort(Run& run, int filled);

@@ -3,6 +3,7 @@
 // each endpoint. They return exactly what a scan over every line would find.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "driver/run.h"
@@ -43,6 +44,8 @@ void sortShorts(int16_t* values, int n) { std::sort(values, values + n); }
 float endX(const LineTable& lines, int k, int end) { return end == 0 ? lines.x1[k] : lines.x2[k]; }
 float endY(const LineTable& lines, int k, int end) { return end == 0 ? lines.y1[k] : lines.y2[k]; }
 float endZ(const LineTable& lines, int k, int end) { return end == 0 ? lines.z1[k] : lines.z2[k]; }
+
+bool sameBits(float a, float b) { return memcmp(&a, &b, sizeof a) == 0; }
 
 void listMeetings(Run& run);
 void indexSlabs(Run& run);
@@ -119,6 +122,7 @@ void listMeetings(Run& run) {
           same = f.nearby[m];
       }
       if (same >= 0) {
+        f.meetsOnlyItsPoint[e] = f.meetsOnlyItsPoint[same];
         f.meetingOwner[e] = f.meetingOwner[same];
         f.meetingStart[e] = f.meetingStart[same];
         f.meetingCount[e] = f.meetingCount[same];
@@ -134,6 +138,13 @@ void listMeetings(Run& run) {
         f.meeting[used++] = f.nearby[m];
       }
       sortShorts(f.meeting + f.meetingStart[e], used - f.meetingStart[e]);
+      bool alone = true;
+      for (int m = f.meetingStart[e]; m < used && alone; ++m) {
+        int other = f.meeting[m] / 2, itsEnd = f.meeting[m] % 2;
+        alone = sameBits(endX(lines, other, itsEnd), x) && sameBits(endY(lines, other, itsEnd), y) &&
+                sameBits(endZ(lines, other, itsEnd), z);
+      }
+      f.meetsOnlyItsPoint[e] = alone ? 1 : 0;
       f.meetingCount[e] = static_cast<int16_t>(used - f.meetingStart[e]);
     }
   }
@@ -462,4 +473,33 @@ void linkCandidates(Run& run, int filled) {
     for (int p = 0; p < filled; ++p) f.linkedLine[p] = f.candidate[p];
     f.linkedCount = filled;
   }
+}
+
+// A walk's next step depends only on the vertex it stands on and the one it
+// came from, so a walk that closes passes no such pair twice. Where every
+// endpoint met lies at exactly the same point as the endpoint meeting it, the
+// pairs are the lines' two ways between their end points; lines lying on each
+// other give the same pairs. Fewer pairs than the steps that raise the
+// edge-count warning mean that no walk can raise it.
+bool walksStayShort(Run& run, int filled) {
+  const DrawingStore& d = run.drawing;
+  const LineTable& lines = d.lines;
+  LoopFinder& f = run.loops;
+  if (!f.meetingsIndexed) return false;
+  int keys = 0;
+  f.work += filled;
+  for (int p = 0; p < filled; ++p) {
+    int k = f.candidate[p];
+    if (k < 0) continue;
+    // Only lines of the layer's index have meeting lists.
+    if (lines.group[k] != d.current.group || lines.layer[k] != d.current.layer ||
+        lines.lineType[k] != 1)
+      return false;
+    if (f.meetsOnlyItsPoint[2 * k] == 0 || f.meetsOnlyItsPoint[2 * k + 1] == 0) return false;
+    int a = f.meetingOwner[2 * k], b = f.meetingOwner[2 * k + 1];
+    f.shapeKey[keys++] = a < b ? a * EndpointRoom + b : b * EndpointRoom + a;
+  }
+  std::sort(f.shapeKey, f.shapeKey + keys);
+  int shapes = static_cast<int>(std::unique(f.shapeKey, f.shapeKey + keys) - f.shapeKey);
+  return 2 * shapes <= MaxWalkSteps;
 }

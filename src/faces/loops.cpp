@@ -310,6 +310,9 @@ void collectPlaneLines(Run& run, int first, int second, int layer, int colour, f
 
   // Fewer than 3 lines make no walk.
   if (!f.forceScans && (filled < 3 || repeatsLastWalks(run, filled))) return;
+  // Over a full registry that has said so, only a walk of more than
+  // MaxWalkSteps steps would still show, by the edge-count warning.
+  if (!f.forceScans && registryRejectsAll(ds) && walksStayShort(run, filled)) return;
   linkCandidates(run, filled);
   int active = filled;
   while (active >= 3) {
