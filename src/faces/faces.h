@@ -178,6 +178,24 @@ struct LoopFinder {
   int16_t linkedLine[CandidateRoom];  // (seed pairs of one first line often repeat them)
   uint8_t endsAtPrevious[CandidateRoom];
   bool degreesCounted;  // endDegree is kept up to date as slots are dropped
+  // Linked from the meeting lists, the slots meeting at one point share one
+  // list of links, a point group. The degree of an endpoint is then the number
+  // of slots still in its group, and a dropped slot only lowers the degrees of
+  // the groups that hold it; groups whose degree has come down to 1 wait for
+  // the next peeling.
+  bool grouped;
+  int groupCount;
+  int16_t groupOf[CandidateRoom][2];
+  int groupStart[2 * CandidateRoom];
+  int16_t groupLength[2 * CandidateRoom];
+  int16_t groupDegree[2 * CandidateRoom];
+  int16_t ownerGroup[EndpointRoom];
+  int memberStart[CandidateRoom + 1];  // the groups that hold slot q: member[memberStart[q]..]
+  int16_t member[CandidateRoom * 2 * CandidateRoom];
+  int looseGroupCount;
+  int16_t looseGroup[2 * CandidateRoom];
+  int slotStamp[CandidateRoom];
+  int peelStamp;
   int16_t dropping[CandidateRoom];
 
   // The CandidateList the last seed pair of the layer walked, while its walks
@@ -219,3 +237,8 @@ void linkCandidates(Run& run, int filled);
 // True when no walk over the filled slots can close after more than
 // MaxWalkSteps steps.
 bool walksStayShort(Run& run, int filled);
+// Degrees of the slots' endpoints, kept up to date as slots are dropped.
+void countEndDegrees(LoopFinder& f, int filled);
+void dropSlot(LoopFinder& f, int q);
+// The slots with an endpoint that no other slot meets, into f.dropping.
+int findLooseSlots(LoopFinder& f, int filled);

@@ -328,6 +328,20 @@ namespace {
 
 // Links of slots in increasing line order come straight from the meeting lists;
 // endpoints that share a meeting list share their links too.
+// For every slot the groups whose lists hold it, in a counting pass.
+void listMembers(LoopFinder& f, int filled) {
+  for (int q = 0; q <= filled; ++q) f.memberStart[q] = 0;
+  for (int g = 0; g < f.groupCount; ++g)
+    for (int n = 0; n < f.groupLength[g]; ++n) ++f.memberStart[f.link[f.groupStart[g] + n].slot + 1];
+  for (int q = 0; q < filled; ++q) f.memberStart[q + 1] += f.memberStart[q];
+  for (int q = 0; q < filled; ++q) f.touched[q] = 0;
+  for (int g = 0; g < f.groupCount; ++g)
+    for (int n = 0; n < f.groupLength[g]; ++n) {
+      int q = f.link[f.groupStart[g] + n].slot;
+      f.member[f.memberStart[q] + f.touched[q]++] = static_cast<int16_t>(g);
+    }
+}
+
 // A meeting list longer than this many times the filled slots is searched
 // slot by slot.
 constexpr int LongMeeting = 8;
@@ -335,6 +349,7 @@ constexpr int LongMeeting = 8;
 void linkFromMeetings(LoopFinder& f, int filled) {
   int used = 0;
   int stamp = ++f.linkStamp;
+  f.groupCount = 0;
   for (int p = 0; p < filled; ++p) {
     int k = f.candidate[p];
     if (k < 0) continue;
@@ -344,8 +359,13 @@ void linkFromMeetings(LoopFinder& f, int filled) {
       if (f.ownerStamp[owner] == stamp) {
         f.linkStart[p][end] = f.ownerLinkStart[owner];
         f.linkCount[p][end] = f.ownerLinkCount[owner];
+        f.groupOf[p][end] = f.ownerGroup[owner];
         continue;
       }
+      int group = f.groupCount++;
+      f.groupOf[p][end] = static_cast<int16_t>(group);
+      f.ownerGroup[owner] = static_cast<int16_t>(group);
+      f.groupStart[group] = used;
       f.linkStart[p][end] = used;
       const int16_t* meeting = f.meeting + f.meetingStart[e];
       if (f.meetingCount[e] > LongMeeting * filled) {
@@ -362,6 +382,7 @@ void linkFromMeetings(LoopFinder& f, int filled) {
           if (ends != 0) f.link[used++] = {static_cast<int16_t>(q), static_cast<uint8_t>(ends)};
         }
         f.linkCount[p][end] = static_cast<int16_t>(used - f.linkStart[p][end]);
+        f.groupLength[group] = f.linkCount[p][end];
         f.ownerStamp[owner] = stamp;
         f.ownerLinkStart[owner] = f.linkStart[p][end];
         f.ownerLinkCount[owner] = f.linkCount[p][end];
@@ -378,11 +399,13 @@ void linkFromMeetings(LoopFinder& f, int filled) {
           f.link[used++] = {static_cast<int16_t>(q), bit};
       }
       f.linkCount[p][end] = static_cast<int16_t>(used - f.linkStart[p][end]);
+      f.groupLength[group] = f.linkCount[p][end];
       f.ownerStamp[owner] = stamp;
       f.ownerLinkStart[owner] = f.linkStart[p][end];
       f.ownerLinkCount[owner] = f.linkCount[p][end];
     }
   }
+  listMembers(f, filled);
 }
 
 // Links found by comparing coordinates: through the endpoint index when the
@@ -460,6 +483,7 @@ void linkCandidates(Run& run, int filled) {
   if (indexed)
     for (int p = 0; p < filled; ++p)
       if (f.candidate[p] >= 0) f.slotOf[f.candidate[p]] = static_cast<int16_t>(p);
+  f.grouped = fromMeetings;
   if (fromMeetings)
     linkFromMeetings(f, filled);
   else
@@ -502,4 +526,98 @@ bool walksStayShort(Run& run, int filled) {
   std::sort(f.shapeKey, f.shapeKey + keys);
   int shapes = static_cast<int>(std::unique(f.shapeKey, f.shapeKey + keys) - f.shapeKey);
   return 2 * shapes <= MaxWalkSteps;
+}
+
+void countEndDegrees(LoopFinder& f, int filled) {
+  // The counts are made once for a CandidateList and then follow every drop.
+  if (f.degreesCounted) return;
+  f.degreesCounted = true;
+  if (f.grouped) {
+    f.looseGroupCount = 0;
+    for (int g = 0; g < f.groupCount; ++g) {
+      const SlotLink* link = f.link + f.groupStart[g];
+      int degree = 0;
+      for (int n = 0; n < f.groupLength[g]; ++n)
+        if (f.candidate[link[n].slot] >= 0) ++degree;
+      f.work += f.groupLength[g];
+      f.groupDegree[g] = static_cast<int16_t>(degree);
+      if (degree == 1) f.looseGroup[f.looseGroupCount++] = static_cast<int16_t>(g);
+    }
+    return;
+  }
+  for (int p = 0; p < filled; ++p) {
+    f.endDegree[p][0] = f.endDegree[p][1] = 0;
+    if (f.candidate[p] < 0) continue;
+    for (int e = 0; e < 2; ++e) {
+      const SlotLink* link = f.link + f.linkStart[p][e];
+      int degree = 0;
+      for (int n = 0; n < f.linkCount[p][e]; ++n)
+        if (f.candidate[link[n].slot] >= 0) ++degree;
+      f.endDegree[p][e] = static_cast<uint8_t>(degree);
+    }
+  }
+}
+
+// Takes a slot out of the CandidateList. The slots meeting its endpoints no
+// longer count it at those endpoints.
+void dropSlot(LoopFinder& f, int q) {
+  f.candidate[q] = -1;
+  if (!f.degreesCounted) return;
+  if (f.grouped) {
+    f.work += f.memberStart[q + 1] - f.memberStart[q] + 1;
+    for (int m = f.memberStart[q]; m < f.memberStart[q + 1]; ++m) {
+      int g = f.member[m];
+      if (--f.groupDegree[g] == 1) f.looseGroup[f.looseGroupCount++] = static_cast<int16_t>(g);
+    }
+    return;
+  }
+  f.work += f.linkCount[q][0] + f.linkCount[q][1] + 1;
+  int touched = 0;
+  for (int e = 0; e < 2; ++e) {
+    const SlotLink* link = f.link + f.linkStart[q][e];
+    for (int n = 0; n < f.linkCount[q][e]; ++n) {
+      int p = link[n].slot;
+      if (f.candidate[p] < 0) continue;
+      if (f.endsSeen[p] == 0) f.touched[touched++] = static_cast<int16_t>(p);
+      f.endsSeen[p] = static_cast<uint8_t>(f.endsSeen[p] | link[n].ends);
+    }
+  }
+  for (int n = 0; n < touched; ++n) {
+    int p = f.touched[n];
+    for (int e = 0; e < 2; ++e)
+      if ((f.endsSeen[p] & (1 << e)) != 0) --f.endDegree[p][e];
+    f.endsSeen[p] = 0;
+  }
+}
+
+int findLooseSlots(LoopFinder& f, int filled) {
+  int loose = 0;
+  if (!f.grouped) {
+    for (int p = 0; p < filled; ++p)
+      if (f.candidate[p] >= 0 && (f.endDegree[p][0] == 1 || f.endDegree[p][1] == 1))
+        f.dropping[loose++] = static_cast<int16_t>(p);
+    f.work += filled;
+    return loose;
+  }
+  // A group of one of its own endpoints whose degree is 1 makes a slot loose:
+  // the group holds that slot alone. Every group whose degree came down to 1
+  // since the last peeling is waiting. (Where equality is not transitive, a
+  // group of a dropped slot's endpoint may hold one slot that other slots
+  // still meet.)
+  int stamp = ++f.peelStamp;
+  for (int n = 0; n < f.looseGroupCount; ++n) {
+    int g = f.looseGroup[n];
+    if (f.groupDegree[g] != 1) continue;
+    const SlotLink* link = f.link + f.groupStart[g];
+    int m = 0;
+    while (f.candidate[link[m].slot] < 0) ++m;
+    f.work += m + 1;
+    int p = link[m].slot;
+    if (f.groupOf[p][0] != g && f.groupOf[p][1] != g) continue;
+    if (f.slotStamp[p] == stamp) continue;
+    f.slotStamp[p] = stamp;
+    f.dropping[loose++] = static_cast<int16_t>(p);
+  }
+  f.looseGroupCount = 0;
+  return loose;
 }

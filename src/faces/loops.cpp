@@ -100,30 +100,6 @@ bool repeatsLastWalks(Run& run, int filled) {
   return false;
 }
 
-// Takes a slot out of the CandidateList. The slots meeting its endpoints no
-// longer count it at those endpoints.
-void dropSlot(LoopFinder& f, int q) {
-  f.candidate[q] = -1;
-  if (!f.degreesCounted) return;
-  f.work += f.linkCount[q][0] + f.linkCount[q][1] + 1;
-  int touched = 0;
-  for (int e = 0; e < 2; ++e) {
-    const SlotLink* link = f.link + f.linkStart[q][e];
-    for (int n = 0; n < f.linkCount[q][e]; ++n) {
-      int p = link[n].slot;
-      if (f.candidate[p] < 0) continue;
-      if (f.endsSeen[p] == 0) f.touched[touched++] = static_cast<int16_t>(p);
-      f.endsSeen[p] = static_cast<uint8_t>(f.endsSeen[p] | link[n].ends);
-    }
-  }
-  for (int n = 0; n < touched; ++n) {
-    int p = f.touched[n];
-    for (int e = 0; e < 2; ++e)
-      if ((f.endsSeen[p] & (1 << e)) != 0) --f.endDegree[p][e];
-    f.endsSeen[p] = 0;
-  }
-}
-
 // Marks the lines of a closed walk; only an accepted face is written and counted.
 int closeWalk(Run& run, int steps, int taken) {
   DrawingStore& d = run.drawing;
@@ -331,29 +307,11 @@ void collectPlaneLines(Run& run, int first, int second, int layer, int colour, f
 void pruneOpenEnds(Run& run, int& active, int filled) {
   LoopFinder& f = run.loops;
   if (active < 3) return;
-  // Each line meeting an endpoint counts once, the line itself included. The
-  // counts are made once for a CandidateList and then follow every drop.
-  if (!f.degreesCounted) {
-    for (int p = 0; p < filled; ++p) {
-      f.endDegree[p][0] = f.endDegree[p][1] = 0;
-      if (f.candidate[p] < 0) continue;
-      for (int e = 0; e < 2; ++e) {
-        const SlotLink* link = f.link + f.linkStart[p][e];
-        int degree = 0;
-        for (int n = 0; n < f.linkCount[p][e]; ++n)
-          if (f.candidate[link[n].slot] >= 0) ++degree;
-        f.endDegree[p][e] = static_cast<uint8_t>(degree);
-      }
-    }
-    f.degreesCounted = true;
-  }
+  // Each line meeting an endpoint counts once, the line itself included.
+  countEndDegrees(f, filled);
   for (;;) {
     // Loose ends found together are removed together.
-    int loose = 0;
-    for (int p = 0; p < filled; ++p)
-      if (f.candidate[p] >= 0 && (f.endDegree[p][0] == 1 || f.endDegree[p][1] == 1))
-        f.dropping[loose++] = static_cast<int16_t>(p);
-    f.work += filled;
+    int loose = findLooseSlots(f, filled);
     if (loose == 0) return;
     for (int n = 0; n < loose; ++n) dropSlot(f, f.dropping[n]);
     active -= loose;
