@@ -189,6 +189,12 @@ struct LoopFinder {
   int groupStart[2 * CandidateRoom];
   int16_t groupLength[2 * CandidateRoom];
   int16_t groupDegree[2 * CandidateRoom];
+  int16_t groupFirst[2 * CandidateRoom];  // links before it are of dropped slots
+  // Direction angles of the slots' lines, from each endpoint to the other, in
+  // the projection of the walks; angleStamp tells which are known.
+  double lineAngle[CandidateRoom][2];
+  int angleStamp[CandidateRoom][2];
+  int walksStamp;
   int16_t ownerGroup[EndpointRoom];
   int memberStart[CandidateRoom + 1];  // the groups that hold slot q: member[memberStart[q]..]
   int16_t member[CandidateRoom * 2 * CandidateRoom];

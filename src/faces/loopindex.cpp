@@ -117,7 +117,7 @@ void listMeetings(Run& run) {
       int same = -1;
       for (int m = 0; m < found && same < 0; ++m) {
         int other = f.nearby[m] / 2, itsEnd = f.nearby[m] % 2;
-        if (other < k && endX(lines, other, itsEnd) == x && endY(lines, other, itsEnd) == y &&
+        if (f.nearby[m] < e && endX(lines, other, itsEnd) == x && endY(lines, other, itsEnd) == y &&
             endZ(lines, other, itsEnd) == z)
           same = f.nearby[m];
       }
@@ -459,6 +459,8 @@ void linkCandidates(Run& run, int filled) {
   const LineTable& lines = d.lines;
   LoopFinder& f = run.loops;
   f.degreesCounted = false;
+  // The angles worked out for the walks of the last CandidateList are stale.
+  ++f.walksStamp;
   bool indexed = f.endpointIndexed, ordered = true;
   for (int p = 0, last = -1; p < filled; ++p) {
     int k = f.candidate[p];
@@ -535,6 +537,7 @@ void countEndDegrees(LoopFinder& f, int filled) {
   if (f.grouped) {
     f.looseGroupCount = 0;
     for (int g = 0; g < f.groupCount; ++g) {
+      f.groupFirst[g] = 0;
       const SlotLink* link = f.link + f.groupStart[g];
       int degree = 0;
       for (int n = 0; n < f.groupLength[g]; ++n)

@@ -2,6 +2,7 @@
 // faces. It seeds a plane from two lines that meet, gathers the plane's lines,
 // peels off loose ends and walks around what is left, outermost edges first.
 #include <cmath>
+#include <cstring>
 
 #include "driver/console.h"
 #include "driver/run.h"
@@ -98,6 +99,29 @@ bool repeatsLastWalks(Run& run, int filled) {
   f.walkedFaces = registered;
   for (int p = 0; p < filled; ++p) f.walkedLine[p] = f.candidate[p];
   return false;
+}
+
+bool sameBits(const Vertex& p, const Vertex& q) { return memcmp(&p, &q, sizeof p) == 0; }
+
+// The direction angle from `from` to `to`. When they are exactly the endpoints
+// of slot p's line, `to` its endpoint `end`, it is the line's own angle, worked
+// out once for the walks of a CandidateList.
+double towardsEnd(Run& run, int projection, int p, int end, const Vertex& from, const Vertex& to) {
+  LoopFinder& f = run.loops;
+  int k = f.candidate[p];
+  if (!f.forceScans && k >= 0) {
+    const LineTable& lines = run.drawing.lines;
+    Vertex near = end == 1 ? startOf(lines, k) : endOf(lines, k);
+    Vertex far = end == 1 ? endOf(lines, k) : startOf(lines, k);
+    if (sameBits(near, from) && sameBits(far, to)) {
+      if (f.angleStamp[p][end] != f.walksStamp) {
+        f.lineAngle[p][end] = directionAngle(projection, from.x, from.y, from.z, to.x, to.y, to.z);
+        f.angleStamp[p][end] = f.walksStamp;
+      }
+      return f.lineAngle[p][end];
+    }
+  }
+  return directionAngle(projection, from.x, from.y, from.z, to.x, to.y, to.z);
 }
 
 // Marks the lines of a closed walk; only an accepted face is written and counted.
@@ -369,21 +393,28 @@ int traceFace(Run& run, int& active, int filled, float x, float y, float z) {
     auto record = [&](const Vertex& far, int p, int end) {
       // A 10th or later continuation would go into the entry that is never chosen.
       if (used == ContinuationsTakingPart && !f.forceScans) return;
-      double turn = directionAngle(projection, current.x, current.y, current.z, far.x, far.y,
-                                   far.z) -
-                    back;
+      double turn = towardsEnd(run, projection, p, end, current, far) - back;
       if (turn < 0.0) turn += TwoPi;
       table[used] = {far.x, far.y, far.z, turn, static_cast<int16_t>(p),
                      static_cast<int16_t>(2 * p + end)};
       if (used < ContinuationsTakingPart) ++used;
     };
-    // Which endpoints of each slot's line are at the previous vertex.
-    if (previousEnd >= 0) {
+    // Which endpoints of each slot's line are at the previous vertex: where
+    // every endpoint meeting it lies at exactly its point, those that share
+    // its meeting list.
+    int previousOwner = -1;
+    if (previousEnd >= 0 && f.grouped && !f.forceScans) {
+      int k = f.candidate[previousEnd / 2];
+      int e = 2 * k + previousEnd % 2;
+      if (k >= 0 && f.meetsOnlyItsPoint[e] != 0) previousOwner = f.meetingOwner[e];
+    }
+    if (previousEnd >= 0 && previousOwner < 0) {
       const SlotLink* link = f.link + f.linkStart[previousEnd / 2][previousEnd % 2];
       for (int n = 0; n < f.linkCount[previousEnd / 2][previousEnd % 2]; ++n)
         f.endsAtPrevious[link[n].slot] = link[n].ends;
     }
     auto atPrevious = [&](int p, int k, int end) {
+      if (previousOwner >= 0) return f.meetingOwner[2 * k + end] == previousOwner;
       if (previousEnd >= 0) return (f.endsAtPrevious[p] & (1 << end)) != 0;
       return end == 0 ? startMatches(run, k, previous.x, previous.y, previous.z)
                       : endMatches(run, k, previous.x, previous.y, previous.z);
@@ -404,8 +435,15 @@ int traceFace(Run& run, int& active, int filled, float x, float y, float z) {
     if (currentEnd >= 0) {
       const SlotLink* link = f.link + f.linkStart[currentEnd / 2][currentEnd % 2];
       int links = f.linkCount[currentEnd / 2][currentEnd % 2];
-      f.work += links + 1;
-      for (int n = 0; n < links && used < ContinuationsTakingPart; ++n)
+      int n = 0;
+      // Slots dropped from the front of a group's list stay dropped.
+      if (f.grouped && f.degreesCounted) {
+        int16_t& first = f.groupFirst[f.groupOf[currentEnd / 2][currentEnd % 2]];
+        while (first < links && f.candidate[link[first].slot] < 0) ++first;
+        n = first;
+      }
+      f.work += links - n + 1;
+      for (; n < links && used < ContinuationsTakingPart; ++n)
         consider(link[n].slot, link[n].ends);
     } else {
       f.work += filled;
@@ -416,7 +454,7 @@ int traceFace(Run& run, int& active, int filled, float x, float y, float z) {
                         (endMatches(run, k, current.x, current.y, current.z) ? 2 : 0));
       }
     }
-    if (previousEnd >= 0) {
+    if (previousEnd >= 0 && previousOwner < 0) {
       const SlotLink* link = f.link + f.linkStart[previousEnd / 2][previousEnd % 2];
       for (int n = 0; n < f.linkCount[previousEnd / 2][previousEnd % 2]; ++n)
         f.endsAtPrevious[link[n].slot] = 0;
@@ -452,8 +490,12 @@ int traceFace(Run& run, int& active, int filled, float x, float y, float z) {
     bool samePoint = far.x == current.x && far.y == current.y;
     if (projection == ProjectXZ) samePoint = far.x == current.x && far.z == current.z;
     if (projection == ProjectYZ) samePoint = far.y == current.y && far.z == current.z;
-    back = samePoint ? 0.0 : directionAngle(projection, far.x, far.y, far.z, current.x, current.y,
-                                             current.z);
+    if (samePoint)
+      back = 0.0;
+    else if (used > 0)
+      back = towardsEnd(run, projection, chosen.endpoint / 2, 1 - chosen.endpoint % 2, far, current);
+    else
+      back = directionAngle(projection, far.x, far.y, far.z, current.x, current.y, current.z);
     previous = current;
     previousEnd = currentEnd;
     current = far;
