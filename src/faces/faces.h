@@ -190,6 +190,7 @@ struct LoopFinder {
   int16_t groupLength[2 * CandidateRoom];
   int16_t groupDegree[2 * CandidateRoom];
   int16_t groupFirst[2 * CandidateRoom];  // links before it are of dropped slots
+  uint8_t groupExact[2 * CandidateRoom];  // its slots meet at exactly its point, bit for bit
   // Direction angles of the slots' lines, from each endpoint to the other, in
   // the projection of the walks; angleStamp tells which are known.
   double lineAngle[CandidateRoom][2];

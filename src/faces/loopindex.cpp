@@ -366,6 +366,7 @@ void linkFromMeetings(LoopFinder& f, int filled) {
       f.groupOf[p][end] = static_cast<int16_t>(group);
       f.ownerGroup[owner] = static_cast<int16_t>(group);
       f.groupStart[group] = used;
+      f.groupExact[group] = f.meetsOnlyItsPoint[e];
       f.linkStart[p][end] = used;
       const int16_t* meeting = f.meeting + f.meetingStart[e];
       if (f.meetingCount[e] > LongMeeting * filled) {

@@ -106,14 +106,19 @@ bool sameBits(const Vertex& p, const Vertex& q) { return memcmp(&p, &q, sizeof p
 // The direction angle from `from` to `to`. When they are exactly the endpoints
 // of slot p's line, `to` its endpoint `end`, it is the line's own angle, worked
 // out once for the walks of a CandidateList.
-double towardsEnd(Run& run, int projection, int p, int end, const Vertex& from, const Vertex& to) {
+// Known to be those endpoints when `exact`.
+double towardsEnd(Run& run, int projection, int p, int end, const Vertex& from, const Vertex& to,
+                  bool exact) {
   LoopFinder& f = run.loops;
   int k = f.candidate[p];
   if (!f.forceScans && k >= 0) {
     const LineTable& lines = run.drawing.lines;
-    Vertex near = end == 1 ? startOf(lines, k) : endOf(lines, k);
-    Vertex far = end == 1 ? endOf(lines, k) : startOf(lines, k);
-    if (sameBits(near, from) && sameBits(far, to)) {
+    if (!exact) {
+      Vertex near = end == 1 ? startOf(lines, k) : endOf(lines, k);
+      Vertex far = end == 1 ? endOf(lines, k) : startOf(lines, k);
+      exact = sameBits(near, from) && sameBits(far, to);
+    }
+    if (exact) {
       if (f.angleStamp[p][end] != f.walksStamp) {
         f.lineAngle[p][end] = directionAngle(projection, from.x, from.y, from.z, to.x, to.y, to.z);
         f.angleStamp[p][end] = f.walksStamp;
@@ -390,10 +395,13 @@ int traceFace(Run& run, int& active, int filled, float x, float y, float z) {
     table[0] = {previous.x, previous.y, previous.z, 0.0, static_cast<int16_t>(lastSlot),
                 static_cast<int16_t>(previousEnd)};
     int used = 0;
+    // Every endpoint at a vertex of an exact group lies exactly at the vertex.
+    bool exactHere = currentEnd >= 0 && f.grouped && !f.forceScans &&
+                     f.groupExact[f.groupOf[currentEnd / 2][currentEnd % 2]] != 0;
     auto record = [&](const Vertex& far, int p, int end) {
       // A 10th or later continuation would go into the entry that is never chosen.
       if (used == ContinuationsTakingPart && !f.forceScans) return;
-      double turn = towardsEnd(run, projection, p, end, current, far) - back;
+      double turn = towardsEnd(run, projection, p, end, current, far, exactHere) - back;
       if (turn < 0.0) turn += TwoPi;
       table[used] = {far.x, far.y, far.z, turn, static_cast<int16_t>(p),
                      static_cast<int16_t>(2 * p + end)};
@@ -493,7 +501,8 @@ int traceFace(Run& run, int& active, int filled, float x, float y, float z) {
     if (samePoint)
       back = 0.0;
     else if (used > 0)
-      back = towardsEnd(run, projection, chosen.endpoint / 2, 1 - chosen.endpoint % 2, far, current);
+      back = towardsEnd(run, projection, chosen.endpoint / 2, 1 - chosen.endpoint % 2, far, current,
+                        exactHere);
     else
       back = directionAngle(projection, far.x, far.y, far.z, current.x, current.y, current.z);
     previous = current;
