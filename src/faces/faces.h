@@ -191,6 +191,14 @@ struct LoopFinder {
   int16_t groupDegree[2 * CandidateRoom];
   int16_t groupFirst[2 * CandidateRoom];  // links before it are of dropped slots
   uint8_t groupExact[2 * CandidateRoom];  // its slots meet at exactly its point, bit for bit
+  int16_t groupEndpoint[2 * CandidateRoom];  // the endpoint (2 k + end) whose point it is
+  // The groups sorted by the y, then the x of their points, once a second walk
+  // of the CandidateList looks for its lowest vertex, where every group is
+  // exact; lowestNext is the first that may still hold a slot.
+  int lowestStamp;  // walksStamp of the first look
+  int lowestState;  // 0 after the first look, 1 sorted, 2 left to the scan
+  int lowestNext;
+  int16_t lowestOrder[2 * CandidateRoom];
   // Direction angles of the slots' lines, from each endpoint to the other, in
   // the projection of the walks; angleStamp tells which are known.
   double lineAngle[CandidateRoom][2];
@@ -249,3 +257,6 @@ void countEndDegrees(LoopFinder& f, int filled);
 void dropSlot(LoopFinder& f, int q);
 // The slots with an endpoint that no other slot meets, into f.dropping.
 int findLooseSlots(LoopFinder& f, int filled);
+// The lowest vertex as findLowestVertex finds it, from the sorted groups;
+// false, doing nothing, where the scan is to find it.
+bool findLowestByGroups(LoopFinder& f, const LineTable& lines, float& x, float& y, float& z);

@@ -367,6 +367,7 @@ void linkFromMeetings(LoopFinder& f, int filled) {
       f.ownerGroup[owner] = static_cast<int16_t>(group);
       f.groupStart[group] = used;
       f.groupExact[group] = f.meetsOnlyItsPoint[e];
+      f.groupEndpoint[group] = static_cast<int16_t>(e);
       f.linkStart[p][end] = used;
       const int16_t* meeting = f.meeting + f.meetingStart[e];
       if (f.meetingCount[e] > LongMeeting * filled) {
@@ -624,4 +625,71 @@ int findLooseSlots(LoopFinder& f, int filled) {
   }
   f.looseGroupCount = 0;
   return loose;
+}
+
+namespace {
+
+// The endpoint (2 * slot + end) of the first slot still in an exact group, at
+// the group's point, the start point first, as the scan meets them.
+int firstEndpointIn(LoopFinder& f, int g) {
+  const SlotLink* link = f.link + f.groupStart[g];
+  int16_t& first = f.groupFirst[g];
+  while (first < f.groupLength[g] && f.candidate[link[first].slot] < 0) ++first;
+  f.work += 1;
+  return 2 * link[first].slot + ((link[first].ends & 1) != 0 ? 0 : 1);
+}
+
+}  // namespace
+
+// The scan takes the first endpoint, in slot order, with the smallest y and of
+// those the smallest x, if it lies below the start values. Where every group
+// is exact, the endpoints at one point are the slots of its group, and a group
+// whose degree has come down to 0 holds none. The first walk of a
+// CandidateList scans; sorting the groups pays for the walks after it.
+bool findLowestByGroups(LoopFinder& f, const LineTable& lines, float& x, float& y, float& z) {
+  if (!f.grouped || !f.degreesCounted) return false;
+  if (f.lowestStamp != f.walksStamp) {
+    f.lowestStamp = f.walksStamp;
+    f.lowestState = 0;
+    return false;
+  }
+  auto pointY = [&](int g) { return endY(lines, f.groupEndpoint[g] / 2, f.groupEndpoint[g] % 2); };
+  auto pointX = [&](int g) { return endX(lines, f.groupEndpoint[g] / 2, f.groupEndpoint[g] % 2); };
+  if (f.lowestState == 0) {
+    f.lowestState = 2;
+    for (int g = 0; g < f.groupCount; ++g)
+      if (f.groupExact[g] == 0) return false;
+    for (int g = 0; g < f.groupCount; ++g) f.lowestOrder[g] = static_cast<int16_t>(g);
+    // The endpoint index holds only points whose x and y are numbers.
+    std::sort(f.lowestOrder, f.lowestOrder + f.groupCount, [&](int a, int b) {
+      if (pointY(a) != pointY(b)) return pointY(a) < pointY(b);
+      return pointX(a) < pointX(b);
+    });
+    f.work += 8 * f.groupCount;
+    f.lowestState = 1;
+    f.lowestNext = 0;
+  }
+  if (f.lowestState != 1) return false;
+  const int16_t* order = f.lowestOrder;
+  int& next = f.lowestNext;
+  while (next < f.groupCount && f.groupDegree[order[next]] == 0) ++next;
+  f.startEndpoint = -1;
+  f.work += 1;
+  if (next == f.groupCount) return true;
+  // Of groups at the same x and y (their z differ), the one the scan meets first.
+  float lowY = pointY(order[next]), lowX = pointX(order[next]);
+  int best = firstEndpointIn(f, order[next]);
+  for (int n = next + 1; n < f.groupCount; ++n) {
+    int g = order[n];
+    if (pointY(g) != lowY || pointX(g) != lowX) break;
+    if (f.groupDegree[g] != 0) best = std::min(best, firstEndpointIn(f, g));
+  }
+  if (lowY < y || (lowY == y && lowX < x)) {
+    int k = f.candidate[best / 2];
+    x = endX(lines, k, best % 2);
+    y = endY(lines, k, best % 2);
+    z = endZ(lines, k, best % 2);
+    f.startEndpoint = best;
+  }
+  return true;
 }

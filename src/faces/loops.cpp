@@ -351,6 +351,7 @@ void pruneOpenEnds(Run& run, int& active, int filled) {
 void findLowestVertex(Run& run, int filled, float& x, float& y, float& z) {
   const LineTable& lines = run.drawing.lines;
   LoopFinder& f = run.loops;
+  if (!f.forceScans && findLowestByGroups(f, lines, x, y, z)) return;
   f.startEndpoint = -1;
   f.work += filled;
   for (int p = 0; p < filled; ++p) {
