@@ -49,6 +49,9 @@ constexpr int MaxWalkSteps = 99;
 constexpr int64_t FaceSearchBudget = 3000000000;
 // A walk that has not closed after this many steps repeats a state and never closes.
 constexpr int WalkBound = 600;
+// CandidateLists whose walks are remembered: the seed pairs of one first line
+// often come back to a plane they gathered a few pairs before.
+constexpr int WalkedRoom = 16;
 constexpr int EndpointRoom = 2 * LineRows;  // endpoint e of line k is entry 2k + e
 constexpr int EndpointBuckets = 16384;
 // Room for the endpoints that meet each endpoint of a layer; a layer with more
@@ -213,13 +216,17 @@ struct LoopFinder {
   int peelStamp;
   int16_t dropping[CandidateRoom];
 
-  // The CandidateList the last seed pair of the layer walked, while its walks
-  // registered no face: a seed pair that gathers it again, with the same
-  // projection and no face registered since, would only repeat those walks.
-  int walkedCount;  // -1 for none
-  int walkedProjection;
-  int walkedFaces;  // registered face count when those walks began
-  int16_t walkedLine[CandidateRoom];
+  // The CandidateLists the last seed pairs of the layer walked: a seed pair
+  // that gathers one of them again, with the same projection and no face
+  // registered since its walks began, would only repeat those walks.
+  struct WalkedList {
+    int count;  // -1 for none
+    int projection;
+    int faces;  // registered face count when those walks began
+    uint64_t hash;
+    int16_t line[CandidateRoom];
+  } walked[WalkedRoom];
+  int walkedOrder[WalkedRoom];  // entries of walked, the one walked last first
 
   // Kept beside the face registry, which the solids builder uses too.
   SignatureIndex signatures;

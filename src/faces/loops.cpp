@@ -75,38 +75,51 @@ void trySeedPair(Run& run, int i, int j) {
                     plane.d);
 }
 
-// True when the CandidateList just gathered is the one the walks of the last
-// seed pair went over, with the same projection, and no face has been
-// registered since those walks began. The walks would then go the same way
-// again and offer the same faces, which the registry rejects again (as equal
-// to a registered face, with fewer than 3 vertices, or because it is full and
-// has said so): they would mark no line and write nothing, and the edge-count
-// warning they could raise is raised already. Otherwise the list is kept as
-// the one walked last.
-bool repeatsLastWalks(Run& run, int filled) {
+// True when the CandidateList just gathered is one that the walks of one of
+// the last seed pairs went over, with the same projection, and no face has
+// been registered since those walks began. The walks would then go the same
+// way again and offer the same faces, which the registry rejects again (as
+// equal to a registered face, with fewer than 3 vertices, or because it is
+// full and has said so): they would mark no line and write nothing, and the
+// edge-count warning they could raise is raised already. Otherwise the list
+// is kept as the one walked last.
+bool repeatsEarlierWalks(Run& run, int filled) {
   LoopFinder& f = run.loops;
   int projection = chooseProjection(run.plane);
   int registered = run.drawing.stats.registeredFaces;
   f.work += filled;
-  if (f.walkedCount == filled && f.walkedProjection == projection &&
-      f.walkedFaces == registered) {
+  uint64_t hash = 1469598103934665603ull;
+  for (int p = 0; p < filled; ++p)
+    hash = (hash ^ static_cast<uint16_t>(f.candidate[p])) * 1099511628211ull;
+  int n = 0;
+  for (; n < WalkedRoom; ++n) {
+    const LoopFinder::WalkedList& w = f.walked[f.walkedOrder[n]];
+    if (w.count != filled || w.hash != hash || w.projection != projection) continue;
     bool same = true;
-    for (int p = 0; p < filled && same; ++p) same = f.walkedLine[p] == f.candidate[p];
-    if (same) return true;
+    for (int p = 0; p < filled && same; ++p) same = w.line[p] == f.candidate[p];
+    if (same) break;
   }
-  f.walkedCount = filled;
-  f.walkedProjection = projection;
-  f.walkedFaces = registered;
-  for (int p = 0; p < filled; ++p) f.walkedLine[p] = f.candidate[p];
+  f.work += WalkedRoom;
+  if (n < WalkedRoom && f.walked[f.walkedOrder[n]].faces == registered) return true;
+  // Kept first, the others moving down; the one walked longest ago goes.
+  if (n == WalkedRoom) n = WalkedRoom - 1;
+  int entry = f.walkedOrder[n];
+  for (; n > 0; --n) f.walkedOrder[n] = f.walkedOrder[n - 1];
+  f.walkedOrder[0] = entry;
+  LoopFinder::WalkedList& w = f.walked[entry];
+  w.count = filled;
+  w.projection = projection;
+  w.faces = registered;
+  w.hash = hash;
+  for (int p = 0; p < filled; ++p) w.line[p] = f.candidate[p];
   return false;
 }
 
 bool sameBits(const Vertex& p, const Vertex& q) { return memcmp(&p, &q, sizeof p) == 0; }
 
 // The direction angle from `from` to `to`. When they are exactly the endpoints
-// of slot p's line, `to` its endpoint `end`, it is the line's own angle, worked
-// out once for the walks of a CandidateList.
-// Known to be those endpoints when `exact`.
+// of slot p's line, `to` its endpoint `end` (known to be so when `exact`), it
+// is the line's own angle, worked out once for the walks of a CandidateList.
 double towardsEnd(Run& run, int projection, int p, int end, const Vertex& from, const Vertex& to,
                   bool exact) {
   LoopFinder& f = run.loops;
@@ -226,7 +239,10 @@ void findLayerFaces(Run& run) {
   int count = d.lines.count;
   if (count < 3) return;
   for (int k = 0; k < LineRows; ++k) d.lines.faceNumber[k] = -1;
-  f.walkedCount = -1;
+  for (int n = 0; n < WalkedRoom; ++n) {
+    f.walked[n].count = -1;
+    f.walkedOrder[n] = n;
+  }
   indexLayerLines(run);
   bool searching = true;
   for (int n = 0; n < f.layerLineCount && searching; ++n) {
@@ -314,7 +330,7 @@ void collectPlaneLines(Run& run, int first, int second, int layer, int colour, f
   }
 
   // Fewer than 3 lines make no walk.
-  if (!f.forceScans && (filled < 3 || repeatsLastWalks(run, filled))) return;
+  if (!f.forceScans && (filled < 3 || repeatsEarlierWalks(run, filled))) return;
   // Over a full registry that has said so, only a walk of more than
   // MaxWalkSteps steps would still show, by the edge-count warning.
   if (!f.forceScans && registryRejectsAll(ds) && walksStayShort(run, filled)) return;
@@ -330,7 +346,6 @@ void collectPlaneLines(Run& run, int first, int second, int layer, int colour, f
     findLowestVertex(run, filled, x, y, z);
     traceFace(run, active, filled, x, y, z);
   }
-  if (ds.stats.registeredFaces != f.walkedFaces) f.walkedCount = -1;
 }
 
 void pruneOpenEnds(Run& run, int& active, int filled) {
