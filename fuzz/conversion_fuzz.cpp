@@ -4,9 +4,9 @@
 // An input is the interchange file's bytes, optionally followed by a line
 // "@@zaf_vrml.cfg@@" and the configuration file's bytes, and by a line
 // "@@args@@" and the arguments, one per line. Only arguments that begin with
-// "/" reach the converter (it ignores every other one), and /F names with a
-// "/" in them, other than a leading "./", are dropped, so that no run writes
-// outside its directory.
+// "/" reach the converter, and those with a further "/" in them (other than
+// a leading "./" of an /F name) are dropped, so that every run is the host's
+// run and none writes outside its directory.
 //
 // After a run that ends with status 0: "dummy" in jwc_temp.txt, the console
 // ending in the completion message with the output's name as it stands, and
@@ -121,7 +121,9 @@ Input carve(const uint8_t* data, size_t size) {
     if (a.empty() || a[0] != '/' || a.find('\0') != std::string::npos) continue;
     bool names = a.size() >= 2 && (a[1] == 'F' || a[1] == 'f');
     size_t from = names && a.compare(2, 2, "./") == 0 ? 4 : 2;
-    if (names && a.find('/', from) != std::string::npos) continue;
+    // A further "/" would name a file outside the directory: an /F output, or
+    // the input of the file mode (which would also leave the host's run).
+    if (a.find('/', from) != std::string::npos) continue;
     in.arguments.push_back(a);
   }
   return in;

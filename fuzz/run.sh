@@ -21,7 +21,7 @@ else
   jobs=${2:-1}
 fi
 
-cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DZAF_FUZZ=ON -DZAF_TESTS=OFF >/dev/null
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DZAF_FUZZ=ON -DZAF_TESTS=OFF -DZAF_WERROR=ON >/dev/null
 cmake --build build-fuzz -j --target zaf_fuzz
 # Most inputs run in milliseconds, but a layer crowded with lines meeting at
 # a few points can take seconds, and ten times as long with the checking on:

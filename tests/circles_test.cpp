@@ -21,8 +21,10 @@ CircleRecord& addCircle(Run& run, float x, float y, float r, float start = 0, fl
 
 // One circle of radius 1 at (2, 3), with its height text when one is given, built in the second pass.
 RunPtr buildOne(const char* heights, int lineType, float start = 0, float end = 0,
-                              float flattening = 1, int layerMode = Off) {
+                              float flattening = 1, int layerMode = Off,
+                              Recording* recording = nullptr) {
   auto run = freshRun();
+  if (recording != nullptr) listen(*run, *recording);
   fillSignatureWeights(run->drawing);
   run->drawing.current.lineType = lineType;
   addCircle(*run, 2, 3, 1, start, end, flattening);
@@ -120,13 +122,18 @@ TEST(CircleShapes, PrimitiveOrSolidByLineTypeAnglesOffsetAndLayerMode) {
 }
 
 TEST(CircleShapes, ShapeAnglesOfCylinderAndSphere) {
-  auto cylinder = buildOne(nullptr, 1);
-  EXPECT_EQ(cylinder->angles.turn, 0.0f);
-  EXPECT_EQ(cylinder->angles.tilt, f32(1.570796));
+  Recording cylinder, sphere;
+  buildOne(nullptr, 1, 0, 0, 1, Off, &cylinder);
+  ASSERT_EQ(cylinder.primitives.size(), 1u);
+  EXPECT_EQ(cylinder.primitives[0].kind, CylinderPrimitive);
+  EXPECT_EQ(cylinder.primitives[0].turn, 0.0f);
+  EXPECT_EQ(cylinder.primitives[0].tilt, f32(1.570796));
   // float(1.570796) lowered by 1.570796 is not quite 0.
-  auto sphere = buildOne("0,3,360", 1);
-  EXPECT_EQ(sphere->angles.turn, 0.0f);
-  EXPECT_FLOAT_EQ(sphere->angles.tilt, 1.2878418e-08f);
+  buildOne("0,3,360", 1, 0, 0, 1, Off, &sphere);
+  ASSERT_EQ(sphere.primitives.size(), 1u);
+  EXPECT_EQ(sphere.primitives[0].kind, SpherePrimitive);
+  EXPECT_EQ(sphere.primitives[0].turn, 0.0f);
+  EXPECT_FLOAT_EQ(sphere.primitives[0].tilt, 1.2878418e-08f);
 }
 
 TEST(CircleShapes, ColourAndPlacementAngleAreSetForEveryCircle) {
@@ -135,11 +142,24 @@ TEST(CircleShapes, ColourAndPlacementAngleAreSetForEveryCircle) {
   run->drawing.current.lineType = 2;
   run->drawing.current.colour = 3;
   addCircle(*run, 0, 0, 1, 0, 0, 1, 90);
+  // A light circle beside it shows the colour taken.
+  addCircle(*run, 9, 9, 1);
+  addText(*run, '2', 9, 9, "0,3,500");
+  Recording recording;
+  listen(*run, recording);
   run->drawing.firstPass = true;
   buildCircleShapes(*run);
-  EXPECT_EQ(run->drawing.current.colour, 4);
-  EXPECT_EQ(run->angles.placement, f32(1.570796));
   EXPECT_EQ(run->drawing.lines.count, 0);  // the first pass builds no shapes
+  EXPECT_EQ(recording.lights.size(), 0u);  // a step above 400 lights its group only
+
+  run->drawing.firstPass = false;
+  buildCircleShapes(*run);
+  ASSERT_EQ(recording.lights.size(), 1u);
+  // Colour 3 is mapped to 4, and colour 4 is green.
+  EXPECT_EQ(recording.lights[0].red, 0.0f);
+  EXPECT_EQ(recording.lights[0].green, 1.0f);
+  EXPECT_EQ(recording.lights[0].blue, 0.0f);
+  run->drawing.lines.count = 0;
 
   run->drawing.firstPass = false;
   buildCircleShapes(*run);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -117,16 +118,18 @@ inline void expectSame(const std::string& what, const std::string& expected, con
                 << "\n  actual:   " << (n < a.size() ? shown(a[n]) : "(end)");
 }
 
-// Runs the converter in dir with args; stdout goes to consoleFile. Returns the
-// exit status, or -1 when it did not exit normally (a crash or a hang, which
-// the alarm ends after the given seconds). inChild, when given, runs in the
-// child just before the converter starts; it returns false when it could not do its job.
+// Runs the converter in dir with args; stdout goes to consoleFile, and stderr
+// to errorsFile when one is named. Returns the exit status, or -1 when it did
+// not exit normally (a crash or a hang, which the alarm ends after the given
+// seconds). inChild, when given, runs in the child just before the converter
+// starts; it returns false when it could not do its job.
 inline int runConverterIn(const fs::path& dir, const std::vector<std::string>& args,
                           const fs::path& consoleFile, bool (*inChild)() = nullptr,
-                          unsigned seconds = 30) {
+                          unsigned seconds = 30, const fs::path& errorsFile = fs::path()) {
   pid_t child = fork();
   if (child == 0) {
     if (chdir(dir.c_str()) != 0 || !freopen(consoleFile.c_str(), "wb", stdout)) _exit(127);
+    if (!errorsFile.empty() && !freopen(errorsFile.c_str(), "wb", stderr)) _exit(127);
     if (inChild != nullptr && !inChild()) _exit(126);
     std::vector<char*> argv{const_cast<char*>(ZAF_BINARY)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -140,11 +143,20 @@ inline int runConverterIn(const fs::path& dir, const std::vector<std::string>& a
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Every file under dir, as paths relative to it, sorted.
+inline std::vector<std::string> filesUnder(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(dir))
+    if (!entry.is_directory()) names.push_back(fs::relative(entry.path(), dir).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 // Keeps every non-empty VRML file of a complete run in the folder that the
 // viewer check reads: <name>.wrl, or <name>-<stem>.wrl for another file than
 // zaf_vrml.wrl. (An empty one, a file name given first and then replaced, holds no scene.)
 inline void keepForViewer(const fs::path& work, const std::string& name) {
-  for (const auto& entry : fs::directory_iterator(work)) {
+  for (const auto& entry : fs::recursive_directory_iterator(work)) {
     const fs::path& file = entry.path();
     if (file.extension() != ".wrl" || !fs::is_regular_file(file) || fs::file_size(file) == 0)
       continue;

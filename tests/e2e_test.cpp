@@ -21,10 +21,6 @@ std::vector<std::string> caseNames() {
   return names;
 }
 
-// The child's standard error goes to a file of its own.
-fs::path errorsFile;
-bool errorsToFile() { return freopen(errorsFile.c_str(), "wb", stderr) != nullptr; }
-
 class Case : public testing::TestWithParam<std::string> {};
 
 TEST_P(Case, RunsAsExpected) {
@@ -40,10 +36,9 @@ TEST_P(Case, RunsAsExpected) {
   if (fs::exists(folder / "args")) args = linesOf(readFile(folder / "args"));
   std::string lineEnd = "\r\n";
   for (const std::string& a : args)
-    if (a.size() >= 2 && a[0] == '/' && (a[1] == 'A' || a[1] == 'a')) lineEnd = "\r";
+    if ((a.size() >= 2 && a[0] == '/' && (a[1] == 'A' || a[1] == 'a')) || a == "--cr-line-ends") lineEnd = "\r";
 
-  errorsFile = scratch / "stderr";
-  int status = runConverterIn(work, args, scratch / "console", errorsToFile);
+  int status = runConverterIn(work, args, scratch / "console", nullptr, 30, scratch / "stderr");
   EXPECT_EQ(std::to_string(status), linesOf(readFile(folder / "status")).at(0)) << "exit status";
   const std::string errors = fs::exists(folder / "stderr") ? readFile(folder / "stderr") : "";
   expectSame("standard error", errors, readFile(scratch / "stderr"));
@@ -52,13 +47,13 @@ TEST_P(Case, RunsAsExpected) {
     expectSame("console", expand(readFile(folder / "console"), lineEnd), readFile(scratch / "console"));
   for (const char* kind : {"expect", "expect-bytes"}) {
     if (!fs::exists(folder / kind)) continue;
-    for (const auto& entry : fs::directory_iterator(folder / kind)) {
-      const std::string name = entry.path().filename().string();
+    for (const std::string& name : filesUnder(folder / kind)) {
+      const fs::path entry = folder / kind / name;
       if (!fs::exists(work / name)) {
         ADD_FAILURE() << name << " was not written";
         continue;
       }
-      std::string expected = readFile(entry.path());
+      std::string expected = readFile(entry);
       if (std::string(kind) == "expect") expected = expand(expected, lineEnd);
       expectSame(name, expected, readFile(work / name));
     }
@@ -70,6 +65,10 @@ TEST_P(Case, RunsAsExpected) {
   if (fs::exists(folder / "unchanged")) {
     for (const std::string& name : linesOf(readFile(folder / "unchanged")))
       expectSame(name, readFile(folder / "input" / name), readFile(work / name));
+  }
+
+  if (fs::exists(folder / "listing")) {
+    EXPECT_EQ(filesUnder(work), linesOf(readFile(folder / "listing"))) << "the files after the run";
   }
 
   if (status == 0) keepForViewer(work, GetParam());

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -38,12 +39,14 @@ const std::string OneCircle = "hq\nci 0 0 1000\n";
 std::string wallGrid(int n) {
   std::string out = "hq\nlg0\nly0\nlt1\nlc1\n";
   const long m = 3000;
+  auto line = [&out](long x1, long y1, long x2, long y2) {
+    for (long value : {x1, y1, x2, y2}) out.append(" ").append(std::to_string(value));
+    out += '\n';
+  };
   for (long r = 0; r <= n; ++r)
     for (long c = 0; c < n; ++c) {
-      out += " " + std::to_string(c * m) + " " + std::to_string(r * m) + " " +
-             std::to_string((c + 1) * m) + " " + std::to_string(r * m) + "\n";
-      out += " " + std::to_string(r * m) + " " + std::to_string(c * m) + " " +
-             std::to_string(r * m) + " " + std::to_string((c + 1) * m) + "\n";
+      line(c * m, r * m, (c + 1) * m, r * m);
+      line(r * m, c * m, r * m, (c + 1) * m);
     }
   for (long r = 0; r <= n; ++r)
     for (long c = 0; c <= n; ++c)
@@ -95,6 +98,14 @@ int waitFor(pid_t child, int options = 0) {
 }
 
 bool exitedWith(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+
+// How a child ended, for the message of a failed check.
+std::string describeStatus(int status) {
+  if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return std::string("ended by ") + strsignal(WTERMSIG(status));
+  if (WIFSTOPPED(status)) return std::string("stopped by ") + strsignal(WSTOPSIG(status));
+  return "wait status " + std::to_string(status);
+}
 
 // Every entry of a folder: a file's bytes, a link's target, or the kind.
 std::map<std::string, std::string> snapshot(const fs::path& dir) {
@@ -160,13 +171,15 @@ TEST_F(Files, TwoRunsAtOnceLeaveTheSceneOfTheLaterOne) {
   EXPECT_TRUE(holdsTemporaryFile(work));
   EXPECT_FALSE(fs::exists(output)) << "the scene of a run is in place before it is complete";
 
-  EXPECT_TRUE(exitedWith(run({}, "b"), 0));
+  const int statusB = run({}, "b");
+  EXPECT_TRUE(exitedWith(statusB, 0)) << describeStatus(statusB);
   const std::string first = readFile(output);
   EXPECT_GT(first.size(), 2000000u);
   expectSound(first, "\r\n");
 
   kill(a, SIGCONT);
-  EXPECT_TRUE(exitedWith(waitFor(a), 0));
+  const int statusA = waitFor(a);
+  EXPECT_TRUE(exitedWith(statusA, 0)) << describeStatus(statusA);
   const std::string later = readFile(output);
   expectSound(later, "\r");
   EXPECT_EQ(later.find("\r\n"), std::string::npos) << "the scene holds bytes of the other run";

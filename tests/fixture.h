@@ -8,6 +8,7 @@
 #include <string>
 
 #include "driver/run.h"
+#include "recording.h"
 
 // Closes the captured output and console with the run.
 struct RunCloser {
@@ -104,9 +105,31 @@ inline std::string crlf(const std::string& text) {
 // Makes the material key that of the current group, layer and colour, so that
 // the next shape writes no material block.
 inline void keepMaterial(Run& run) {
-  run.writer.keyGroup = run.drawing.current.group;
-  run.writer.keyLayer = run.drawing.current.layer;
-  run.writer.keyColour = run.drawing.current.colour;
+  run.scene.materialSent = true;
+  run.scene.material.key =
+      MaterialKey{run.drawing.current.group, run.drawing.current.layer, run.drawing.current.colour};
+}
+
+// The builders of the current layer, with the run's frame, face and scene.
+inline void buildWalls(Run& run) {
+  LayerBuild b = layerBuild(run);
+  buildWalls(b);
+}
+inline void buildCircleShapes(Run& run) {
+  LayerBuild b = layerBuild(run);
+  buildCircleShapes(b);
+}
+inline void buildLineRibbons(Run& run) {
+  LayerBuild b = layerBuild(run);
+  buildLineRibbons(b);
+}
+inline LayerMode setupLayerFrame(Run& run) { return setupLayerFrame(run.drawing, run.frame); }
+inline void frameTransform(const Run& run, float& x, float& y, float& z) {
+  frameTransform(run.drawing, run.frame, x, y, z);
+}
+// The face prepared in the run, in the current colour.
+inline void emitFace(Run& run) {
+  emitFace(run.work, run.drawing, run.scene, run.drawing.current.colour);
 }
 
 // Adds a configuration record as the configuration reader would store it.
@@ -134,4 +157,103 @@ inline void addPoint(Run& run, float x, float y, int number) {
   r.group = static_cast<uint8_t>(run.drawing.current.group);
   r.layer = static_cast<uint8_t>(run.drawing.current.layer);
   r.number = static_cast<uint8_t>(number);
+}
+
+// The writer takes the options applied since the run began, as the document's start gives them.
+inline void takeOptions(Run& run) {
+  run.writer.lineEnd = run.drawing.settings.lineEnd;
+  run.writer.noShiftJis = run.drawing.settings.noSjis;
+}
+
+// The layer's line set, ribbons and texts, built into the run's scene.
+inline void writeLineSet(Run& run) {
+  takeOptions(run);
+  buildLineSet(run.drawing, run.scene);
+}
+inline void writeLineRibbons(Run& run) {
+  takeOptions(run);
+  buildLineRibbons(run);
+}
+inline void writeTexts(Run& run) {
+  takeOptions(run);
+  buildTexts(run.drawing, run.scene);
+}
+// The face prepared in the run, as the builders hand it on.
+inline void writeFaceSet(Run& run) {
+  takeOptions(run);
+  emitFace(run);
+}
+// The scene-wide settings from the keyword texts.
+inline void writeBackground(Run& run) {
+  takeOptions(run);
+  addBackground(run.scene, run.drawing);
+}
+inline void writeCamera(Run& run) {
+  takeOptions(run);
+  addCamera(run.scene, run.drawing);
+}
+inline void setAmbientColour(Run& run) {
+  takeOptions(run);
+  addAmbient(run.scene, run.drawing);
+}
+// A light of the current layer in the current colour.
+inline void writeLight(Run& run, float x1, float y1, float z1, float x2, float y2, float z2,
+                       float radius, float topRadius) {
+  takeOptions(run);
+  addLight(run.scene, run.drawing, {x1, y1, z1}, {x2, y2, z2}, radius, topRadius,
+           run.drawing.current.colour);
+}
+// The material of the current group, layer and colour, when it is not the one sent last.
+inline bool selectMaterial(Run& run) {
+  takeOptions(run);
+  return useMaterial(run.scene, run.drawing, run.drawing.current.colour);
+}
+inline Material lookupMaterial(Run& run, char* name) {
+  takeOptions(run);
+  return lookupMaterial(run.drawing, name, run.drawing.current.colour);
+}
+// The start and end of the current group and layer.
+inline void writeSeparator(Run& run, SeparatorKind kind) {
+  takeOptions(run);
+  if (kind == GroupStart) beginGroup(run.scene, run.drawing);
+  if (kind == GroupEnd) endGroup(run.scene, run.drawing);
+  if (kind == TextureStart || kind == TextureEnd) writeSeparator(run.writer, kind);
+}
+inline void writeSpinGroup(Run& run, bool opening) {
+  takeOptions(run);
+  if (opening)
+    beginLayer(run.scene, run.drawing);
+  else
+    endLayer(run.scene, run.drawing);
+}
+
+// The loop finder's steps on the run's drawing, face and scene.
+inline void findLayerFaces(Run& run) {
+  takeOptions(run);
+  LoopSearch s = loopSearch(run);
+  findLayerFaces(s);
+}
+inline int traceFace(Run& run, int& active, int filled, float x, float y, float z) {
+  LoopSearch s = loopSearch(run);
+  return traceFace(s, active, filled, x, y, z);
+}
+inline void pruneOpenEnds(Run& run, int& active, int filled) {
+  LoopSearch s = loopSearch(run);
+  pruneOpenEnds(s, active, filled);
+}
+inline void findLowestVertex(Run& run, int filled, float& x, float& y, float& z) {
+  LoopSearch s = loopSearch(run);
+  findLowestVertex(s, filled, x, y, z);
+}
+inline void linkCandidates(Run& run, int filled) {
+  LoopSearch s = loopSearch(run);
+  linkCandidates(s, filled);
+}
+inline bool startMatches(Run& run, int k, float x, float y, float z) {
+  LoopSearch s = loopSearch(run);
+  return startMatches(s, k, x, y, z);
+}
+inline bool endMatches(Run& run, int k, float x, float y, float z) {
+  LoopSearch s = loopSearch(run);
+  return endMatches(s, k, x, y, z);
 }

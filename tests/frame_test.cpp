@@ -22,11 +22,11 @@ void onLayer(Run& run, int group, int layer) {
   run.drawing.current.layer = layer;
 }
 
-struct Point3 {
+struct Vec3 {
   float x, y, z;
 };
 
-Point3 transformed(Run& run, int mode, Point3 p) {
+Vec3 transformed(Run& run, int mode, Vec3 p) {
   run.drawing.layerMode = mode;
   frameTransform(run, p.x, p.y, p.z);
   return p;
@@ -143,7 +143,7 @@ TEST(LayerFrame, ElevationWithoutSlopeLine) {
   // the third coordinate in front of the wall plane (clockwise side, -y here),
   // height y - 0.5.
   for (int mode : {int(Projected), int(Rotated)}) {
-    Point3 p = transformed(r, mode, {5, 2.5f, 0.75f});
+    Vec3 p = transformed(r, mode, {5, 2.5f, 0.75f});
     EXPECT_EQ(p.x, 6.0f) << mode;
     EXPECT_EQ(p.y, 2.25f) << mode;
     EXPECT_EQ(p.z, 2.0f) << mode;
@@ -163,7 +163,7 @@ TEST(LayerFrame, ElevationAlongTheYAxis) {
   EXPECT_EQ(r.frame.planAngle, f32(M_PI / 2));
   EXPECT_EQ(r.frame.planSin, 1.0f);
   // Along +y from the anchor, depth on the clockwise side (+x).
-  Point3 p = transformed(r, Projected, {5, 2.5f, 0.75f});
+  Vec3 p = transformed(r, Projected, {5, 2.5f, 0.75f});
   EXPECT_NEAR(p.x, 2.75, 1e-6);
   EXPECT_NEAR(p.y, 7.0, 1e-6);
   EXPECT_EQ(p.z, 2.0f);
@@ -271,7 +271,7 @@ TEST(LayerFrame, SlopeTransforms) {
   ASSERT_EQ(setupLayerFrame(r), 1);
   // (5, 2) with depth 1: u = 5, y - oy = 2.
   // Projected: d = (1 + 0.6 * -2 / 0.8) - 4 = -4.5, h = 2.
-  Point3 p = transformed(r, Projected, {5, 2, 1});
+  Vec3 p = transformed(r, Projected, {5, 2, 1});
   EXPECT_NEAR(p.x, 5.0, 1e-6);
   EXPECT_NEAR(p.y, 4.5, 1e-6);
   EXPECT_NEAR(p.z, 2.0, 1e-6);
@@ -301,7 +301,7 @@ TEST(LayerFrame, HorizontalSlopeLineLaysTheDrawingFlat) {
     EXPECT_EQ(r.frame.slopeSin, 0.0f);
     EXPECT_EQ(r.frame.slopeCos, 1.0f);
     // Rotated: d = -(y - oy) = -2, h = z: the plan point itself.
-    Point3 p = transformed(r, Rotated, {5, 2, 1});
+    Vec3 p = transformed(r, Rotated, {5, 2, 1});
     EXPECT_EQ(p.x, 5.0f);
     EXPECT_EQ(p.y, 2.0f);
     EXPECT_EQ(p.z, 1.0f);

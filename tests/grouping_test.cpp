@@ -68,31 +68,40 @@ TEST(SpinGroup, ClosingCountsTooAndNothingIsWrittenWithoutTextOrWithNoSjis) {
   writeSpinGroup(*run, false);
   EXPECT_EQ(outputOf(*run), "");
   run->drawing.keywords.spin = addText(*run, 'w', 0, 0, "vrml:spin 0 0 1 1");
+  writeSpinGroup(*run, true);
+  clearOutput(*run);
   writeSpinGroup(*run, false);
   EXPECT_EQ(outputOf(*run), "\t} \t\t\t\t\t#SpinGroup 3(layer) end\r\n\r\n");
-  EXPECT_EQ(run->drawing.stats.keywordUses, 1);
+  EXPECT_EQ(run->drawing.stats.keywordUses, 2);
 
   clearOutput(*run);
   applyOption(*run, "/J");
   writeSpinGroup(*run, true);
   writeSpinGroup(*run, false);
   EXPECT_EQ(outputOf(*run), "");
-  EXPECT_EQ(run->drawing.stats.keywordUses, 1);
+  EXPECT_EQ(run->drawing.stats.keywordUses, 2);
 }
 
-TEST(Anchor, EnclosesEachShapeAndCountsEachOpening) {
+TEST(Anchor, EnclosesEachShapeAndCountsEachShape) {
   auto run = freshRun();
-  writeAnchor(*run, true);
-  writeAnchor(*run, false);
+  writeSpinGroup(*run, true);
+  writeAnchor(run->writer, true);
+  writeAnchor(run->writer, false);
+  addFace(run->scene, run->drawing, SceneFace{});
   EXPECT_EQ(outputOf(*run), "");
+  EXPECT_EQ(run->drawing.stats.anchors, 0);
+  writeSpinGroup(*run, false);
   applyOption(*run, "/J");  // links are written all the same
   run->drawing.keywords.link = addText(*run, 'w', 0, 0, "LINK:Room.wrl");
+  writeSpinGroup(*run, true);
   const std::string opening =
       "  WWWAnchor {\r\n\tname \"Room.wrl\" \r\n\tdescription \"LINK:Room.wrl\" \r\n";
   const std::string closing = "  } \t\t\t\t\t#WWWAnchor end\r\n";
   for (int shape = 0; shape < 3; ++shape) {
-    writeAnchor(*run, true);
-    writeAnchor(*run, false);
+    writeAnchor(run->writer, true);
+    writeAnchor(run->writer, false);
+    // A shape without vertices writes nothing, but counts as a shape of the layer.
+    addFace(run->scene, run->drawing, SceneFace{});
   }
   EXPECT_EQ(outputOf(*run), opening + closing + opening + closing + opening + closing);
   EXPECT_EQ(run->drawing.stats.anchors, 3);
@@ -115,7 +124,8 @@ TEST(Anchor, NameAndDescriptionEndWhereTheyShould) {
   for (const Case& c : cases) {
     auto run = freshRun();
     run->drawing.keywords.link = addText(*run, 'w', 0, 0, c.text);
-    writeAnchor(*run, true);
+    writeSpinGroup(*run, true);
+    writeAnchor(run->writer, true);
     EXPECT_EQ(outputOf(*run), std::string("  WWWAnchor {\r\n\tname \"") + c.name +
                                   "\" \r\n\tdescription \"" + c.description + "\" \r\n")
         << c.text;

@@ -104,9 +104,11 @@ std::string outline(int n) {
     double angle = 2.0 * 3.141592653589793 * k / n;
     return number(200000.0 + 100000.0 * (axis == 0 ? std::cos(angle) : std::sin(angle)));
   };
-  for (int k = 0; k < n; ++k)
-    out += " " + corner(k, 0) + " " + corner(k, 1) + " " + corner(k + 1, 0) + " " +
-           corner(k + 1, 1) + "\n";
+  for (int k = 0; k < n; ++k) {
+    for (const std::string& value : {corner(k, 0), corner(k, 1), corner(k + 1, 0), corner(k + 1, 1)})
+      out.append(" ").append(value);
+    out += '\n';
+  }
   return out;
 }
 
@@ -180,21 +182,22 @@ std::vector<Row> rows() {
 
   // The signature: the file must begin with the two bytes "hq".
   r.push_back({.name = "no_signature_line", .input = "ci 0 0 1000\nhq\nci 0 0 1000\n",
-               .status = 1, .console = Fatal3});
+               .status = 1, .errors = "zaf_vrml: jwc_temp.txt: does not begin with an 'hq' record\n", .console = Fatal3});
   r.push_back({.name = "blank_before_signature", .input = " hq\nci 0 0 1000\n", .status = 1,
-               .console = Fatal3});
+               .errors = "zaf_vrml: jwc_temp.txt: does not begin with an 'hq' record\n", .console = Fatal3});
   r.push_back({.name = "signature_cut_by_a_line_end", .input = "h\nq\nci 0 0 1000\n", .status = 1,
-               .console = Fatal3});
-  r.push_back({.name = "signature_alone", .input = "hq", .status = 1, .console = Fatal3});
+               .errors = "zaf_vrml: jwc_temp.txt: does not begin with an 'hq' record\n", .console = Fatal3});
+  r.push_back({.name = "signature_alone", .input = "hq", .status = 1,
+               .errors = "zaf_vrml: jwc_temp.txt: holds no line, circle or text\n", .console = Fatal3});
   r.push_back({.name = "record_on_the_signature_line", .input = "hqci 0 0 1000\n",
                .console = plainRun(0, 1, 0)});
 
   // Binary bytes.
   r.push_back({.name = "binary_without_signature",
                .input = "\x7f" "ELF\x02\x01\x01\0\0\0\0hq\nci 0 0 1000\n"s,
-               .status = 1, .console = Fatal3});
+               .status = 1, .errors = "zaf_vrml: jwc_temp.txt: does not begin with an 'hq' record\n", .console = Fatal3});
   r.push_back({.name = "nul_before_signature", .input = "\0hq\nci 0 0 1000\n"s,
-               .status = 1, .console = Fatal3});
+               .status = 1, .errors = "zaf_vrml: jwc_temp.txt: does not begin with an 'hq' record\n", .console = Fatal3});
   // A NUL byte ends what its line holds; control bytes, Ctrl-Z and bytes above
   // 0x7F begin no record; attribute records without a number change nothing.
   r.push_back({.name = "nul_and_control_bytes_after_signature",
@@ -220,7 +223,7 @@ std::vector<Row> rows() {
   // Line ends: only CR LF and LF end a line; a lone CR is an ordinary byte
   // (and a blank between numbers).
   r.push_back({.name = "cr_only_line_ends", .input = "hq\rci 0 0 1000\rci 2000 0 1000\r",
-               .status = 1, .console = Fatal3});
+               .status = 1, .errors = "zaf_vrml: jwc_temp.txt: holds no line, circle or text\n", .console = Fatal3});
   r.push_back({.name = "lone_cr_inside_records",
                .input = "hq\r\nci 0 0 1000\rci 2000 0 1000\r\nch 0 0 1 0 \"ab\rcd\r\n",
                .console = plainRun(1, 1, 0),

@@ -43,7 +43,7 @@ void addOutline(Run& run, const std::vector<Point>& points, int colour = 1) {
 
 std::vector<Point> faceVertices(const Run& run) {
   std::vector<Point> points;
-  for (int i = 0; i < run.face.count; ++i) points.push_back({run.face.x[i], run.face.y[i], run.face.z[i]});
+  for (int i = 0; i < run.work.face.count; ++i) points.push_back({run.work.face.vertex[i].x, run.work.face.vertex[i].y, run.work.face.vertex[i].z});
   return points;
 }
 
@@ -60,7 +60,7 @@ std::vector<int> faceNumbers(const Run& run) {
 }
 
 std::vector<float> faceKeys(const Run& run) {
-  return std::vector<float>(run.faceKeys + 1, run.faceKeys + 1 + run.face.count);
+  return std::vector<float>(run.work.face.keys + 1, run.work.face.keys + 1 + run.work.face.count);
 }
 
 const std::vector<Point> UnitSquare = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
@@ -90,7 +90,7 @@ TEST(LoopFinder, UnitSquareIsOneFaceWalkedCounterclockwiseFromItsLowestVertex) {
   // Lines 0 and 1 are first lines (4 lines: 25 and 50 per cent); the last two never are.
   EXPECT_EQ(consoleOf(*run), "\x1b[1;75H25.0\x1b[1;75H50.0");
   // The plane of the seed pair (0, 1) stays for the texture mapping.
-  EXPECT_EQ(run->plane.c, 1.0f);
+  EXPECT_EQ(run->work.plane.c, 1.0f);
   EXPECT_EQ(run->drawing.warnings.edgeCount, 0);
 }
 
@@ -175,7 +175,7 @@ TEST(LoopFinder, FaceTakesTheOutputColourOfItsLines) {
   addOutline(*run, UnitSquare, 2);
   findLayerFaces(*run);
   EXPECT_EQ(run->drawing.stats.registeredFaces, 1);
-  EXPECT_EQ(run->drawing.current.colour, 5);
+  EXPECT_EQ(run->scene.material.key.colour, 5);
 }
 
 TEST(LoopFinder, OutlineOf120LinesGivesA99VertexFaceAndTheEdgeCountWarning) {
@@ -192,14 +192,14 @@ TEST(LoopFinder, OutlineOf120LinesGivesA99VertexFaceAndTheEdgeCountWarning) {
 
   EXPECT_EQ(run->drawing.stats.registeredFaces, 1);
   EXPECT_NE(run->drawing.warnings.edgeCount, 0);
-  ASSERT_EQ(run->face.count, 99);
+  ASSERT_EQ(run->work.face.count, 99);
   // Far vertices of steps 1 to 98 (lines 1 to 98), then S, reached in step 120 by line 0.
   EXPECT_EQ(faceVertices(*run)[0], (Point{1, 0, 0}));
   EXPECT_EQ(faceVertices(*run)[29], (Point{30, 0, 0}));
   EXPECT_EQ(faceVertices(*run)[97], (Point{0, 22, 0}));
   EXPECT_EQ(faceVertices(*run)[98], (Point{0, 0, 0}));
-  EXPECT_EQ(run->faceKeys[98], 98.0f);
-  EXPECT_EQ(run->faceKeys[99], 0.0f);
+  EXPECT_EQ(run->work.face.keys[98], 98.0f);
+  EXPECT_EQ(run->work.face.keys[99], 0.0f);
   // Only the lines of the first 99 steps are marked.
   std::vector<int> uses = edgeUses(*run);
   EXPECT_EQ(uses[0], 0);
@@ -288,7 +288,7 @@ TEST(LoopFinder, WalkThatNeverClosesIsAbandonedAfter600Steps) {
   addTrap(*run);
   LoopFinder& f = run->loops;
   for (int p = 0; p < 8; ++p) f.candidate[p] = static_cast<int16_t>(p);
-  run->plane = FacePlane{0, 0, 1, 0};
+  run->work.plane = FacePlane{0, 0, 1, 0};
   linkCandidates(*run, 8);
   int active = 8;
   float x = 1e35f, y = 1e35f, z = 0;
@@ -321,7 +321,7 @@ TEST(LoopFinder, WalkFromAVertexWithOnlyZeroLengthLinesRemovesNothing) {
   int active = 2;
   EXPECT_EQ(traceFace(*run, active, 2, 0, 0, 0), 0);
   EXPECT_EQ(active, 1);
-  EXPECT_EQ(run->face.count, 1);
+  EXPECT_EQ(run->work.face.count, 1);
   EXPECT_EQ(f.candidate[0], 0);
   EXPECT_EQ(f.candidate[1], 1);
 }
@@ -364,30 +364,30 @@ namespace {
 // runs[0] went through the indexes and runs[1] through the plain scans: what
 // they leave must be the same.
 void expectWhatThePlainScansLeave(const std::vector<RunPtr>& runs, int drawing,
-                                  bool sameFaceBuffer) {
+                                  bool sameSceneFace) {
   EXPECT_EQ(edgeUses(*runs[0]), edgeUses(*runs[1])) << drawing;
   EXPECT_EQ(faceNumbers(*runs[0]), faceNumbers(*runs[1])) << drawing;
   EXPECT_EQ(runs[0]->drawing.stats.registeredFaces, runs[1]->drawing.stats.registeredFaces);
-  if (sameFaceBuffer) {
+  if (sameSceneFace) {
     EXPECT_EQ(faceVertices(*runs[0]), faceVertices(*runs[1])) << drawing;
   }
   EXPECT_EQ(consoleOf(*runs[0]), consoleOf(*runs[1])) << drawing;
   EXPECT_EQ(outputOf(*runs[0]), outputOf(*runs[1])) << drawing;
   EXPECT_EQ(runs[0]->drawing.warnings.edgeCount, runs[1]->drawing.warnings.edgeCount);
   EXPECT_EQ(runs[0]->drawing.warnings.faceCount != 0, runs[1]->drawing.warnings.faceCount != 0);
-  const FacePlane& p = runs[0]->plane;
-  const FacePlane& q = runs[1]->plane;
+  const FacePlane& p = runs[0]->work.plane;
+  const FacePlane& q = runs[1]->work.plane;
   EXPECT_TRUE(p.a == q.a && p.b == q.b && p.c == q.c && p.d == q.d) << drawing;
 }
 
 // Random drawings on a small grid, with points moved by up to 1.5 tolerances so
 // that equality is not transitive, converted through the indexes and again with
 // the plain scans; prepare sets up the registry and warnings of both runs first.
-// The FaceBuffer is compared too unless the registry fills up: the walks left
+// The SceneFace is compared too unless the registry fills up: the walks left
 // out then would only leave vertices there that every later writer replaces.
 // Returns the faces registered by the indexed runs.
 int compareWithThePlainScans(unsigned seed, int drawings, void (*prepare)(Run&),
-                             bool sameFaceBuffer = true) {
+                             bool sameSceneFace = true) {
   std::mt19937 random(seed);
   int faces = 0;
   for (int drawing = 0; drawing < drawings; ++drawing) {
@@ -425,7 +425,7 @@ int compareWithThePlainScans(unsigned seed, int drawings, void (*prepare)(Run&),
     }
     for (auto& run : runs) findLayerFaces(*run);
     faces += runs[0]->drawing.stats.registeredFaces - before;
-    expectWhatThePlainScansLeave(runs, drawing, sameFaceBuffer);
+    expectWhatThePlainScansLeave(runs, drawing, sameSceneFace);
   }
   return faces;
 }
@@ -587,8 +587,8 @@ TEST(LoopFinder, LinesOfNoLengthAtACornerLeaveTheSquare) {
     for (auto& run : runs) {
       EXPECT_EQ(run->drawing.stats.registeredFaces, 1);
       // The last walk stepped back at once, recording no line over the square's keys.
-      EXPECT_EQ(run->face.count, 1);
-      EXPECT_EQ(std::vector<float>(run->faceKeys + 1, run->faceKeys + 5),
+      EXPECT_EQ(run->work.face.count, 1);
+      EXPECT_EQ(std::vector<float>(run->work.face.keys + 1, run->work.face.keys + 5),
                 (std::vector<float>{0, 1, 2, 3}));
       std::vector<int> uses(234, 0);
       uses[0] = uses[1] = uses[2] = uses[3] = 1;
@@ -654,7 +654,7 @@ TEST(LoopFinder, FullRegistryWithBothWarningsLeavesTheProgressAndTheLastFacePlan
     EXPECT_EQ(edgeUses(*run), std::vector<int>(7, 0));
     EXPECT_EQ(faceNumbers(*run), std::vector<int>(7, -1));
     EXPECT_EQ(run->drawing.stats.registeredFaces, MaxRegisteredFaces);
-    const FacePlane& p = run->plane;
+    const FacePlane& p = run->work.plane;
     EXPECT_TRUE(p.a == 1 && p.b == 0 && p.c == 0 && p.d == -5) << p.a << " " << p.b << " " << p.c << " " << p.d;
   }
 }

@@ -64,7 +64,6 @@ TEST(MaterialLookup, ColourCodesRecordsAndTheColourTable) {
     addConfigRecord(*run, "#\x8c\x41z", 0.4f, 0.4f, 0.4f);
     addConfigRecord(*run, "wood", 0.9f, 0.9f, 0.9f);  // a later record of the same name
     run->drawing.current.colour = c.colour;
-    run->writer.selectedRecord = 6;
     char name[32];
     strcpy(name, c.name);
     Material m = lookupMaterial(*run, name);
@@ -75,7 +74,6 @@ TEST(MaterialLookup, ColourCodesRecordsAndTheColourTable) {
     EXPECT_EQ(m.intensity, c.expected.intensity);
     EXPECT_EQ(m.transparency, c.expected.transparency);
     EXPECT_EQ(m.record, c.expected.record);
-    EXPECT_EQ(run->writer.selectedRecord, c.expected.record);
     if (c.folded != nullptr) {
       EXPECT_STREQ(name, c.folded);
     }
@@ -90,10 +88,10 @@ TEST(MaterialBlock, LayerNamedByAColourCodeInCapitals) {
   EXPECT_TRUE(selectMaterial(*run));
   EXPECT_EQ(outputOf(*run), "#layer:3 #VR0F0A8\r\n" +
                                 block("", "0.000000 1.000000 0.000000", "0.312500", "0.500000"));
-  EXPECT_FALSE(run->writer.texture);
-  EXPECT_EQ(run->writer.keyGroup, 2);
-  EXPECT_EQ(run->writer.keyLayer, 3);
-  EXPECT_EQ(run->writer.keyColour, 1);
+  EXPECT_FALSE(run->writer.textured);
+  EXPECT_EQ(run->scene.material.key.group, 2);
+  EXPECT_EQ(run->scene.material.key.layer, 3);
+  EXPECT_EQ(run->scene.material.key.colour, 1);
 }
 
 TEST(MaterialBlock, ANewBlockOnlyWhenGroupLayerOrColourChange) {
@@ -128,7 +126,7 @@ TEST(MaterialBlock, ColourTableMaterialWithAndWithoutAmbientAndEmissive) {
   run->writer.ambient[0] = 0.2f;
   run->writer.ambient[1] = 0.4f;
   run->writer.ambient[2] = 0.6f;
-  run->writer.emissive = true;
+  run->scene.inLineSet = true;  // a material of lines
   run->drawing.current.colour = 6;
   applyOption(*run, "/A");
   selectMaterial(*run);
@@ -162,8 +160,8 @@ TEST(MaterialBlock, RecordTextureAndItsFlag) {
     EXPECT_EQ(outputOf(*run), "#layer:0 oak\r\n" + block(c.texture2, c.diffuse, "0.750000",
                                                             "0.125000"))
         << c.texture;
-    EXPECT_TRUE(run->writer.texture);
-    EXPECT_EQ(run->writer.selectedRecord, 0);
+    EXPECT_TRUE(run->writer.textured);
+    EXPECT_EQ(run->scene.materialRecord, 0);
     EXPECT_EQ(run->drawing.stats.keywordUses, 0);
   }
 }
@@ -188,7 +186,7 @@ TEST(MaterialBlock, TextureKeywordTextNamesTheTextureAndCounts) {
     EXPECT_EQ(outputOf(*run), "#layer:0 oak\r\n" + block(c.texture2, "0.500000 0.250000 0.000000",
                                                             "1.000000", "0.000000"))
         << c.text;
-    EXPECT_TRUE(run->writer.texture);
+    EXPECT_TRUE(run->writer.textured);
     EXPECT_EQ(run->drawing.stats.keywordUses, 1);
   }
   // Without a record the layer keeps its colour-table colour under the texture.
@@ -199,7 +197,7 @@ TEST(MaterialBlock, TextureKeywordTextNamesTheTextureAndCounts) {
   EXPECT_EQ(outputOf(*run), "#layer:0 \r\n" + block("filename \"brick.gif\" ",
                                                     "1.000000 1.000000 1.000000", "0.250000",
                                                     "0.000000"));
-  EXPECT_EQ(run->writer.selectedRecord, -1);
+  EXPECT_EQ(run->scene.materialRecord, -1);
 }
 
 TEST(MaterialBlock, NoSjisLeavesShiftJISNamesOutButStillLooksThemUp) {
@@ -211,8 +209,8 @@ TEST(MaterialBlock, NoSjisLeavesShiftJISNamesOutButStillLooksThemUp) {
   // The Shift_JIS texture name is dropped; the flag stays set.
   EXPECT_EQ(outputOf(*run),
             "#layer:0 \r\n" + block("", "0.000000 0.500000 0.000000", "1.000000", "0.000000"));
-  EXPECT_TRUE(run->writer.texture);
-  EXPECT_EQ(run->writer.selectedRecord, 0);
+  EXPECT_TRUE(run->writer.textured);
+  EXPECT_EQ(run->scene.materialRecord, 0);
 }
 
 TEST(MaterialBlock, ControlBytesOfTheNameStayOutOfTheComment) {
@@ -222,12 +220,14 @@ TEST(MaterialBlock, ControlBytesOfTheNameStayOutOfTheComment) {
   selectMaterial(*run);
   EXPECT_EQ(outputOf(*run), "#layer:0 abc\r\n" + block("", "0.000000 0.000000 1.000000",
                                                         "1.000000", "0.000000"));
-  EXPECT_EQ(run->writer.selectedRecord, 0);
+  EXPECT_EQ(run->scene.materialRecord, 0);
 }
 
 TEST(TextureTransform, RepeatPairOfNoSelectedRecordIsOne) {
   auto run = freshRun();
-  writeTextureTransform(*run);
+  float a = 0, b = 0;
+  textureRepeat(run->scene, run->drawing, 2.0f, 3.0f, a, b);
+  writeTextureTransform(run->writer, a, b);
   EXPECT_EQ(outputOf(*run),
             "\tTexture2Transform {\r\n\t\tscaleFactor 1.000000 1.000000\r\n\t\t}\r\n");
 }

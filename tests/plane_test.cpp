@@ -25,12 +25,12 @@ TEST(FacePlane, ThroughThreePointsWithItsProjection) {
   for (const PlaneCase& k : cases) {
     auto run = freshRun();
     const float* p = k.p;
-    computeFacePlane(*run, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8]);
-    EXPECT_EQ(run->plane.a, k.a);
-    EXPECT_EQ(run->plane.b, k.b);
-    EXPECT_EQ(run->plane.c, k.c);
-    EXPECT_EQ(run->plane.d, k.d);
-    EXPECT_EQ(chooseProjection(run->plane), k.projection);
+    computeFacePlane(run->work.plane, {p[0], p[1], p[2]}, {p[3], p[4], p[5]}, {p[6], p[7], p[8]});
+    EXPECT_EQ(run->work.plane.a, k.a);
+    EXPECT_EQ(run->work.plane.b, k.b);
+    EXPECT_EQ(run->work.plane.c, k.c);
+    EXPECT_EQ(run->work.plane.d, k.d);
+    EXPECT_EQ(chooseProjection(run->work.plane), k.projection);
   }
 }
 
@@ -38,12 +38,12 @@ TEST(FacePlane, OffsetFromTheStoredNormal) {
   // A sloped plane away from the origin: the normal (0, -4, 8) through the
   // second point (5, 1, 3) gives d = -(0*5 - 4*1 + 8*3) = -20.
   auto run = freshRun();
-  computeFacePlane(*run, 1, 1, 3, 5, 1, 3, 1, 3, 4);
-  EXPECT_EQ(run->plane.a, 0.0f);
-  EXPECT_EQ(run->plane.b, -4.0f);
-  EXPECT_EQ(run->plane.c, 8.0f);
-  EXPECT_EQ(run->plane.d, -20.0f);
-  EXPECT_EQ(chooseProjection(run->plane), ProjectXY);
+  computeFacePlane(run->work.plane, {1, 1, 3}, {5, 1, 3}, {1, 3, 4});
+  EXPECT_EQ(run->work.plane.a, 0.0f);
+  EXPECT_EQ(run->work.plane.b, -4.0f);
+  EXPECT_EQ(run->work.plane.c, 8.0f);
+  EXPECT_EQ(run->work.plane.d, -20.0f);
+  EXPECT_EQ(chooseProjection(run->work.plane), ProjectXY);
 }
 
 }  // namespace

@@ -13,19 +13,48 @@ namespace {
 void fillFace(Run& run, std::initializer_list<std::array<float, 3>> vertices) {
   int i = 0;
   for (const auto& p : vertices) {
-    run.face.x[i] = p[0];
-    run.face.y[i] = p[1];
-    run.face.z[i] = p[2];
+    run.work.face.vertex[i].x = p[0];
+    run.work.face.vertex[i].y = p[1];
+    run.work.face.vertex[i].z = p[2];
     ++i;
   }
-  run.face.count = i;
+  run.work.face.count = i;
+}
+
+// Angles of the next sphere, cylinder or cone, in radians.
+struct Turns {
+  float turn, tilt, placement;
+};
+
+void writeSphere(Run& run, float rx, float ry, float z1, float z2, float cx, float cy, float cz,
+                 Turns t = {0, 0, 0}) {
+  takeOptions(run);
+  LayerBuild b = layerBuild(run);
+  emitPrimitive(b, {SpherePrimitive, t.turn, t.tilt, t.placement, rx, ry, z1, z2, {cx, cy, cz}},
+                run.drawing.current.colour);
+}
+
+void writeCylinderOrCone(Run& run, PrimitiveKind kind, float rx, float ry, float z1, float z2,
+                         float cx, float cy, float cz, Turns t = {0, 0, 0}) {
+  takeOptions(run);
+  LayerBuild b = layerBuild(run);
+  emitPrimitive(b, {kind, t.turn, t.tilt, t.placement, rx, ry, z1, z2, {cx, cy, cz}},
+                run.drawing.current.colour);
+}
+
+// A material record whose tiles are 1 by 1, so that the repeat pair is the spans.
+void tileByOne(Run& run) {
+  run.drawing.config.count = 1;
+  run.drawing.config.record[0].tileWidth = 1.0f;
+  run.drawing.config.record[0].tileHeight = 1.0f;
+  run.scene.materialRecord = 0;
 }
 
 TEST(FaceSet, TriangleIsWrittenFromBothSides) {
   auto run = freshRun();
   keepMaterial(*run);
   fillFace(*run, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0.5f}});
-  computeFacePlane(*run, 0, 0, 0, 1, 0, 0, 0, 1, 0.5f);
+  computeFacePlane(run->work.plane, {0, 0, 0}, {1, 0, 0}, {0, 1, 0.5f});
   writeFaceSet(*run);
   EXPECT_EQ(outputOf(*run), crlf("\tCoordinate3 {\n\t\tpoint [\n"
                                  "\t\t\t0.000000 0.000000 0.000000,\n"
@@ -46,7 +75,7 @@ TEST(FaceSet, QuadIndexLinesWithAndWithoutTexture) {
   auto run = freshRun();
   keepMaterial(*run);
   fillFace(*run, {{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {0, 2, 0}});
-  computeFacePlane(*run, 0, 0, 0, 4, 0, 0, 4, 2, 0);
+  computeFacePlane(run->work.plane, {0, 0, 0}, {4, 0, 0}, {4, 2, 0});
   writeFaceSet(*run);
   std::string plain = outputOf(*run);
   EXPECT_NE(plain.find(crlf("\t\t\t0, 1, 2, 3, -1,\n\t\t\t7, 6, 5, 4, -1 \n\t\t\t]\n\t\t} \n")),
@@ -54,7 +83,7 @@ TEST(FaceSet, QuadIndexLinesWithAndWithoutTexture) {
   EXPECT_EQ(plain.find("exture"), std::string::npos);
 
   clearOutput(*run);
-  run->writer.texture = true;
+  run->writer.textured = true;
   writeFaceSet(*run);
   std::string textured = outputOf(*run);
   size_t coordinates = textured.find(crlf("\tTextureCoordinate2{\n\t\tpoint [\n"
@@ -75,13 +104,15 @@ TEST(FaceSet, QuadIndexLinesWithAndWithoutTexture) {
   ASSERT_NE(coordinates, std::string::npos);
   ASSERT_NE(faces, std::string::npos);
   EXPECT_LT(coordinates, faces);
-  EXPECT_EQ(run->spans.u, 4.0f);
-  EXPECT_EQ(run->spans.v, 2.0f);
+  float spanU = 0, spanV = 0;
+  computeTextureCoordinates(run->work.face, run->work.plane, spanU, spanV);
+  EXPECT_EQ(spanU, 4.0f);
+  EXPECT_EQ(spanV, 2.0f);
 }
 
 TEST(FaceSet, EmptyBufferWritesNothing) {
   auto run = freshRun();  // the material key differs, yet no block is written
-  run->face.count = 0;
+  run->work.face.count = 0;
   writeFaceSet(*run);
   EXPECT_EQ(outputOf(*run), "");
 }
@@ -100,9 +131,9 @@ const char* sphereBlock =
 TEST(Sphere, EachDefinitionIsFollowedByItsUse) {
   auto run = freshRun();
   keepMaterial(*run);
-  run->angles.placement = 0.5f;
-  writeSphere(*run, 2, 1, 1, 4, 3, 4, 2.5f);
-  writeSphere(*run, 2, 1, 4, 1, 3, 4, 2.5f);  // heights the other way round: same shape
+  writeSphere(*run, 2, 1, 1, 4, 3, 4, 2.5f, {0, 0, 0.5f});
+  // Heights the other way round: the same shape.
+  writeSphere(*run, 2, 1, 4, 1, 3, 4, 2.5f, {0, 0, 0.5f});
   EXPECT_EQ(outputOf(*run), crlf(std::string(sphereBlock) + sphereBlock));
 }
 
@@ -121,8 +152,7 @@ TEST(Sphere, FlatAndWithoutRadius) {
 TEST(Cone, StandingDownwardsIsFlippedAfterItsRotations) {
   auto run = freshRun();
   keepMaterial(*run);
-  run->angles = ShapeAngles{0.3f, 1.570796f, 0.0f};
-  writeCylinderOrCone(*run, ConePrimitive, 1.5f, 0.75f, 2, 0, 1, -1, 1);
+  writeCylinderOrCone(*run, ConePrimitive, 1.5f, 0.75f, 2, 0, 1, -1, 1, {0.3f, 1.570796f, 0.0f});
   EXPECT_EQ(outputOf(*run), crlf("\tSwitch { DEF CYL0 Separator {\n"
                                  "\t\t\tRotation { rotation 0 0 1 0.300000 }\n"
                                  "\t\t\tRotation { rotation 1 0 0 1.570796 }\n"
@@ -156,29 +186,34 @@ TEST(Cylinder, RotationsOnlyWhereAnglesAreSet) {
                                  "\t\tUSE CYL0 \n\t\t}\n"));
 
   clearOutput(*run);
-  run->angles.tilt = 1.570796f;
-  writeShapeRotations(*run, false);
+  ScenePrimitive tilted{};
+  tilted.tilt = 1.570796f;
+  writeShapeRotations(run->writer, tilted);
   EXPECT_EQ(outputOf(*run), crlf("\t\t\tRotation { rotation 1 0 0 1.570796 }\n"));
 }
 
 TEST(Primitives, TexturedShapesRepeatOverGirthAndHeight) {
   auto run = freshRun();
   keepMaterial(*run);
-  run->writer.texture = true;
+  run->writer.textured = true;
+  tileByOne(*run);
+  Recording recording;
+  listen(*run, recording);
   writeCylinderOrCone(*run, CylinderPrimitive, 0.5f, 0.5f, 3, 1, 0, 0, 2);
-  EXPECT_EQ(run->spans.u, f32(2 * 3.141592 * 0.5));
-  EXPECT_EQ(run->spans.v, 2.0f);
   writeSphere(*run, 2, 2, 0, 1, 0, 0, 0.5f);
-  EXPECT_EQ(run->spans.u, f32(2 * 3.141592 * 2));
-  EXPECT_EQ(run->spans.v, 1.0f);
+  ASSERT_EQ(recording.primitives.size(), 2u);
+  EXPECT_EQ(recording.primitives[0].repeatU, f32(2 * 3.141592 * 0.5));
+  EXPECT_EQ(recording.primitives[0].repeatV, 2.0f);
+  EXPECT_EQ(recording.primitives[1].repeatU, f32(2 * 3.141592 * 2));
+  EXPECT_EQ(recording.primitives[1].repeatV, 1.0f);
 }
 
 TEST(FaceSet, TexturedFaceInItsOwnSeparator) {
   auto run = freshRun();
   keepMaterial(*run);
-  run->writer.texture = true;
+  run->writer.textured = true;
   fillFace(*run, {{0, 5, 0}, {3, 5, 0}, {3, 5, 2.5f}});
-  computeFacePlane(*run, 0, 5, 0, 3, 5, 0, 3, 5, 2.5f);
+  computeFacePlane(run->work.plane, {0, 5, 0}, {3, 5, 0}, {3, 5, 2.5f});
   writeFaceSet(*run);
   EXPECT_EQ(outputOf(*run), crlf("\tCoordinate3 {\n\t\tpoint [\n"
                                  "\t\t\t0.000000 5.000000 0.000000,\n"
@@ -252,8 +287,9 @@ TEST(FaceSet, LinkedTexturedFaceNestsInsideItsAnchor) {
   DrawingStore& d = run->drawing;
   d.keywords.link = addText(*run, 'w', 0, 0, "link:room.wrl");
   d.keywords.texture = addText(*run, 'w', 0, 0, "vrml:texture=wall.gif");
+  beginLayer(run->scene, d);
   fillFace(*run, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-  computeFacePlane(*run, 0, 0, 0, 1, 0, 0, 0, 1, 0);
+  computeFacePlane(run->work.plane, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
   writeFaceSet(*run);
   std::string out = outputOf(*run);
   const char* order[] = {"#layer:0 ", "\tTexture2 { filename \"wall.gif\" }", "\tMaterial {",

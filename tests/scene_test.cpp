@@ -41,7 +41,7 @@ TEST(Background, FromTheKeywordTextOrTheGroundRecord) {
     writeBackground(*run);
     EXPECT_EQ(outputOf(*run), c.expected) << (c.text ? c.text : "none");
     EXPECT_EQ(run->drawing.stats.keywordUses, 1);
-    EXPECT_EQ(run->drawing.current.colour, 1);
+    EXPECT_FALSE(run->scene.materialSent);
   }
 }
 
@@ -190,7 +190,7 @@ TEST(Light, GroupLightTakesTheColourCodeOfItsLayer) {
   EXPECT_STREQ(run->drawing.layers[10][4].name, "#VR00F30");
 }
 
-TEST(Light, RecordOfTheLayerNameGivesColourIntensityAndTheSelectedRecord) {
+TEST(Light, RecordOfTheLayerNameGivesColourAndIntensity) {
   auto run = freshRun();
   addConfigRecord(*run, "lamp", 1.0f, 0.5f, 0.25f, 0.9f);
   strcpy(run->drawing.layers[0][0].name, "lamp");
@@ -200,5 +200,6 @@ TEST(Light, RecordOfTheLayerNameGivesColourIntensityAndTheSelectedRecord) {
             "\tDirectionalLight {\r\n\t\ton\tTRUE\r\n\t\tintensity 0.900000\r\n"
             "\t\tcolor 1.000000 0.500000 0.250000\r\n"
             "\t\tdirection 0.000000 0.000000 -3.000000\r\n\t\t}\r\n");
-  EXPECT_EQ(run->writer.selectedRecord, 0);
+  // The light's lookup leaves the material of the shapes alone.
+  EXPECT_FALSE(run->scene.materialSent);
 }

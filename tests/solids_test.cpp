@@ -27,20 +27,23 @@ void expectNear(const LineTable& l, int i, bool second, double x, double y, floa
 
 const double Cos30 = 0.8660254, Sin30 = 0.5;
 
+void solid(Run& run, const CircleRecord& circle, const SolidOutline& outline, SolidSweep sweep) {
+  LayerBuild b = layerBuild(run);
+  buildSolid(b, circle, outline, sweep);
+}
+
 }  // namespace
 
 TEST(EllipsePoint, TurnsThePointAboutTheCentreByThePlacementAngle) {
-  auto run = freshRun();
   float px, py;
-  ellipsePoint(*run, 1.0f, 1.0f, 2.0f, 1.0f, 0.0f, px, py);
+  ellipsePoint(1.0f, 1.0f, 2.0f, 1.0f, 0.0f, 0.0f, px, py);
   EXPECT_EQ(px, 3.0f);
   EXPECT_EQ(py, 1.0f);
-  ellipsePoint(*run, 1.0f, 1.0f, 2.0f, 1.0f, 90.0f, px, py);
+  ellipsePoint(1.0f, 1.0f, 2.0f, 1.0f, 90.0f, 0.0f, px, py);
   EXPECT_NEAR(px, 1.0, 1e-6);
   EXPECT_NEAR(py, 2.0, 1e-6);
   // A quarter turn anticlockwise: the end of the long axis moves from +x to +y.
-  run->angles.placement = f32(1.570796);
-  ellipsePoint(*run, 1.0f, 1.0f, 2.0f, 1.0f, 0.0f, px, py);
+  ellipsePoint(1.0f, 1.0f, 2.0f, 1.0f, 0.0f, f32(1.570796), px, py);
   EXPECT_NEAR(px, 1.0, 1e-5);
   EXPECT_NEAR(py, 3.0, 1e-5);
 }
@@ -52,7 +55,8 @@ TEST(BuildSolid, FrustumHasTwelveSideFacesAndTwentyFourUsedEdgesNoneRegistered) 
   for (int i = 0; i < 5; ++i) addLine(*run, 0, 0, 1, 1);
   run->drawing.current.group = 2;
   run->drawing.current.layer = 3;
-  buildSolid(*run, circleOf(1, 4), 1, 1, 2, 2, 0, 0, 30, 0, 360, 0, 3.000025f, 0, 0);
+  solid(*run, circleOf(1, 4), SolidOutline{0, 0, 1, 1, 2, 2, 0, 0, 0, 3.000025f, 0.0f},
+        SolidSweep{0, 360, 30});
 
   ASSERT_EQ(l.count, 5 + 24);
   for (int i = 5; i < l.count; ++i) {
@@ -75,46 +79,49 @@ TEST(BuildSolid, FrustumHasTwelveSideFacesAndTwentyFourUsedEdgesNoneRegistered) 
   EXPECT_EQ(run->drawing.stats.registeredFaces, 0);
 
   // The last side face: previous bottom, bottom, top, previous top.
-  const FaceBuffer& f = run->face;
+  const SceneFace& f = run->work.face;
   ASSERT_EQ(f.count, 4);
-  EXPECT_NEAR(f.x[0], Cos30, 1e-5);
-  EXPECT_NEAR(f.y[0], -Sin30, 1e-5);
-  EXPECT_EQ(f.x[1], 1.0f);
-  EXPECT_EQ(f.y[1], 0.0f);
-  EXPECT_EQ(f.z[1], 0.0f);
-  EXPECT_EQ(f.x[2], 2.0f);
-  EXPECT_EQ(f.z[2], 3.000025f);
-  EXPECT_NEAR(f.x[3], 2 * Cos30, 1e-5);
-  EXPECT_EQ(f.z[3], 3.000025f);
+  EXPECT_NEAR(f.vertex[0].x, Cos30, 1e-5);
+  EXPECT_NEAR(f.vertex[0].y, -Sin30, 1e-5);
+  EXPECT_EQ(f.vertex[1].x, 1.0f);
+  EXPECT_EQ(f.vertex[1].y, 0.0f);
+  EXPECT_EQ(f.vertex[1].z, 0.0f);
+  EXPECT_EQ(f.vertex[2].x, 2.0f);
+  EXPECT_EQ(f.vertex[2].z, 3.000025f);
+  EXPECT_NEAR(f.vertex[3].x, 2 * Cos30, 1e-5);
+  EXPECT_EQ(f.vertex[3].z, 3.000025f);
   // Face keys of segment 12 with five lines before the solid.
-  EXPECT_EQ(run->faceKeys[1], 38.0f);
-  EXPECT_EQ(run->faceKeys[2], 39.0f);
-  EXPECT_EQ(run->faceKeys[3], 40.0f);
-  EXPECT_EQ(run->faceKeys[4], 42.0f);
+  EXPECT_EQ(run->work.face.keys[1], 38.0f);
+  EXPECT_EQ(run->work.face.keys[2], 39.0f);
+  EXPECT_EQ(run->work.face.keys[3], 40.0f);
+  EXPECT_EQ(run->work.face.keys[4], 42.0f);
 }
 
 TEST(BuildSolid, StraightPrismRegistersEveryFaceAndMirrorsHeights) {
   auto run = freshRun();
   fillSignatureWeights(run->drawing);
   applyOption(*run, "/L");
-  buildSolid(*run, circleOf(1), 1, 0.5f, 1, 0.5f, 0, 0, 30, 0, 360, 1, 2, 0, 0);
+  solid(*run, circleOf(1), SolidOutline{0, 0, 1, 0.5f, 1, 0.5f, 0, 0, 1, 2, 0.0f},
+        SolidSweep{0, 360, 30});
   EXPECT_EQ(run->drawing.lines.count, 24);
   EXPECT_EQ(run->drawing.stats.registeredFaces, 12);
   EXPECT_EQ(run->drawing.lines.z1[0], -1.0f);
   EXPECT_EQ(run->drawing.lines.z1[1], -2.0f);
-  EXPECT_EQ(run->face.z[2], -2.0f);
+  EXPECT_EQ(run->work.face.vertex[2].z, -2.0f);
   // The same prism again, now after 24 lines: the keys of its first four segments
   // (24, 25, 26, 28 and on) are those of segments 9 to 12 before, so they are known.
-  buildSolid(*run, circleOf(1), 1, 0.5f, 1, 0.5f, 0, 0, 30, 0, 360, 1, 2, 0, 0);
+  solid(*run, circleOf(1), SolidOutline{0, 0, 1, 0.5f, 1, 0.5f, 0, 0, 1, 2, 0.0f},
+        SolidSweep{0, 360, 30});
   EXPECT_EQ(run->drawing.stats.registeredFaces, 20);
 }
 
 TEST(BuildSolid, WireFrameFrustumHasBottomTopAndVerticalEdgesWithoutClosingVertical) {
   auto run = freshRun();
   LineTable& l = run->drawing.lines;
-  buildSolid(*run, circleOf(2), 1, 1, 2, 2, 0, 0, 30, 0, 360, 0, 3, 0, 0);
+  solid(*run, circleOf(2), SolidOutline{0, 0, 1, 1, 2, 2, 0, 0, 0, 3, 0.0f},
+        SolidSweep{0, 360, 30});
   ASSERT_EQ(l.count, 36);
-  EXPECT_EQ(run->face.count, 0);
+  EXPECT_EQ(run->work.face.count, 0);
   for (int i = 0; i < l.count; ++i) {
     EXPECT_EQ(l.edgeUse[i], 0);
     EXPECT_EQ(l.lineType[i], 2);
@@ -155,8 +162,8 @@ TEST(BuildSolid, ArcsEndExactlyAtTheirEndAngle) {
   for (const Case& c : cases) {
     auto run = freshRun();
     LineTable& l = run->drawing.lines;
-    buildSolid(*run, circleOf(c.lineType), 1, 1, 1, 1, 0, 0, c.step, c.start, c.end, 0, 1, 0,
-               0);
+    solid(*run, circleOf(c.lineType), SolidOutline{0, 0, 1, 1, 1, 1, 0, 0, 0, 1, 0.0f},
+          SolidSweep{c.start, c.end, c.step});
     SCOPED_TRACE(testing::Message() << "type " << c.lineType << " " << c.start << ".." << c.end
                                     << " step " << c.step);
     ASSERT_EQ(l.count, c.lines);
@@ -172,7 +179,8 @@ TEST(BuildSolid, ArcsEndExactlyAtTheirEndAngle) {
 
 TEST(BuildSolid, ArcToThreeSixtyEndsAtTheComputedPointNotTheFirstOne) {
   auto run = freshRun();
-  buildSolid(*run, circleOf(2), 1, 1, 1, 1, 0, 0, 30, 180, 360, 0, 0, 0, 0);
+  solid(*run, circleOf(2), SolidOutline{0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0.0f},
+        SolidSweep{180, 360, 30});
   const LineTable& l = run->drawing.lines;
   ASSERT_EQ(l.count, 6);
   // sin of float(6.283184) is about -1.3e-6: only a full ring closes exactly.
@@ -183,9 +191,10 @@ TEST(BuildSolid, ArcToThreeSixtyEndsAtTheComputedPointNotTheFirstOne) {
 TEST(BuildSolid, EqualBottomAndTopGiveTheOutlineOnly) {
   auto run = freshRun();
   LineTable& l = run->drawing.lines;
-  buildSolid(*run, circleOf(1), 1, 1, 1, 1, 0, 0, 30, 0, 360, 0.5f, 0.5f, 0, 0);
+  solid(*run, circleOf(1), SolidOutline{0, 0, 1, 1, 1, 1, 0, 0, 0.5f, 0.5f, 0.0f},
+        SolidSweep{0, 360, 30});
   ASSERT_EQ(l.count, 12);
-  EXPECT_EQ(run->face.count, 0);
+  EXPECT_EQ(run->work.face.count, 0);
   for (int i = 0; i < 12; ++i) {
     EXPECT_EQ(l.edgeUse[i], 0);
     EXPECT_EQ(l.z1[i], 0.5f);
@@ -196,26 +205,28 @@ TEST(BuildSolid, EqualBottomAndTopGiveTheOutlineOnly) {
 TEST(BuildSolid, ConeHasThirtyFacesMeetingAtTheTopCentreAndNoTopEdges) {
   auto run = freshRun();
   LineTable& l = run->drawing.lines;
-  buildSolid(*run, circleOf(1), 1, 1, 0, 0, 0, 0, 12, 0, 360, 0, 3.000025f, 5, 7);
+  solid(*run, circleOf(1), SolidOutline{5, 7, 1, 1, 0, 0, 0, 0, 0, 3.000025f, 0.0f},
+        SolidSweep{0, 360, 12});
   ASSERT_EQ(l.count, 30);
   for (int i = 0; i < 30; ++i) EXPECT_EQ(l.edgeUse[i], 1);
   expectNear(l, 0, false, 6, 7, 0.0f);
   expectNear(l, 29, true, 6, 7, 0.0f);
-  EXPECT_EQ(run->face.x[2], 5.0f);
-  EXPECT_EQ(run->face.y[2], 7.0f);
-  EXPECT_EQ(run->face.x[3], 5.0f);
-  EXPECT_EQ(run->face.y[3], 7.0f);
-  EXPECT_EQ(run->face.z[3], 3.000025f);
+  EXPECT_EQ(run->work.face.vertex[2].x, 5.0f);
+  EXPECT_EQ(run->work.face.vertex[2].y, 7.0f);
+  EXPECT_EQ(run->work.face.vertex[3].x, 5.0f);
+  EXPECT_EQ(run->work.face.vertex[3].y, 7.0f);
+  EXPECT_EQ(run->work.face.vertex[3].z, 3.000025f);
   EXPECT_EQ(run->drawing.stats.registeredFaces, 0);
   // Keys of segment 30: 3 * 30 - 3 and on.
-  EXPECT_EQ(run->faceKeys[1], 87.0f);
-  EXPECT_EQ(run->faceKeys[4], 91.0f);
+  EXPECT_EQ(run->work.face.keys[1], 87.0f);
+  EXPECT_EQ(run->work.face.keys[4], 91.0f);
 }
 
 TEST(BuildSolid, SkewedTopIsMovedByTheOffset) {
   auto run = freshRun();
   LineTable& l = run->drawing.lines;
-  buildSolid(*run, circleOf(1), 1, 1, 1, 1, 0.5f, -2, 90, 0, 360, 0, 1, 0, 0);
+  solid(*run, circleOf(1), SolidOutline{0, 0, 1, 1, 1, 1, 0.5f, -2, 0, 1, 0.0f},
+        SolidSweep{0, 360, 90});
   ASSERT_EQ(l.count, 8);
   expectNear(l, 1, false, 1.5, -2, 1.0f);
   expectNear(l, 1, true, 0.5, -1, 1.0f);
@@ -224,13 +235,15 @@ TEST(BuildSolid, SkewedTopIsMovedByTheOffset) {
 
 TEST(BuildSolid, StepOfAWholeTurnBecomesThirty) {
   auto run = freshRun();
-  buildSolid(*run, circleOf(2), 1, 1, 1, 1, 0, 0, 360, 0, 360, 0, 0, 0, 0);
+  solid(*run, circleOf(2), SolidOutline{0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0.0f},
+        SolidSweep{0, 360, 360});
   EXPECT_EQ(run->drawing.lines.count, 12);
 }
 
 TEST(BuildSolid, RunawayArcStopsAfterSevenHundredTwentySegments) {
   auto run = freshRun();
-  buildSolid(*run, circleOf(2), 1, 1, 1, 1, 0, 0, 30, 0, 1e30f, 0, 1, 0, 0);
+  solid(*run, circleOf(2), SolidOutline{0, 0, 1, 1, 1, 1, 0, 0, 0, 1, 0.0f},
+        SolidSweep{0, 1e30f, 30});
   // Bottom, top and vertical edge per segment; no closing vertical.
   EXPECT_EQ(run->drawing.lines.count, 3 * 720);
 }
@@ -239,36 +252,37 @@ TEST(BuildSolid, FullLineTableRefusesEdgesAndRaisesOnlyAppendedEdgeUse) {
   auto run = freshRun();
   LineTable& l = run->drawing.lines;
   l.count = MaxLines - 1;
-  buildSolid(*run, circleOf(1), 1, 1, 2, 2, 0, 0, 30, 0, 360, 0, 1, 0, 0);
+  solid(*run, circleOf(1), SolidOutline{0, 0, 1, 1, 2, 2, 0, 0, 0, 1, 0.0f},
+        SolidSweep{0, 360, 30});
   EXPECT_EQ(l.count, MaxLines);
   EXPECT_EQ(l.edgeUse[MaxLines - 1], 1);
   EXPECT_EQ(l.edgeUse[MaxLines], 0);
   EXPECT_NE(run->drawing.warnings.lineCount, 0);
   // Faces are still written.
-  EXPECT_EQ(run->face.count, 4);
+  EXPECT_EQ(run->work.face.count, 4);
 }
 
 TEST(RegisterFace, RecognisesTheSameKeysAndRefusesTooFewVertices) {
   auto run = freshRun();
   fillSignatureWeights(run->drawing);
   Statistics& stats = run->drawing.stats;
-  run->face.count = 3;
-  run->faceKeys[1] = 1;
-  run->faceKeys[2] = 2;
-  run->faceKeys[3] = 3;
-  EXPECT_EQ(registerFace(*run, 2), 0);
+  run->work.face.count = 3;
+  run->work.face.keys[1] = 1;
+  run->work.face.keys[2] = 2;
+  run->work.face.keys[3] = 3;
+  EXPECT_EQ(registerFace(run->drawing, run->work, 2), 0);
   EXPECT_EQ(stats.registeredFaces, 0);
   EXPECT_EQ(run->drawing.faceSignatures[0], 0.0f);
 
-  EXPECT_EQ(registerFace(*run, 3), 1);
+  EXPECT_EQ(registerFace(run->drawing, run->work, 3), 1);
   EXPECT_EQ(stats.registeredFaces, 1);
   // W1 + 2 W2 + 3 W3 = 5758 + 20226 + 52545.
   EXPECT_EQ(run->drawing.faceSignatures[0], 78529.0f);
-  EXPECT_EQ(registerFace(*run, 3), 0);
+  EXPECT_EQ(registerFace(run->drawing, run->work, 3), 0);
   EXPECT_EQ(stats.registeredFaces, 1);
 
-  run->faceKeys[3] = 4;
-  EXPECT_EQ(registerFace(*run, 3), 1);
+  run->work.face.keys[3] = 4;
+  EXPECT_EQ(registerFace(run->drawing, run->work, 3), 1);
   EXPECT_EQ(stats.registeredFaces, 2);
 }
 
@@ -276,24 +290,24 @@ TEST(RegisterFace, FullRegistryRaisesTheFaceCountWarningForEachNewFace) {
   auto run = freshRun();
   fillSignatureWeights(run->drawing);
   DrawingStore& d = run->drawing;
-  run->face.count = 3;
-  run->faceKeys[1] = 1;
-  run->faceKeys[2] = 1;
+  run->work.face.count = 3;
+  run->work.face.keys[1] = 1;
+  run->work.face.keys[2] = 1;
   for (int i = 0; i < MaxRegisteredFaces - 1; ++i) d.faceSignatures[i] = -1.0f - float(i);
   d.stats.registeredFaces = MaxRegisteredFaces - 1;
 
-  run->faceKeys[3] = 1;
-  EXPECT_EQ(registerFace(*run, 3), 1);
+  run->work.face.keys[3] = 1;
+  EXPECT_EQ(registerFace(run->drawing, run->work, 3), 1);
   EXPECT_EQ(d.stats.registeredFaces, MaxRegisteredFaces);
   EXPECT_EQ(d.warnings.faceCount, 0);
   for (int k = 2; k <= 3; ++k) {
-    run->faceKeys[3] = float(k);
-    EXPECT_EQ(registerFace(*run, 3), 0);
+    run->work.face.keys[3] = float(k);
+    EXPECT_EQ(registerFace(run->drawing, run->work, 3), 0);
     EXPECT_EQ(d.stats.registeredFaces, MaxRegisteredFaces);
     EXPECT_EQ(d.warnings.faceCount, k - 1);
   }
   // A registered face is still recognised, without a warning.
-  run->faceKeys[3] = 1;
-  EXPECT_EQ(registerFace(*run, 3), 0);
+  run->work.face.keys[3] = 1;
+  EXPECT_EQ(registerFace(run->drawing, run->work, 3), 0);
   EXPECT_EQ(d.warnings.faceCount, 2);
 }

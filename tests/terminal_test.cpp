@@ -1,11 +1,12 @@
-// The console on a terminal: the Shift_JIS texts shown as UTF-8 on a UTF-8
-// terminal (a pseudo-terminal opened here), unchanged through a pipe or in
-// another locale; --help and --version; arguments that are still ignored.
+// The console on a terminal: the Lines console and the screen it leaves, the
+// Shift_JIS texts shown as UTF-8 on a UTF-8 terminal (a pseudo-terminal opened
+// here), the host's console unchanged through a pipe; --help and --version.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <locale.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -175,7 +176,8 @@ struct Outcome {
 // Runs the converter in dir with stdout on a pseudo-terminal (no output
 // processing, so the bytes arrive as written) or a pipe, in the given locale.
 Outcome runIn(const fs::path& dir, Console kind, const char* locale,
-              const std::vector<std::string>& args) {
+              const std::vector<std::string>& args,
+              const std::vector<std::pair<const char*, std::string>>& environment = {}) {
   int reader = -1, writer = -1;
   if (kind == Console::Terminal) {
     reader = posix_openpt(O_RDWR | O_NOCTTY);
@@ -197,9 +199,12 @@ Outcome runIn(const fs::path& dir, Console kind, const char* locale,
   pid_t child = fork();
   if (child == 0) {
     if (chdir(dir.c_str()) != 0 || dup2(writer, STDOUT_FILENO) < 0) _exit(127);
+    // On a terminal, standard error shows on the same screen.
+    if (kind == Console::Terminal && dup2(writer, STDERR_FILENO) < 0) _exit(127);
     close(reader);
     close(writer);
     setenv("LC_ALL", locale, 1);
+    for (const auto& [name, value] : environment) setenv(name, value.c_str(), 1);
     std::vector<char*> argv{const_cast<char*>(ZAF_BINARY)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -285,7 +290,9 @@ struct ConsoleCase {
   bool utf8;  // the console bytes arrive as UTF-8
 };
 
-TEST(Terminal, ConvertsTheConsoleOnlyOnAUtf8Terminal) {
+// The host's console, asked for on a terminal: its bytes as through a pipe,
+// converted to UTF-8 on a UTF-8 terminal only.
+TEST(Terminal, ConvertsTheHostConsoleOnlyOnAUtf8Terminal) {
   SKIP_WITHOUT_TERMINAL();
   const ConsoleCase cases[] = {
       {"utf8_terminal", Console::Terminal, "C.UTF-8", true},
@@ -296,7 +303,9 @@ TEST(Terminal, ConvertsTheConsoleOnlyOnAUtf8Terminal) {
   for (const ConsoleCase& c : cases) {
     WorkDir dir(c.name);
     writeAll(dir.path / "jwc_temp.txt", Drawing);
-    Outcome got = runIn(dir.path, c.kind, c.locale, {});
+    std::vector<std::string> args;
+    if (c.kind == Console::Terminal) args = {"--console=host"};
+    Outcome got = runIn(dir.path, c.kind, c.locale, args);
     EXPECT_EQ(got.status, 0) << c.name;
     std::string expected = c.utf8 ? std::string(DrawingConsole) : toShiftJis(DrawingConsole);
     EXPECT_EQ(got.console, expected) << c.name;
@@ -309,6 +318,169 @@ TEST(Terminal, ConvertsTheConsoleOnlyOnAUtf8Terminal) {
   }
 }
 
+// ---- The Lines console: what the user sees on a terminal ----
+
+// The screen as a terminal shows the console bytes (UTF-8): a carriage return
+// goes back to the start of the row, a line feed to the next row, every
+// character takes the next cell. Colour sequences are noted; any other escape
+// sequence (a cursor position, a screen clear) is foreign to the Lines console.
+struct Screen {
+  std::vector<std::string> rows;
+  std::string lastColour;            // the parameters of the last colour sequence
+  std::vector<std::string> foreign;  // every other escape sequence
+};
+
+Screen screenOf(const std::string& bytes) {
+  std::vector<std::vector<std::string>> cells(1);
+  Screen screen;
+  size_t row = 0, column = 0;
+  for (size_t i = 0; i < bytes.size();) {
+    auto c = static_cast<unsigned char>(bytes[i]);
+    if (c == '\r') {
+      column = 0, ++i;
+    } else if (c == '\n') {
+      column = 0, ++i;
+      if (++row == cells.size()) cells.emplace_back();
+    } else if (c == 0x1b) {
+      size_t end = i + 1;
+      if (end < bytes.size() && bytes[end] == '[') {
+        ++end;
+        while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7e)) ++end;
+      }
+      std::string sequence = bytes.substr(i, end + 1 - i);
+      if (sequence.size() >= 3 && sequence.back() == 'm')
+        screen.lastColour = sequence.substr(2, sequence.size() - 3);
+      else
+        screen.foreign.push_back(sequence);
+      i = end + 1;
+    } else {
+      size_t n = c < 0x80 ? 1 : c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : 2;
+      if (cells[row].size() <= column) cells[row].resize(column + 1);
+      cells[row][column++] = bytes.substr(i, n);
+      i += n;
+    }
+  }
+  for (const auto& r : cells) {
+    std::string text;
+    for (const std::string& cell : r) text += cell;
+    screen.rows.push_back(text);
+  }
+  return screen;
+}
+
+// Many texts: the TextTable keeps 2999 of them and raises the text-count warning.
+std::string manyTexts() {
+  std::string texts = "hq\n";
+  for (int k = 0; k < 3100; ++k) texts += "ch " + std::to_string(10 * k) + " 1000 1 0 \"t\n";
+  return texts;
+}
+
+TEST(Terminal, LinesConsoleLeavesTheStatusTheWarningsAndTheCompletion) {
+  SKIP_WITHOUT_TERMINAL();
+  const struct {
+    const char* name;
+    std::string interchange;
+    std::vector<std::string> args;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"plain",
+       Drawing,
+       {},
+       {"【ZAF_VRML ver1.34】 文字:   2/3000 円:  2/500 直線:   0/6000 G:0 L:0 100.0%",
+        "VRMLfile【zaf_vrml.wrl】を作成しました", ""}},
+      {"warning",
+       manyTexts(),
+       {},
+       {"【ZAF_VRML ver1.34】 文字:2999/3000 円:  0/500 直線:   0/6000 G:0 L:0 100.0%",
+        "［警告］ 文字(高さ)の数が 3000 以上あります", "VRMLfile【zaf_vrml.wrl】を作成しました", ""}},
+      // A control byte in the file name cannot drive the terminal.
+      {"control_byte",
+       Drawing,
+       {"-o", "a\x1b[2Jb\x07.wrl"},
+       {"【ZAF_VRML ver1.34】 文字:   2/3000 円:  2/500 直線:   0/6000 G:0 L:0 100.0%",
+        "VRMLfile【a?[2Jb?.wrl】を作成しました", ""}},
+  };
+  for (const auto& c : cases) {
+    WorkDir dir(c.name);
+    writeAll(dir.path / "jwc_temp.txt", c.interchange);
+    Outcome got = runIn(dir.path, Console::Terminal, "C.UTF-8", c.args);
+    EXPECT_EQ(got.status, 0) << c.name;
+    Screen screen = screenOf(got.console);
+    EXPECT_EQ(screen.rows, c.rows) << c.name;
+    EXPECT_EQ(screen.foreign, std::vector<std::string>{}) << c.name << ": no clear, no cursor position";
+    EXPECT_EQ(screen.lastColour, "0") << c.name << ": the colour is reset";
+    EXPECT_EQ(got.console.back(), '\n') << c.name << ": a final line end";
+  }
+}
+
+// The status line is redrawn in place: the first text, then each change.
+TEST(Terminal, LinesConsoleRewritesTheStatusLineInPlace) {
+  SKIP_WITHOUT_TERMINAL();
+  WorkDir dir("rewrite");
+  writeAll(dir.path / "jwc_temp.txt", Drawing);
+  Outcome got = runIn(dir.path, Console::Terminal, "C.UTF-8", {});
+  const std::string counts = "【ZAF_VRML ver1.34】 文字:   2/3000 円:  2/500 直線:   0/6000 ";
+  EXPECT_EQ(got.console, "\r\x1b[33m" + counts + "G:  L:    0.0%" +
+                             "\r\x1b[33m" + counts + "G:0 L:    0.0%" +
+                             "\r\x1b[33m" + counts + "G:0 L:0   0.0%" +
+                             "\r\x1b[33m" + counts + "G:0 L:0 100.0%\x1b[0m\n" +
+                             "VRMLfile【zaf_vrml.wrl】を作成しました\n");
+}
+
+// The house's loop finder reports figures that fall back as lines are added;
+// the figure shown only grows and ends at 100.
+TEST(Terminal, LinesConsoleProgressOnlyGrowsToOneHundred) {
+  SKIP_WITHOUT_TERMINAL();
+  WorkDir dir("progress");
+  for (const char* name : {"jwc_temp.txt", "zaf_vrml.cfg", "brick.png"})
+    fs::copy_file(fs::path(ZAF_EXAMPLES) / "house" / name, dir.path / name);
+  Outcome got = runIn(dir.path, Console::Terminal, "C.UTF-8", {});
+  EXPECT_EQ(got.status, 0);
+  std::vector<double> figures;
+  for (size_t at = got.console.find('%'); at != std::string::npos; at = got.console.find('%', at + 1))
+    figures.push_back(std::stod(got.console.substr(at - 5, 5)));
+  ASSERT_GE(figures.size(), 3u);
+  EXPECT_GT(figures[figures.size() - 2], 0.0) << "the loop finder showed its progress";
+  EXPECT_LT(figures[figures.size() - 2], 100.0);
+  for (size_t k = 1; k < figures.size(); ++k) EXPECT_GE(figures[k], figures[k - 1]) << "figure " << k;
+  EXPECT_EQ(figures.back(), 100.0);
+}
+
+// Interrupted in the middle of its scene (the shim raises SIGINT at a chosen
+// write), the run still leaves the colour reset and the status line ended.
+TEST(Terminal, LinesConsoleEndsItsLineWhenInterrupted) {
+  SKIP_WITHOUT_TERMINAL();
+  WorkDir dir("interrupted");
+  for (const char* name : {"jwc_temp.txt", "zaf_vrml.cfg", "brick.png"})
+    fs::copy_file(fs::path(ZAF_EXAMPLES) / "house" / name, dir.path / name);
+  Outcome got = runIn(dir.path, Console::Terminal, "C.UTF-8", {},
+                      {{"LD_PRELOAD", ZAF_INTERRUPT_SHIM},
+                       {"ASAN_OPTIONS", "verify_asan_link_order=0"},
+                       {"ZAF_SHIM_AT", "print:200"},
+                       {"ZAF_SHIM_SIGNAL", std::to_string(SIGINT)}});
+  EXPECT_EQ(got.status, -1) << "ended by the signal";
+  Screen screen = screenOf(got.console);
+  ASSERT_EQ(screen.rows.size(), 2u) << got.console;
+  EXPECT_EQ(screen.rows[0].rfind("【ZAF_VRML ver1.34】 文字:  39/3000 円:  8/500 直線:", 0), 0u) << screen.rows[0];
+  EXPECT_EQ(screen.rows[1], "");
+  EXPECT_EQ(screen.lastColour, "0");
+  EXPECT_EQ(screen.foreign, std::vector<std::string>{});
+  EXPECT_EQ(readAll(dir.path / "jwc_temp.txt"), readAll(fs::path(ZAF_EXAMPLES) / "house" / "jwc_temp.txt"));
+}
+
+// Through a pipe, --console=lines gives the Lines console in Shift_JIS, as
+// the host's console is given there: bytes as they are.
+TEST(Terminal, LinesConsoleThroughAPipeWhenAskedFor) {
+  WorkDir dir("lines_pipe");
+  writeAll(dir.path / "jwc_temp.txt", Drawing);
+  Outcome got = runIn(dir.path, Console::Pipe, "C.UTF-8", {"--console=lines"});
+  EXPECT_EQ(got.status, 0);
+  const std::string counts = "【ZAF_VRML ver1.34】 文字:   2/3000 円:  2/500 直線:   0/6000 G:0 L:0 100.0%";
+  const std::string tail = toShiftJis(counts + "\x1b[0m\nVRMLfile【zaf_vrml.wrl】を作成しました\n");
+  ASSERT_GE(got.console.size(), tail.size());
+  EXPECT_EQ(got.console.substr(got.console.size() - tail.size()), tail);
+}
+
 TEST(Terminal, FatalErrorsShowAsUtf8) {
   SKIP_WITHOUT_TERMINAL();
   const struct {
@@ -317,9 +489,10 @@ TEST(Terminal, FatalErrorsShowAsUtf8) {
     std::vector<std::string> args;
     const char* expected;
   } cases[] = {
-      {"empty_interchange", "", {}, "\x1b[05;22H  JWC_TEMP.TXTを読めません"},
-      {"empty_file_name", Drawing, {"/F"},
-       "\x1b[05;22H  データを書き込めません ファイル名を確かめてください"},
+      {"empty_interchange", "", {"--console=host"},
+       "zaf_vrml: jwc_temp.txt: is empty\n\x1b[05;22H  JWC_TEMP.TXTを読めません"},
+      {"empty_file_name", Drawing, {"--console=host", "/F"},
+       "zaf_vrml: /F: names no file\n\x1b[05;22H  データを書き込めません ファイル名を確かめてください"},
   };
   for (const auto& c : cases) {
     WorkDir dir(c.name);
@@ -327,6 +500,36 @@ TEST(Terminal, FatalErrorsShowAsUtf8) {
     Outcome got = runIn(dir.path, Console::Terminal, "C.UTF-8", c.args);
     EXPECT_EQ(got.status, 1) << c.name;
     EXPECT_EQ(got.console, c.expected) << c.name;
+    EXPECT_EQ(readAll(dir.path / "jwc_temp.txt"), c.interchange) << c.name;
+  }
+}
+
+// The Lines console: the message is a red line of its own, after the status
+// line where that was shown, and the English reason stands on its own line.
+TEST(Terminal, LinesConsoleShowsAFatalErrorOnALineOfItsOwn) {
+  SKIP_WITHOUT_TERMINAL();
+  const struct {
+    const char* name;
+    const char* interchange;
+    std::vector<std::string> args;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"before_the_status", "", {}, {"zaf_vrml: jwc_temp.txt: is empty", "JWC_TEMP.TXTを読めません", ""}},
+      {"after_the_status",
+       Drawing,
+       {"-o", "/dev/full"},
+       {"【ZAF_VRML ver1.34】 文字:   2/3000 円:  2/500 直線:   0/6000 G:0 L:0   0.0%",
+        "zaf_vrml: /dev/full: No space left on device", "データを書き込めません ファイル名を確かめてください", ""}},
+  };
+  for (const auto& c : cases) {
+    WorkDir dir(c.name);
+    writeAll(dir.path / "jwc_temp.txt", c.interchange);
+    Outcome got = runIn(dir.path, Console::Terminal, "C.UTF-8", c.args);
+    EXPECT_EQ(got.status, 1) << c.name;
+    Screen screen = screenOf(got.console);
+    EXPECT_EQ(screen.rows, c.rows) << c.name;
+    EXPECT_EQ(screen.foreign, std::vector<std::string>{}) << c.name;
+    EXPECT_EQ(screen.lastColour, "0") << c.name;
     EXPECT_EQ(readAll(dir.path / "jwc_temp.txt"), c.interchange) << c.name;
   }
 }
@@ -360,7 +563,9 @@ TEST(Terminal, HelpAndVersionAnswerAndTouchNoFile) {
   }
 }
 
-TEST(Terminal, HelpIsShortPlainText) {
+// Plain ASCII in lines that fit an 80-column terminal, naming every file,
+// every option in its slash and its long form, and every exit status.
+TEST(Terminal, HelpIsPlainTextThatNamesEveryOption) {
   SKIP_WITHOUT_TERMINAL();
   WorkDir dir("help");
   Outcome got = runIn(dir.path, Console::Terminal, "C.UTF-8", {"--help"});
@@ -376,32 +581,12 @@ TEST(Terminal, HelpIsShortPlainText) {
     lineStart = i + 1;
   }
   EXPECT_EQ(got.console.back(), '\n');
-  for (const char* option : {"/L ", "/J ", "/E ", "/F<file>", "/A ", "/M ", "/C<", "jwc_temp.txt",
-                             "zaf_vrml.cfg", "zaf_vrml.wrl"})
-    EXPECT_NE(got.console.find(option), std::string::npos) << option;
-  EXPECT_LE(lines, 25);
-}
-
-TEST(Terminal, ArgumentsWithoutASlashAreIgnored) {
-  WorkDir plain("plain");
-  writeAll(plain.path / "jwc_temp.txt", Drawing);
-  Outcome expected = runIn(plain.path, Console::Pipe, "C", {});
-  const std::string scene = readAll(plain.path / "zaf_vrml.wrl");
-
-  const std::vector<std::string> cases[] = {{"-M"}, {"M"}, {"--foo"}, {"-M", "M", "--foo", "-"}};
-  for (const auto& args : cases) {
-    WorkDir dir("ignored");
-    writeAll(dir.path / "jwc_temp.txt", Drawing);
-    Outcome got = runIn(dir.path, Console::Pipe, "C", args);
-    EXPECT_EQ(got.status, 0) << args.front();
-    EXPECT_EQ(got.console, expected.console) << args.front();
-    EXPECT_EQ(readAll(dir.path / "zaf_vrml.wrl"), scene) << args.front();
-  }
-  // The same drawing with /M does change the scene, so the comparison can tell.
-  WorkDir metres("metres");
-  writeAll(metres.path / "jwc_temp.txt", Drawing);
-  runIn(metres.path, Console::Pipe, "C", {"/M"});
-  EXPECT_NE(readAll(metres.path / "zaf_vrml.wrl"), scene);
+  for (const char* item :
+       {"/L, --left-handed", "/J, --no-shift-jis", "/E, --line-ribbons", "/A, --cr-line-ends",
+        "/M, --drawing-units", "/C<DIGITS>, --colours=DIGITS", "/F<FILE>, -o, --output=FILE",
+        "--config=FILE", "--console=STYLE", "-h, --help", "--version", "jwc_temp.txt", "zaf_vrml.cfg",
+        "zaf_vrml.wrl", "Japanese", "0 black,", "4 green, 5 cyan, 6 yellow", "Exit status: 0", "1 after", "2 after"})
+    EXPECT_NE(got.console.find(item), std::string::npos) << item;
 }
 
 }  // namespace

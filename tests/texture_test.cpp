@@ -18,18 +18,17 @@ struct MappingCase {
 };
 
 void fill(Run& run, const MappingCase& k) {
-  run.face.count = k.n;
+  run.work.face.count = k.n;
   for (int i = 0; i < k.n; ++i) {
-    run.face.x[i] = k.vertex[i][0];
-    run.face.y[i] = k.vertex[i][1];
-    run.face.z[i] = k.vertex[i][2];
+    run.work.face.vertex[i].x = k.vertex[i][0];
+    run.work.face.vertex[i].y = k.vertex[i][1];
+    run.work.face.vertex[i].z = k.vertex[i][2];
   }
   if (k.ownPlane) {
     const float(*p)[3] = k.vertex;
-    computeFacePlane(run, p[0][0], p[0][1], p[0][2], p[1][0], p[1][1], p[1][2], p[2][0], p[2][1],
-                     p[2][2]);
+    computeFacePlane(run.work.plane, {p[0][0], p[0][1], p[0][2]}, {p[1][0], p[1][1], p[1][2]}, {p[2][0], p[2][1], p[2][2]});
   } else {
-    run.plane = FacePlane{0, 0, 1, 0};  // the plane of a floor written before
+    run.work.plane = FacePlane{0, 0, 1, 0};  // the plane of a floor written before
   }
 }
 
@@ -68,21 +67,21 @@ TEST(TextureCoordinates, SpreadOnceOverTheFace) {
   for (const MappingCase& k : cases) {
     auto run = freshRun();
     fill(*run, k);
-    computeTextureCoordinates(*run);
+    float spanU = 0, spanV = 0;
+    computeTextureCoordinates(run->work.face, run->work.plane, spanU, spanV);
     for (int i = 0; i < k.n; ++i) {
-      expectClose(run->face.u[i], k.u[i], k.tolerance, "u", k.name);
-      expectClose(run->face.v[i], k.v[i], k.tolerance, "v", k.name);
+      expectClose(run->work.face.u[i], k.u[i], k.tolerance, "u", k.name);
+      expectClose(run->work.face.v[i], k.v[i], k.tolerance, "v", k.name);
     }
-    expectClose(run->spans.u, k.uSpan, k.tolerance, "u span", k.name);
-    expectClose(run->spans.v, k.vSpan, k.tolerance, "v span", k.name);
+    expectClose(spanU, k.uSpan, k.tolerance, "u span", k.name);
+    expectClose(spanV, k.vSpan, k.tolerance, "v span", k.name);
   }
 }
 
-TEST(TextureRepeat, FromTheSelectedRecordsTiles) {
+TEST(TextureRepeat, FromTheTilesOfTheMaterialsRecord) {
   auto run = freshRun();
-  run->spans = TextureSpans{2.0f, 3.0f};
   float a = 0, b = 0;
-  textureRepeat(*run, a, b);
+  textureRepeat(run->scene, run->drawing, 2.0f, 3.0f, a, b);
   EXPECT_EQ(a, 1.0f);
   EXPECT_EQ(b, 1.0f);
 
@@ -90,14 +89,14 @@ TEST(TextureRepeat, FromTheSelectedRecordsTiles) {
   config.count = 2;
   config.record[1].tileWidth = 0.5f;
   config.record[1].tileHeight = 0.0f;
-  run->writer.selectedRecord = 1;
-  textureRepeat(*run, a, b);
+  run->scene.materialRecord = 1;
+  textureRepeat(run->scene, run->drawing, 2.0f, 3.0f, a, b);
   EXPECT_EQ(a, 4.0f);
   EXPECT_EQ(b, 1.0f);
 
   config.record[1].tileWidth = -1.0f;
   config.record[1].tileHeight = 1.5f;
-  textureRepeat(*run, a, b);
+  textureRepeat(run->scene, run->drawing, 2.0f, 3.0f, a, b);
   EXPECT_EQ(a, 1.0f);
   EXPECT_EQ(b, 2.0f);
 }

@@ -27,15 +27,15 @@ void expectLine(::Run& run, int i, const Line3& e, double near = 0.0) {
   EXPECT_EQ(l.layer[i], run.drawing.current.layer) << "line " << i;
 }
 
-void expectCorner(const FaceBuffer& face, int k, float x, float y, float z, double near = 0.0) {
+void expectCorner(const SceneFace& face, int k, float x, float y, float z, double near = 0.0) {
   if (near == 0.0) {
-    EXPECT_EQ(face.x[k], x) << "corner " << k;
-    EXPECT_EQ(face.y[k], y) << "corner " << k;
-    EXPECT_EQ(face.z[k], z) << "corner " << k;
+    EXPECT_EQ(face.vertex[k].x, x) << "corner " << k;
+    EXPECT_EQ(face.vertex[k].y, y) << "corner " << k;
+    EXPECT_EQ(face.vertex[k].z, z) << "corner " << k;
   } else {
-    EXPECT_NEAR(face.x[k], x, near) << "corner " << k;
-    EXPECT_NEAR(face.y[k], y, near) << "corner " << k;
-    EXPECT_NEAR(face.z[k], z, near) << "corner " << k;
+    EXPECT_NEAR(face.vertex[k].x, x, near) << "corner " << k;
+    EXPECT_NEAR(face.vertex[k].y, y, near) << "corner " << k;
+    EXPECT_NEAR(face.vertex[k].z, z, near) << "corner " << k;
   }
 }
 
@@ -77,7 +77,7 @@ TEST(Walls, WithoutHeightTextsLinesAreLiftedToTheGroupLevel) {
     for (int i = 2; i < 5; ++i) EXPECT_EQ(l.z1[i], 0.0f) << hand << " line " << i;
     EXPECT_EQ(l.count, 5) << hand;
     EXPECT_EQ(l.edgeUse[0], 0) << hand;
-    EXPECT_EQ(r.face.count, 0) << hand;
+    EXPECT_EQ(r.work.face.count, 0) << hand;
     EXPECT_EQ(consoleOf(r), "") << hand;
   }
 }
@@ -123,18 +123,18 @@ TEST(Walls, SolidLineWithSpannedEndsBecomesAWallFace) {
     EXPECT_EQ(l.edgeUse[0], 1) << c.name;
     EXPECT_EQ(l.edgeUse[1], 1) << c.name;
 
-    ASSERT_EQ(r.face.count, 4) << c.name;
-    expectCorner(r.face, 0, 1, 1, b1);
-    expectCorner(r.face, 1, 5, 1, b2);
-    expectCorner(r.face, 2, 5, 1, t2);
-    expectCorner(r.face, 3, 1, 1, t1);
+    ASSERT_EQ(r.work.face.count, 4) << c.name;
+    expectCorner(r.work.face, 0, 1, 1, b1);
+    expectCorner(r.work.face, 1, 5, 1, b2);
+    expectCorner(r.work.face, 2, 5, 1, t2);
+    expectCorner(r.work.face, 3, 1, 1, t1);
     // The plane through (1, 1, b1), (5, 1, b2), (5, 1, t2): a = c = 0,
     // b = 4 (b2 - b1) - 4 (t2 - b1), d = -(b * 1).
-    EXPECT_EQ(r.plane.a, 0.0f) << c.name;
-    EXPECT_EQ(r.plane.b, f32((double(b2) - b1) * 4.0 - 4.0 * (double(t2) - b1))) << c.name;
-    EXPECT_EQ(r.plane.c, 0.0f) << c.name;
-    EXPECT_EQ(r.plane.d, f32(-double(r.plane.b))) << c.name;
-    EXPECT_EQ(r.drawing.current.colour, 5) << c.name;
+    EXPECT_EQ(r.work.plane.a, 0.0f) << c.name;
+    EXPECT_EQ(r.work.plane.b, f32((double(b2) - b1) * 4.0 - 4.0 * (double(t2) - b1))) << c.name;
+    EXPECT_EQ(r.work.plane.c, 0.0f) << c.name;
+    EXPECT_EQ(r.work.plane.d, f32(-double(r.work.plane.b))) << c.name;
+    EXPECT_EQ(r.scene.material.key.colour, 5) << c.name;
     EXPECT_EQ(consoleOf(r), "\x1b[1;53H2") << c.name;
   }
 }
@@ -145,12 +145,12 @@ TEST(Walls, CoincidentEndsGiveADegenerateFace) {
   addLine(r, 2, 2, 2, 2);
   addText(r, '2', 2, 2, "0,1");
   build(r);
-  ASSERT_EQ(r.face.count, 4);
+  ASSERT_EQ(r.work.face.count, 4);
   EXPECT_EQ(r.drawing.lines.count, 2);
-  EXPECT_EQ(r.plane.a, 0.0f);
-  EXPECT_EQ(r.plane.b, 0.0f);
-  EXPECT_EQ(r.plane.c, 0.0f);
-  EXPECT_EQ(r.plane.d, 0.0f);
+  EXPECT_EQ(r.work.plane.a, 0.0f);
+  EXPECT_EQ(r.work.plane.b, 0.0f);
+  EXPECT_EQ(r.work.plane.c, 0.0f);
+  EXPECT_EQ(r.work.plane.d, 0.0f);
 }
 
 TEST(Walls, OneSpannedEndGetsAVerticalOfLineType2) {
@@ -169,7 +169,7 @@ TEST(Walls, OneSpannedEndGetsAVerticalOfLineType2) {
     expectLine(r, 1, {4, 0, h * 0.5f, 4, 0, h * f32(0.000025 + 3.0), 2, 4});
     EXPECT_EQ(l.edgeUse[0], 0) << hand;
     EXPECT_EQ(l.edgeUse[1], 0) << hand;
-    EXPECT_EQ(r.face.count, 0) << hand;
+    EXPECT_EQ(r.work.face.count, 0) << hand;
   }
 }
 
@@ -192,7 +192,7 @@ TEST(Walls, OtherLineTypesBecomeWireFrames) {
     expectLine(r, 3, {0, 0, 0, 0, 0, t1, lineType, 2});
     expectLine(r, 4, {4, 0, 0, 4, 0, t2, lineType, 2});
     for (int i = 0; i < 5; ++i) EXPECT_EQ(l.edgeUse[i], 0) << lineType << " line " << i;
-    EXPECT_EQ(r.face.count, 0) << lineType;
+    EXPECT_EQ(r.work.face.count, 0) << lineType;
     EXPECT_EQ(consoleOf(r), "\x1b[1;53H3\x1b[1;53H4\x1b[1;53H5") << lineType;
   }
 }
@@ -229,7 +229,7 @@ TEST(Walls, FullLineTableRefusesTheLinesAndRaisesTheWarning) {
       EXPECT_EQ(l.edgeUse[5998], c.topEdgeUse) << c.lineType << " " << c.before;
     }
     EXPECT_EQ(l.edgeUse[5999], 0) << c.lineType << " " << c.before;
-    EXPECT_EQ(r.face.count, c.lineType == 1 ? 4 : 0) << c.lineType << " " << c.before;
+    EXPECT_EQ(r.work.face.count, c.lineType == 1 ? 4 : 0) << c.lineType << " " << c.before;
   }
 }
 
@@ -260,11 +260,11 @@ TEST(Walls, ElevationLayerStandsUp) {
   expectLine(r, 3, {2, back, 1, 6, back, 2, 1, 1});
   EXPECT_EQ(l.edgeUse[1], 1);
   EXPECT_EQ(l.edgeUse[3], 1);
-  ASSERT_EQ(r.face.count, 4);
-  expectCorner(r.face, 0, 2, 2.75f, 1);
-  expectCorner(r.face, 1, 6, 2.75f, 2);
-  expectCorner(r.face, 2, 6, back, 2);
-  expectCorner(r.face, 3, 2, back, 1);
+  ASSERT_EQ(r.work.face.count, 4);
+  expectCorner(r.work.face, 0, 2, 2.75f, 1);
+  expectCorner(r.work.face, 1, 6, 2.75f, 2);
+  expectCorner(r.work.face, 2, 6, back, 2);
+  expectCorner(r.work.face, 3, 2, back, 1);
 }
 
 // A slope layer: anchor and origin (0, 0), direction +x, slope line rising 4

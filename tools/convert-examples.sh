@@ -1,13 +1,16 @@
 #!/bin/bash
-# Converts every example drawing on a copy and keeps the VRML file it gives.
+# Converts every example drawing on a copy and keeps the VRML files it gives.
 #
 #   tools/convert-examples.sh ZAF_VRML EXAMPLES_DIR OUT_DIR
 #
 # Each folder EXAMPLES_DIR/<name> that holds a jwc_temp.txt is copied whole to
 # OUT_DIR/<name> (the converter overwrites jwc_temp.txt with "dummy"); the
-# converter runs there with the arguments in the folder's `args` file (one per
-# line, as in the end-to-end cases) and its
-# console goes to OUT_DIR/<name>/console.txt. Fails when a run fails.
+# converter runs there as the CAD program runs it, with the arguments in the
+# folder's `args` file (one per line, as in the end-to-end cases), and its
+# console goes to OUT_DIR/<name>/console.log. Every other drawing NAME.txt of
+# the folder (such as the target of a link) is then converted in the file
+# mode, with the same arguments, to NAME.wrl beside it; where the folder ships
+# that NAME.wrl, the new one must hold the same bytes. Fails when a run fails.
 
 set -u
 
@@ -32,15 +35,30 @@ for dir in "$examples"/*/; do
   rm -f "$target"/*.wrl "$target/picture.png"
   args=()
   [ -f "$target/args" ] && mapfile -t args < <(tr -d '\r' < "$target/args")
-  if (cd "$target" && "$converter" "${args[@]}" > console.txt 2>&1) \
-      && ls "$target"/*.wrl > /dev/null 2>&1; then
-    echo "converted $name${args[*]:+ (${args[*]})}"
-    count=$((count + 1))
-  else
-    echo "FAIL $name: the converter failed (see $target/console.txt)"
+  if ! (cd "$target" && "$converter" "${args[@]}" > console.log 2>&1) \
+      || ! ls "$target"/*.wrl > /dev/null 2>&1; then
+    echo "FAIL $name: the converter failed (see $target/console.log)"
     failed=$((failed + 1))
+    continue
   fi
+  echo "converted $name${args[*]:+ (${args[*]})}"
+  count=$((count + 1))
+  for drawing in "$dir"/*.txt; do
+    stem=$(basename "$drawing" .txt)
+    [ "$stem" = jwc_temp ] && continue
+    if ! (cd "$target" && "$converter" "${args[@]}" -- "$stem.txt" > "console-$stem.log" 2>&1); then
+      echo "FAIL $name/$stem.txt: the converter failed (see $target/console-$stem.log)"
+      failed=$((failed + 1))
+    elif [ -f "$dir/$stem.wrl" ] && ! cmp -s "$dir/$stem.wrl" "$target/$stem.wrl"; then
+      echo "FAIL $name/$stem.wrl is not what $stem.txt converts to; refresh it with:"
+      echo "  (cd $dir && $converter ${args[*]:+${args[*]} }$stem.txt)"
+      failed=$((failed + 1))
+    else
+      echo "converted $name/$stem.txt"
+      count=$((count + 1))
+    fi
+  done
 done
 
-echo "converted $count examples, $failed failed"
+echo "converted $count drawings, $failed failed"
 [ $failed -eq 0 ] && [ $count -gt 0 ]

@@ -10,36 +10,10 @@
 
 namespace {
 
-constexpr int PieceRoom = 256;  // 254 characters, the line feed included, and a terminator
-constexpr int PieceLimit = 254;
 // Appended to every record so that a record cut short still scans up to its
 // first missing field.
 constexpr const char* RecordTail = " , , , , , , , ";
 constexpr int RecordTailLength = 15;
-
-// Reads the next piece of a line as a text-mode read would: at most 254
-// characters, ending after the line feed; CR LF counts as one line feed, a lone
-// CR is an ordinary byte. Returns the number of characters, 0 at the end of the file.
-int readPiece(FILE* file, char* piece) {
-  int length = 0;
-  while (length < PieceLimit) {
-    int c = getc(file);
-    if (c == EOF) break;
-    if (c == '\r') {
-      int next = getc(file);
-      if (next == '\n')
-        c = '\n';
-      else if (next != EOF)
-        ungetc(next, file);
-    }
-    piece[length++] = static_cast<char>(c);
-    if (c == '\n') break;
-  }
-  piece[length] = 0;
-  return length;
-}
-
-bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 void skipBlanks(const char*& p) {
   while (isBlank(*p)) ++p;
@@ -129,7 +103,7 @@ int readConfigurationFile(DrawingStore& drawing, const char* path, const char** 
   }
   char piece[PieceRoom];
   long read = 0;
-  for (int length; read < ConfigurationReadLimit && (length = readPiece(file, piece)) > 0;) {
+  for (int length; read < ConfigurationReadLimit && (length = readPiece(file, piece, PieceLength)) > 0;) {
     read += length;
     // A NUL byte ends what the piece holds.
     if (piece[0] != '/' || config.count == ConfigCapacity) continue;

@@ -2,14 +2,22 @@
 // capacities, plus the run settings and the state that several stages share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
-struct Run;
 
 // Rounds a higher-precision result to the single precision in which every
 // value of the drawing is stored. Every narrowing goes through here.
 inline float f32(double value) { return static_cast<float>(value); }
+
+// The geometry's constants, to the figures the drawings have always been built with.
+constexpr double Pi = 3.141592;
+constexpr double HalfPi = 1.570796;
+constexpr double TwoPi = 6.283184;
+
+// The blanks of the C library: space, tab, line feed, vertical tab, form feed, carriage return.
+inline bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 constexpr int GroupCount = 16;
 constexpr int LayerCount = 16;
@@ -25,7 +33,8 @@ constexpr int CharacterLimit = 30000;  // a text is refused once more are used
 constexpr int CharacterRoom = CharacterLimit + 256;
 constexpr int GroupNameRoom = 20;  // 19 bytes and a terminator
 constexpr int LayerNameRoom = 12;  // 11 bytes and a terminator
-constexpr int FileNameRoom = 120;  // 119 bytes and a terminator
+constexpr int FileNameRoom = 120;  // a /F name: 119 bytes and a terminator
+constexpr int PathRoom = 4096;     // any other file name: as long as the system takes
 constexpr int WeightCount = 100;
 constexpr int FaceSignatureRoom = 4000;
 constexpr int MaxRegisteredFaces = 3999;
@@ -109,7 +118,7 @@ struct RunSettings {
   bool lineRibbons;
   const char* lineEnd;  // "\r\n", or "\r" with /A
   uint8_t colourMap[7];
-  char fileName[FileNameRoom];
+  char fileName[PathRoom];
   const char* version;
 };
 
@@ -184,6 +193,13 @@ int outputColour(const DrawingStore& drawing, int colour);
 
 // The characters of text item i.
 const char* textCharacters(const DrawingStore& drawing, int i);
+// The characters of text item i from byte offset on; empty when it is shorter.
+const char* textFrom(const DrawingStore& drawing, int i, size_t offset);
+
+// A height as the scene holds it: mirrored with /L.
+inline float handed(const DrawingStore& drawing, float z) {
+  return f32(double(z) * drawing.settings.handedness);
+}
 
 // Shift_JIS: a lead byte followed by a trail byte is one double-byte character.
 bool isLeadByte(uint8_t byte);
@@ -197,11 +213,23 @@ void fillSignatureWeights(DrawingStore& drawing);
 // Extents, tolerance, line ribbon width and centring of the drawing.
 void prepareDrawing(DrawingStore& drawing);
 bool coordinatesEqual(const DrawingStore& drawing, float a, float b);
+// The distance between two points, as stored.
+float pointDistance(float x1, float y1, float z1, float x2, float y2, float z2);
 
 // Opens path for reading when it is a regular file; otherwise nullptr, with
 // the reason in cause (a pipe, a device or a folder is no input file) and
 // errno set, ENOENT for a file that is not there.
 FILE* openRegularFile(const char* path, const char** cause);
+// Both files are read in line pieces of at most PieceLength characters.
+constexpr int PieceLength = 254;
+constexpr int PieceRoom = PieceLength + 2;  // a piece, and a terminator to spare
+// Reads up to limit characters as text, stopping after a line feed: CR LF
+// reads as one line feed, a lone CR is an ordinary byte. The piece is
+// zero-terminated, so a zero byte read from the file ends its content.
+// Returns the number of characters read, 0 at the end of the file.
+int readPiece(FILE* file, char* piece, int limit);
+// One character of the file read as text, as readPiece reads them; EOF at the end.
+int readCharacter(FILE* file);
 // No real input file is this long; a longer one is read only so far, so that
 // a file that keeps growing cannot keep the run reading. Counted in the
 // characters read as text, a CR LF line end as one.
@@ -210,7 +238,8 @@ constexpr long ConfigurationReadLimit = 1L << 20;
 
 // Reading the host's interchange file (normally "jwc_temp.txt"): 1 when the
 // file was read, 0 when it is missing, empty or not an interchange file. When
-// given, cause receives the reason a file could not be opened, else nullptr.
+// given, cause receives the reason: why the file could not be opened, or
+// that it is empty, holds only "dummy" or does not begin with "hq".
 int readInterchangeFile(DrawingStore& drawing, const char* path, const char** cause = nullptr);
 // Reading the optional material configuration file (normally "zaf_vrml.cfg"):
 // 1 when it was read, 0 when there is none or it cannot be opened. When given,

@@ -3,6 +3,8 @@
 // lies at the origin of the scene.
 #include "drawing/drawing.h"
 
+#include <cmath>
+
 bool coordinatesEqual(const DrawingStore& drawing, float a, float b) {
   float difference = f32(double(a) - b);
   float tolerance = drawing.extents.tolerance;
@@ -76,4 +78,11 @@ void prepareDrawing(DrawingStore& drawing) {
     move(points.record[i].x, cx);
     move(points.record[i].y, cy);
   }
+}
+
+float pointDistance(float x1, float y1, float z1, float x2, float y2, float z2) {
+  double dx = double(x2) - x1;
+  double dy = double(y2) - y1;
+  double dz = double(z2) - z1;
+  return f32(sqrt(dx * dx + dy * dy + dz * dz));
 }

@@ -1,5 +1,6 @@
 // Opening an input file: only a regular file is read, so a pipe, a device or
 // a folder given in its place can neither block the run nor feed it for ever.
+// Reading it as text, one line piece at a time.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,4 +41,25 @@ FILE* openRegularFile(const char* path, const char** cause) {
     errno = error;
   }
   return stream;
+}
+
+int readCharacter(FILE* file) {
+  int c = getc(file);
+  if (c != '\r') return c;
+  int next = getc(file);
+  if (next == '\n') return '\n';
+  if (next != EOF) ungetc(next, file);
+  return c;
+}
+
+int readPiece(FILE* file, char* piece, int limit) {
+  int length = 0;
+  while (length < limit) {
+    int c = readCharacter(file);
+    if (c == EOF) break;
+    piece[length++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  piece[length] = 0;
+  return length;
 }

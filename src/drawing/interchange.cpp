@@ -9,35 +9,6 @@
 
 namespace {
 
-constexpr int PieceLength = 254;  // characters of a line handled at a time
-constexpr int PieceRoom = 256;
-
-// One character of the file read as text: CR LF is one line feed, a lone CR
-// is an ordinary byte. EOF at the end.
-int readCharacter(FILE* file) {
-  int c = getc(file);
-  if (c != '\r') return c;
-  int next = getc(file);
-  if (next == '\n') return '\n';
-  if (next != EOF) ungetc(next, file);
-  return c;
-}
-
-// Reads up to limit characters, stopping after a line feed. The piece is
-// zero-terminated, so a zero byte read from the file ends its content.
-// Returns the number of characters read, 0 at the end of the file.
-int readPiece(FILE* file, char* piece, int limit) {
-  int length = 0;
-  while (length < limit) {
-    int c = readCharacter(file);
-    if (c == EOF) break;
-    piece[length++] = static_cast<char>(c);
-    if (c == '\n') break;
-  }
-  piece[length] = 0;
-  return length;
-}
-
 // Where the scan of a record's values starts: character n counted from 1, or
 // the end of the content when the line is shorter.
 const char* scanStart(const char* line, int n) {
@@ -173,7 +144,7 @@ void readText(DrawingStore& drawing, const char* line) {
   const char* p = scanStart(line, 4);
   double v[4];
   if (scanReals(p, v, 4) < 4) return;
-  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f') ++p;
+  while (isBlank(*p)) ++p;
   if (*p != '"') return;
   const char* text = p + 1;
   // The text ends at a "|" that is a character of its own, or at the end of
@@ -279,6 +250,18 @@ void readLRecord(DrawingStore& drawing, const char* line, float& referenceScale)
   }
 }
 
+// Why a file that opened is no interchange file: nothing in it, the word a
+// complete run leaves in the host's file (a line end after it allowed), or
+// anything else.
+const char* signatureFault(FILE* file, const char* start, int length) {
+  if (length == 0) return "is empty";
+  char rest[8];
+  readPiece(file, rest, 4);
+  bool dummy = length == 2 && strcmp(start, "du") == 0 &&
+               (strcmp(rest, "mmy") == 0 || strcmp(rest, "mmy\n") == 0) && readCharacter(file) == EOF;
+  return dummy ? "holds only 'dummy': it was converted already" : "does not begin with an 'hq' record";
+}
+
 }  // namespace
 
 int readInterchangeFile(DrawingStore& drawing, const char* path, const char** cause) {
@@ -288,7 +271,10 @@ int readInterchangeFile(DrawingStore& drawing, const char* path, const char** ca
   if (file == nullptr) return 0;
   char line[PieceRoom];
   // The file must begin with "hq"; the signature read stops early at a line end.
-  if (readPiece(file, line, 2) != 2 || line[0] != 'h' || line[1] != 'q') {
+  int signature = readPiece(file, line, 2);
+  if (signature != 2 || line[0] != 'h' || line[1] != 'q') {
+    const char* fault = signatureFault(file, line, signature);
+    if (cause != nullptr) *cause = fault;
     fclose(file);
     return 0;
   }

@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "drawing/drawing.h"
+
 namespace {
 
 const char* skipBlanks(const char* p) {
-  while (isspace(static_cast<unsigned char>(*p))) ++p;
+  while (isBlank(*p)) ++p;
   return p;
 }
 

@@ -60,6 +60,12 @@ const char* textCharacters(const DrawingStore& drawing, int i) {
   return drawing.texts.characters + drawing.texts.record[i].offset;
 }
 
+const char* textFrom(const DrawingStore& drawing, int i, size_t offset) {
+  const char* text = textCharacters(drawing, i);
+  size_t length = strlen(text);
+  return text + (offset < length ? offset : length);
+}
+
 bool isLeadByte(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 
 bool isTrailByte(uint8_t byte) { return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC); }

@@ -1,78 +1,72 @@
 // Console display: the status line on the top row, progress, warnings in red,
-// the completion message and the fatal error messages. No line ends are
-// written; every text is placed with a cursor sequence. Texts are Shift_JIS.
+// the completion message and the fatal error messages. On the host's console
+// no line ends are written and every text is placed with a cursor sequence;
+// the Lines console (console_lines.cpp) takes over where it is the style.
 #include "driver/console.h"
 
+#include "driver/console_texts.h"
 #include "driver/run.h"
 
 void showStatusLine(Run& run) {
+  if (run.consoleStyle == ConsoleStyle::Lines) {
+    run.status.shown = true;
+    return showLinesStatus(run);
+  }
   const DrawingStore& d = run.drawing;
   FILE* c = run.console;
-  // 【ZAF_VRML ver%s】
-  fprintf(c, "\x1b[33m\x1b[1;1H\x81yZAF_VRML ver%s\x81z   ", d.settings.version);
-  // 文字: texts
-  fprintf(c, "\x1b[33m\x1b[1;20H\x95\xb6\x8e\x9a:%d/%d       ", d.texts.count, TextCapacity);
-  // 円: circles
-  fprintf(c, "\x1b[33m\x1b[1;36H\x89~:%d/%d         ", d.circles.count, CircleCapacity);
-  // 直線: straight lines
-  fprintf(c, "\x1b[33m\x1b[1;48H\x92\xbc\x90\xfc:    /%d       ", LineRows);
+  fprintf(c, "\x1b[33m\x1b[1;1H" ZAF_TITLE "   ", d.settings.version);
+  fprintf(c, "\x1b[33m\x1b[1;20H" ZAF_TEXTS "%d/%d       ", d.texts.count, TextCapacity);
+  fprintf(c, "\x1b[33m\x1b[1;36H" ZAF_CIRCLES "%d/%d         ", d.circles.count, CircleCapacity);
+  fprintf(c, "\x1b[33m\x1b[1;48H" ZAF_LINES "    /%d       ", LineRows);
   fprintf(c, "\x1b[33m\x1b[1;64HG:   L:        %%");
   showLineCount(run);
 }
 
-void showLineCount(Run& run) { fprintf(run.console, "\x1b[1;53H%d", run.drawing.lines.count); }
+void showLineCount(Run& run) {
+  if (run.consoleStyle == ConsoleStyle::Lines) return showLinesStatus(run);
+  fprintf(run.console, "\x1b[1;53H%d", run.drawing.lines.count);
+}
 
-void showGroup(Run& run, int group) { fprintf(run.console, "\x1b[1;66H%1X", group); }
+void showGroup(Run& run, int group) {
+  if (run.consoleStyle == ConsoleStyle::Lines) {
+    run.status.group = group;
+    return showLinesStatus(run);
+  }
+  fprintf(run.console, "\x1b[1;66H%1X", group);
+}
 
-void showLayer(Run& run, int layer) { fprintf(run.console, "\x1b[1;71H%1X", layer); }
+void showLayer(Run& run, int layer) {
+  if (run.consoleStyle == ConsoleStyle::Lines) {
+    run.status.layer = layer;
+    return showLinesStatus(run);
+  }
+  fprintf(run.console, "\x1b[1;71H%1X", layer);
+}
 
 void showProgress(Run& run, float percent) {
+  if (run.consoleStyle == ConsoleStyle::Lines) return showLinesProgress(run, percent);
   fprintf(run.console, "\x1b[1;75H%02.1f", static_cast<double>(percent));
 }
 
-void endStatusLine(Run& run) { fprintf(run.console, "\x1b[33m\x1b[1;58H%21s", ""); }
+void endStatusLine(Run& run) {
+  if (run.consoleStyle == ConsoleStyle::Lines) return endLinesStatus(run);
+  fprintf(run.console, "\x1b[33m\x1b[1;58H%21s", "");
+}
 
 void showWarnings(Run& run) {
-  const Warnings& w = run.drawing.warnings;
+  if (run.consoleStyle == ConsoleStyle::Lines) return showLinesWarnings(run);
   FILE* c = run.console;
   fprintf(c, "\x1b[31m");
-  // ［警告］ 線の数が %d 以上あります: 6000 or more lines
-  if (w.lineCount != 0)
-    fprintf(c,
-            "\x1b[3;22H\x81m\x8cx\x8d\x90\x81n \x90\xfc\x82\xcc\x90\x94\x82\xaa %d "
-            "\x88\xc8\x8f\xe3\x82\xa0\x82\xe8\x82\xdc\x82\xb7",
-            LineRows);
-  // ［警告］ 面の数が %d 以上あります: 4000 or more faces
-  if (w.faceCount != 0)
-    fprintf(c,
-            "\x1b[4;22H\x81m\x8cx\x8d\x90\x81n \x96\xca\x82\xcc\x90\x94\x82\xaa %d "
-            "\x88\xc8\x8f\xe3\x82\xa0\x82\xe8\x82\xdc\x82\xb7",
-            FaceSignatureRoom);
-  // ［警告］ 辺の数が %d 以上の面があります: a face with 100 or more edges
-  if (w.edgeCount != 0)
-    fprintf(c,
-            "\x1b[5;22H\x81m\x8cx\x8d\x90\x81n \x95\xd3\x82\xcc\x90\x94\x82\xaa %d "
-            "\x88\xc8\x8f\xe3\x82\xcc\x96\xca\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb7",
-            MaxWalkSteps + 1);
-  // ［警告］ 文字(高さ)の数が %d 以上あります: 3000 or more texts
-  if (w.textCount != 0)
-    fprintf(c,
-            "\x1b[6;22H\x81m\x8cx\x8d\x90\x81n \x95\xb6\x8e\x9a(\x8d\x82\x82\xb3)\x82\xcc\x90\x94"
-            "\x82\xaa %d \x88\xc8\x8f\xe3\x82\xa0\x82\xe8\x82\xdc\x82\xb7",
-            TextCapacity);
-  // ［警告］ 面の探索を途中で打ち切りました: the face search was cut short
-  if (w.faceSearch != 0)
-    fprintf(c,
-            "\x1b[7;22H\x81m\x8cx\x8d\x90\x81n \x96\xca\x82\xcc\x92T\x8d\xf5\x82\xf0"
-            "\x93r\x92\x86\x82\xc5\x91\xc5\x82\xbf\x90\xd8\x82\xe8\x82\xdc\x82\xb5\x82\xbd");
+  for (const WarningText& w : WarningTexts) {
+    if (run.drawing.warnings.*w.flag == 0) continue;
+    fprintf(c, "\x1b[%d;22H", w.row);
+    fprintf(c, w.text, w.value);
+  }
 }
 
 void showCompletion(Run& run, const char* name) {
-  // VRMLfile【%s】を作成しました: the VRML file has been created
-  fprintf(run.console,
-          "\x1b[2J\x1b[37m\x1b[02;17HVRMLfile\x81y%s\x81z\x82\xf0\x8d\xec\x90\xac\x82\xb5\x82\xdc"
-          "\x82\xb5\x82\xbd",
-          name);
+  if (run.consoleStyle == ConsoleStyle::Lines) return showLinesCompletion(run, name);
+  fprintf(run.console, "\x1b[2J\x1b[37m\x1b[02;17H" ZAF_COMPLETION, name);
 }
 
 namespace {
@@ -109,4 +103,13 @@ int fatalError(FILE* console, int code) {
   return FatalStatus;
 }
 
-int fatalError(Run& run, int code) { return fatalError(run.console, code); }
+// The Lines console shows the message without its screen position, on a
+// line of its own.
+int fatalError(Run& run, int code) {
+  if (run.consoleStyle != ConsoleStyle::Lines) return fatalError(run.console, code);
+  constexpr size_t Position = sizeof "\x1b[05;22H  " - 1;
+  for (const FatalMessage& m : FatalMessages)
+    if (m.code == code) showLinesFatal(run, m.text + Position);
+  fflush(run.console);
+  return FatalStatus;
+}

@@ -4,7 +4,21 @@
 
 #include <cstdio>
 
+#include "driver/command_line.h"
+
 struct Run;
+
+// The console's two forms: the host's screen, every text placed by cursor
+// positions, or a status line at the cursor and ordinary lines after it.
+enum class ConsoleStyle { Host, Lines };
+
+// The status line of the Lines console, redrawn in place with a carriage return.
+struct StatusLine {
+  bool shown;         // on screen, the cursor at its end
+  int group, layer;   // -1 until the second pass shows them
+  float progress;     // the largest figure shown: it never goes back
+  char drawn[160];    // the text last written, not written again while unchanged
+};
 
 void showStatusLine(Run& run);
 void showLineCount(Run& run);
@@ -14,6 +28,16 @@ void showProgress(Run& run, float percent);
 void endStatusLine(Run& run);
 void showWarnings(Run& run);
 void showCompletion(Run& run, const char* name);
+
+// Ends the Lines console's status line where one stands unfinished on the
+// screen, so that a message to standard error begins a line of its own.
+void endConsoleLine();
+// The run is done with its console (its record may go away).
+void forgetConsoleLine(Run& run);
+// From a signal handler: where a status line stands unfinished on the
+// terminal, resets the colour and ends the line, so that an interrupted run
+// leaves the shell's prompt as it found it.
+void endConsoleLineOnSignal();
 
 // The exit status of a run that ended in a fatal error.
 constexpr int FatalStatus = 1;
@@ -34,15 +58,12 @@ struct Utf8Console {
   char buffer[4096];   // the stream's own buffer
 };
 
-// The stream the console texts go to: standard output as it is, or, when
-// standard output is a terminal and the locale's character set is UTF-8, a
-// stream over it that converts the Shift_JIS texts to UTF-8.
-FILE* openConsole(Utf8Console& state);
+// The stream the console texts go to, and the console's style: on a terminal
+// (unless the host's console is asked for) the Lines console; standard output
+// as it is, or, when it is a terminal and the locale's character set is
+// UTF-8, a stream over it that converts the Shift_JIS texts to UTF-8.
+FILE* openConsole(Utf8Console& state, ConsoleChoice choice, ConsoleStyle& style);
 // A stream that writes to fd with every Shift_JIS character converted to
 // UTF-8; ASCII, and so every escape sequence, passes unchanged. Returns
 // nullptr when no converter is at hand.
 FILE* openUtf8Console(Utf8Console& state, int fd);
-
-// Answers "--help" or "--version" when an argument is exactly one of them
-// (the first such wins) and returns true; touches no file.
-bool answerQuestion(int argc, const char* const* argv, const char* version, FILE* out);

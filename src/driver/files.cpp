@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "driver/console.h"
 #include "driver/reason.h"
 
 namespace {
@@ -30,6 +31,7 @@ sigset_t interruptSet;
 
 void removeAndResend(int signal) {
   if (pendingExists != 0) unlink(pendingTemporary);
+  endConsoleLineOnSignal();
   for (int i = 0; i < InterruptSignalCount; ++i)
     if (InterruptSignals[i] == signal) sigaction(signal, &previousHandlers.saved[i], nullptr);
   // Pending until this handler returns, then handled as it would have been.

@@ -1,8 +1,11 @@
-// Entry point of zaf_vrml: sets up the console, answers --help and --version,
-// allocates the run once and hands it the arguments.
+// Entry point of zaf_vrml: checks the command line, answers --help and
+// --version, sets up the console, allocates the run once and hands it the
+// arguments.
 #include <new>
 
+#include "driver/command_line.h"
 #include "driver/console.h"
+#include "driver/reason.h"
 #include "driver/run.h"
 
 namespace {
@@ -13,15 +16,30 @@ Utf8Console terminalState;
 }  // namespace
 
 int main(int argc, char** argv) {
-  FILE* console = openConsole(terminalState);
+  CommandLine line;
+  switch (readCommandLine(argc, argv, line, stderr)) {
+    case CommandAction::UsageError: return 2;
+    case CommandAction::Help: writeHelp(stdout); return 0;
+    case CommandAction::Version: break;
+    case CommandAction::Convert: break;
+  }
+  ConsoleStyle style = ConsoleStyle::Host;
+  FILE* console = openConsole(terminalState, line.console, style);
   Run* run = new (std::nothrow) Run;
-  if (run == nullptr) return fatalError(console, 5);
+  if (run == nullptr) {
+    reportReason(nullptr, "not enough memory for the drawing's tables");
+    return fatalError(console, 5);
+  }
   resetRun(*run);
   int status = 0;
-  if (!answerQuestion(argc, argv, run->drawing.settings.version, stdout)) {
+  if (line.action == CommandAction::Version) {
+    printf("zaf_vrml %s\n", run->drawing.settings.version);
+  } else {
     run->console = console;
+    run->consoleStyle = style;
     status = runConverter(*run, argc, argv);
   }
+  forgetConsoleLine(*run);
   delete run;
   return status;
 }

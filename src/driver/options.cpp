@@ -19,27 +19,34 @@ void applyColourDigits(RunSettings& settings, const char* digits) {
 // Names the output file and creates it when missing; a name that does not
 // fit, that is one of the inputs, or a file that cannot be opened ends the run.
 bool applyFileName(Run& run, const char* name) {
+  if (*name == 0) {
+    reportReason("/F", "names no file");
+    return false;
+  }
   if (strlen(name) >= FileNameRoom) {
     reportReason(name, strerror(ENAMETOOLONG));
     return false;
   }
   strcpy(run.drawing.settings.fileName, name);
-  return outputSparesInputs(name, InterchangeFileName, ConfigurationFileName) && probeOutputFile(name);
+  return outputSparesInputs(name, run.interchangeName, run.configName) && probeOutputFile(name);
 }
 
 }  // namespace
 
 bool applyOption(Run& run, const char* argument) {
-  if (argument[0] != '/') return true;
+  return argument[0] != '/' || applyOptionLetter(run, argument[1], argument + 2);
+}
+
+bool applyOptionLetter(Run& run, char letter, const char* rest) {
   RunSettings& s = run.drawing.settings;
-  switch (toupper(static_cast<unsigned char>(argument[1]))) {
+  switch (toupper(static_cast<unsigned char>(letter))) {
     case 'L': s.handedness = -1; break;
     case 'J': s.noSjis = true; break;
     case 'E': s.lineRibbons = true; break;
-    case 'F': return applyFileName(run, argument + 2);
+    case 'F': return applyFileName(run, rest);
     case 'A': s.lineEnd = "\r"; break;
     case 'M': s.scaleFactor = 1.0f; break;
-    case 'C': applyColourDigits(s, argument + 2); break;
+    case 'C': applyColourDigits(s, rest); break;
     default: break;
   }
   return true;

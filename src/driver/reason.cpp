@@ -1,9 +1,17 @@
-// One line on standard error per failure, with the file it concerns.
+// One line on standard error per failure, with the file it concerns. On a
+// terminal the console's unfinished status line is ended first, so that the
+// line stands on its own.
 #include "driver/reason.h"
 
 #include <cstdio>
 
+#include "driver/console.h"
+
 void reportReason(const char* file, const char* cause) {
-  fprintf(stderr, "zaf_vrml: %s: %s\n", file, cause);
+  endConsoleLine();
+  if (file != nullptr)
+    fprintf(stderr, "zaf_vrml: %s: %s\n", file, cause);
+  else
+    fprintf(stderr, "zaf_vrml: %s\n", cause);
   fflush(stderr);
 }

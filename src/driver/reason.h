@@ -1,5 +1,6 @@
 // The reason behind a failure, for the user who reads standard error: one
-// plain English line, "zaf_vrml: FILE: CAUSE". The console keeps its bytes.
+// plain English line, "zaf_vrml: FILE: CAUSE" (or "zaf_vrml: CAUSE" where no
+// file is concerned). The console keeps its bytes.
 #pragma once
 
 void reportReason(const char* file, const char* cause);

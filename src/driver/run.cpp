@@ -1,29 +1,44 @@
 // The run sequence: prepare the store, read the options, the configuration and
 // the interchange file, centre the drawing, then write the document in two
 // passes over groups and layers, end the status line, leave "dummy" for the
-// host and report the file as created.
+// host (not in the file mode) and report the file as created.
 #include "driver/run.h"
 
+#include <cerrno>
 #include <cstring>
 
+#include "driver/command_line.h"
 #include "driver/console.h"
 #include "driver/files.h"
 #include "driver/reason.h"
 
+namespace {
+
+void lineCountShown(void* user, int) { showLineCount(*static_cast<Run*>(user)); }
+void progressShown(void* user, float percent) { showProgress(*static_cast<Run*>(user), percent); }
+
+}  // namespace
+
 void resetRun(Run& run) {
+  forgetConsoleLine(run);
   resetSettings(run.drawing);
   resetTables(run.drawing);
   strcpy(run.drawing.settings.fileName, "zaf_vrml.wrl");
-  run.writer = VrmlWriter{nullptr, -1, -1, -1, false, false, {0, 0, 0}, false, -1};
+  resetScene(run.scene);
+  run.scene.progress = BuildProgress{&run, lineCountShown, progressShown};
+  resetVrmlWriter(run.writer, nullptr);
+  addSink(run.scene.sinks, vrmlSink(run.writer));
   run.frame = LayerFrame{};
-  run.face = FaceBuffer{};
-  run.plane = FacePlane{};
-  run.spans = TextureSpans{};
-  run.angles = ShapeAngles{};
-  memset(run.faceKeys, 0, sizeof run.faceKeys);
+  run.work = FaceWork{};
   run.loops = LoopFinder{};
   run.loops.budget = FaceSearchBudget;
   run.console = stdout;
+  run.consoleStyle = ConsoleStyle::Host;
+  run.status = StatusLine{false, -1, -1, 0.0f, {}};
+  run.fileMode = false;
+  run.configNamed = false;
+  strcpy(run.interchangeName, InterchangeFileName);
+  strcpy(run.configName, ConfigurationFileName);
 }
 
 namespace {
@@ -37,8 +52,9 @@ void writeSceneLights(Run& run) {
     d.current.group = g;
     for (int l = 0; l < LayerCount; ++l) {
       d.current.layer = l;
-      d.layerMode = setupLayerFrame(run);
-      buildCircleShapes(run);
+      d.layerMode = setupLayerFrame(d, run.frame);
+      LayerBuild build = layerBuild(run);
+      buildCircleShapes(build);
     }
   }
 }
@@ -48,18 +64,20 @@ void writeLayer(Run& run) {
   d.keywords.texture = findKeywordText(d, "vrml:texture", false);
   d.keywords.link = findKeywordText(d, "link:", false);
   d.keywords.spin = findKeywordText(d, "vrml:spin", false);
-  writeSpinGroup(run, true);
+  beginLayer(run.scene, d);
   showLayer(run, d.current.layer);
-  d.layerMode = setupLayerFrame(run);
-  buildWalls(run);
-  buildCircleShapes(run);
-  findLayerFaces(run);
+  d.layerMode = setupLayerFrame(d, run.frame);
+  LayerBuild build = layerBuild(run);
+  buildWalls(build);
+  buildCircleShapes(build);
+  LoopSearch search = loopSearch(run);
+  findLayerFaces(search);
   if (d.settings.lineRibbons)
-    writeLineRibbons(run);
+    buildLineRibbons(build);
   else
-    writeLineSet(run);
-  writeTexts(run);
-  writeSpinGroup(run, false);
+    buildLineSet(d, run.scene);
+  buildTexts(d, run.scene);
+  endLayer(run.scene, d);
 }
 
 // Second pass: every used group as a Separator with its used layers inside.
@@ -70,55 +88,65 @@ void writeGroups(Run& run) {
     if (d.groups[g].elementCount == 0) continue;
     d.current.group = g;
     showGroup(run, g);
-    writeSeparator(run, GroupStart);
+    beginGroup(run.scene, d);
     for (int l = 0; l < LayerCount; ++l) {
       if (d.layers[g][l].elementCount == 0) continue;
       d.current.layer = l;
       writeLayer(run);
     }
-    writeSeparator(run, GroupEnd);
+    endGroup(run.scene, d);
   }
 }
 
 // The interchange file, or the reason it cannot be used: fatal error 3.
-bool readDrawing(DrawingStore& d) {
+bool readDrawing(Run& run) {
+  DrawingStore& d = run.drawing;
   const char* cause = nullptr;
-  if (readInterchangeFile(d, InterchangeFileName, &cause) == 0) {
-    if (cause != nullptr) reportReason(InterchangeFileName, cause);
+  if (readInterchangeFile(d, run.interchangeName, &cause) == 0) {
+    reportReason(run.interchangeName, cause);
     return false;
   }
-  return d.lines.count != 0 || d.circles.count != 0 || d.texts.count != 0;
+  if (d.lines.count != 0 || d.circles.count != 0 || d.texts.count != 0) return true;
+  reportReason(run.interchangeName, "holds no line, circle or text");
+  return false;
+}
+
+// The material file: a missing one is no error, unless --config named it.
+bool readMaterials(Run& run) {
+  const char* cause = nullptr;
+  if (readConfigurationFile(run.drawing, run.configName, &cause) != 0) return true;
+  if (cause == nullptr && run.configNamed) cause = strerror(ENOENT);
+  if (cause != nullptr) reportReason(run.configName, cause);
+  return !run.configNamed;
 }
 
 void writeScene(Run& run) {
   DrawingStore& d = run.drawing;
-  writeHeader(run);
+  beginScene(run.scene, d);
   d.keywords.background = findKeywordText(d, "vrml:backg", true);
-  writeBackground(run);
+  addBackground(run.scene, d);
   d.keywords.camera = findKeywordText(d, "vrml:pers", true);
-  writeCamera(run);
+  addCamera(run.scene, d);
   d.keywords.ambient = findKeywordText(d, "vrml:backl", true);
-  setAmbientColour(run);
-  run.writer.emissive = false;
+  addAmbient(run.scene, d);
 
   writeSceneLights(run);
   writeGroups(run);
-  writeStatistics(run);
+  finishScene(run.scene, d);
 }
 
 int convert(Run& run, int argc, const char* const* argv) {
   DrawingStore& d = run.drawing;
-  for (int i = 1; i < argc; ++i)
-    if (!applyOption(run, argv[i])) return fatalError(run, 1);
+  if (!applyArguments(run, argc, argv)) return fatalError(run, 1);
   // Whatever its name, the output never replaces an input.
-  if (!outputSparesInputs(d.settings.fileName, InterchangeFileName, ConfigurationFileName))
+  if (!outputSparesInputs(d.settings.fileName, run.interchangeName, run.configName))
     return fatalError(run, 1);
-  const char* cause = nullptr;
-  readConfigurationFile(d, ConfigurationFileName, &cause);
-  if (cause != nullptr) reportReason(ConfigurationFileName, cause);
+  // Materials named on the command line that cannot be read end the run; no
+  // console message is about them.
+  if (!readMaterials(run)) return fatalError(run, 0);
   d.stats = Statistics{};
   fillSignatureWeights(d);
-  if (!readDrawing(d)) return fatalError(run, 3);
+  if (!readDrawing(run)) return fatalError(run, 3);
   computeGroupLevels(d);
   prepareDrawing(d);
   showStatusLine(run);
@@ -136,7 +164,8 @@ int convert(Run& run, int argc, const char* const* argv) {
   showWarnings(run);
   // The host's file is overwritten before the file is reported as created, so
   // that an overwrite that fails (a read-only file) ends with its error alone.
-  if (!replaceFileContents(InterchangeFileName, "dummy")) return fatalError(run, 1);
+  // The file mode never writes its input.
+  if (!run.fileMode && !replaceFileContents(run.interchangeName, "dummy")) return fatalError(run, 1);
   showCompletion(run, d.settings.fileName);
   fflush(run.console);
   return 0;

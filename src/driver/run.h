@@ -5,32 +5,51 @@
 #include <cstdio>
 
 #include "drawing/drawing.h"
+#include "driver/console.h"
 #include "faces/faces.h"
+#include "scene/build.h"
 #include "shapes/shapes.h"
 #include "vrml/vrml.h"
 
 struct Run {
   DrawingStore drawing;
-  VrmlWriter writer;
+  Scene scene;         // the records built, to every sink
+  VrmlWriter writer;   // the first sink
   LayerFrame frame;
-  FaceBuffer face;
-  FacePlane plane;
-  TextureSpans spans;
-  ShapeAngles angles;
-  float faceKeys[FaceKeyRoom];
+  FaceWork work;
   LoopFinder loops;
   FILE* console;
+  ConsoleStyle consoleStyle;
+  StatusLine status;
+  // The file mode: an interchange file named on the command line, which the
+  // run only reads. Otherwise the host's jwc_temp.txt, which ends as "dummy".
+  bool fileMode;
+  char interchangeName[PathRoom];
+  char configName[PathRoom];
+  bool configNamed;  // by --config: then it must be there
 };
 
 // The host's interchange file and the material file, in the working directory.
 constexpr const char* InterchangeFileName = "jwc_temp.txt";
 constexpr const char* ConfigurationFileName = "zaf_vrml.cfg";
 
-// Everything at its initial value, as at the start of a run before the options.
+// Everything at its initial value, as at the start of a run before the options,
+// with the VRML writer as the scene's sink.
 void resetRun(Run& run);
-// One command-line argument; false, with the reason on standard error, when
-// the run must end with fatal error 1 (an /F name that cannot be used).
+// What the layer's builders work with.
+inline LayerBuild layerBuild(Run& run) {
+  return LayerBuild{run.drawing, run.frame, run.work, run.scene};
+}
+// What the loop finder works with.
+inline LoopSearch loopSearch(Run& run) {
+  return LoopSearch{run.drawing, run.loops, run.work, run.scene};
+}
+// One slash argument, as the host passes it; false, with the reason on
+// standard error, when the run must end with fatal error 1 (an /F name that
+// cannot be used).
 bool applyOption(Run& run, const char* argument);
+// A slash option's letter (either case) and what follows it; as applyOption.
+bool applyOptionLetter(Run& run, char letter, const char* rest);
 // The whole conversion; returns the exit status, 0 after a complete run,
 // 1 after a fatal error. SIGINT, SIGTERM and SIGHUP during it leave the files
 // as they were before it.

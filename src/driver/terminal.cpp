@@ -11,6 +11,7 @@
 
 #include "drawing/drawing.h"
 #include "driver/console.h"
+#include "driver/run.h"
 
 namespace {
 
@@ -124,8 +125,11 @@ FILE* openUtf8Console(Utf8Console& state, int fd) {
   return stream;
 }
 
-FILE* openConsole(Utf8Console& state) {
-  if (isatty(STDOUT_FILENO) == 0 || !localeIsUtf8()) return stdout;
+FILE* openConsole(Utf8Console& state, ConsoleChoice choice, ConsoleStyle& style) {
+  bool terminal = isatty(STDOUT_FILENO) != 0;
+  style = choice == ConsoleChoice::Lines || (choice == ConsoleChoice::Auto && terminal) ? ConsoleStyle::Lines
+                                                                                         : ConsoleStyle::Host;
+  if (!terminal || !localeIsUtf8()) return stdout;
   fflush(stdout);
   FILE* stream = openUtf8Console(state, STDOUT_FILENO);
   return stream != nullptr ? stream : stdout;

@@ -1,45 +1,79 @@
-// The two questions the command line can ask: "--help" shows what the
-// converter reads and writes and its options, "--version" its version.
+// The text of --help: what the converter reads and writes in its two modes,
+// that its console speaks Japanese, every option of the table, and the exit
+// statuses.
 #include <cstring>
 
-#include "driver/console.h"
+#include "driver/command_line.h"
 
 namespace {
 
-const char UsageText[] =
-    "Usage: zaf_vrml [/L] [/J] [/E] [/F<file>] [/A] [/M] [/C<dddddd>]\n"
-    "       zaf_vrml --help | --version\n"
+const char Opening[] =
+    "Usage: zaf_vrml [OPTION]... [INPUT]\n"
+    "Converts a 2-D CAD drawing into a VRML 1.0 scene.\n"
     "\n"
-    "Converts the 2-D drawing in jwc_temp.txt, in the current directory, into a\n"
-    "VRML 1.0 scene, with the materials of zaf_vrml.cfg when that file exists.\n"
-    "The scene is written to zaf_vrml.wrl, or to the file named with /F. At the\n"
-    "end of a complete run jwc_temp.txt is overwritten with the word \"dummy\".\n"
+    "Without INPUT, as the CAD program runs it: reads jwc_temp.txt and, when it\n"
+    "exists, zaf_vrml.cfg in the current folder, writes zaf_vrml.wrl, and at the\n"
+    "end of a complete run overwrites jwc_temp.txt with the word \"dummy\".\n"
+    "With INPUT: reads the interchange file INPUT and never writes to it; the\n"
+    "materials come from zaf_vrml.cfg in INPUT's folder, and the scene goes\n"
+    "beside INPUT with the extension .wrl (plans/house.txt: plans/house.wrl).\n"
+    "INPUT may be any path: /home/me/plan.txt is a file, not an option. A path\n"
+    "that an option could be taken for (-x.txt, /plan.txt, /fs/plan.txt)\n"
+    "follows '--'.\n"
     "\n"
-    "Options (the letter in either case; other arguments are ignored):\n"
-    "  /L          left-handed coordinates: heights point the other way\n"
-    "  /J          no Shift_JIS text in the scene's names and comments\n"
-    "  /E          lines become narrow ribbons instead of line sets\n"
-    "  /F<file>    write the scene to <file> (created at once if missing)\n"
-    "  /A          end the scene's lines with CR instead of CR LF\n"
-    "  /M          drawing units are scene units (default: millimetres to metres)\n"
-    "  /C<dddddd>  colour numbers 1 to 6 are drawn in the colours of the digits\n"
-    "  --help      show this text\n"
-    "  --version   show the version\n"
+    "The console speaks Japanese: counts, progress, warnings and messages are\n"
+    "Japanese texts ('man zaf_vrml' translates each). A fatal error is also\n"
+    "told in English on standard error.\n"
     "\n"
-    "Exit status: 0 after a complete run, 1 after an error (its message is shown).\n";
+    "Options: the CAD program passes the slash form, its letter in either case;\n"
+    "the long form does the same.\n";
+
+const char Closing[] =
+    "\n"
+    "Exit status: 0 when the scene was written completely; 1 after a fatal error\n"
+    "(its message on the console, its cause on standard error); 2 after a usage\n"
+    "error, when nothing was read or written.\n";
+
+// The option's forms as the first column shows them: "/C<DIGITS>, --colours=DIGITS".
+void formsOf(const OptionRow& row, char* out, size_t room) {
+  char slash[32] = "";
+  char shortForm[8] = "";
+  if (row.slashLetter != 0) {
+    if (row.value == OptionValue::None)
+      snprintf(slash, sizeof slash, "/%c, ", row.slashLetter);
+    else
+      snprintf(slash, sizeof slash, "/%c<%s>, ", row.slashLetter, row.valueName);
+  }
+  if (row.shortName != 0) snprintf(shortForm, sizeof shortForm, "-%c, ", row.shortName);
+  const char* equals = row.value == OptionValue::Required ? "=" : row.value == OptionValue::Optional ? "[=" : "";
+  const char* closing = row.value == OptionValue::Optional ? "]" : "";
+  snprintf(out, room, "%s%s--%s%s%s%s", slash, shortForm, row.longName, equals,
+           row.valueName != nullptr ? row.valueName : "", closing);
+}
+
+constexpr int HelpColumn = 24;  // where the explanations begin
 
 }  // namespace
 
-bool answerQuestion(int argc, const char* const* argv, const char* version, FILE* out) {
-  for (int i = 1; i < argc; ++i) {
-    if (strcmp(argv[i], "--help") == 0) {
-      fputs(UsageText, out);
-      return true;
+void writeHelp(FILE* out) {
+  fputs(Opening, out);
+  for (int r = 0; r < OptionRowCount; ++r) {
+    const OptionRow& row = OptionRows[r];
+    if (row.help == nullptr) continue;
+    char forms[96];
+    formsOf(row, forms, sizeof forms);
+    int width = fprintf(out, "  %s", forms);
+    // Forms too wide for the first column put the explanation on the next line.
+    if (width + 2 > HelpColumn) {
+      fputc('\n', out);
+      width = 0;
     }
-    if (strcmp(argv[i], "--version") == 0) {
-      fprintf(out, "zaf_vrml %s\n", version);
-      return true;
+    fprintf(out, "%*s", HelpColumn - width, "");
+    for (const char* c = row.help; *c != 0; ++c) {
+      fputc(*c, out);
+      if (*c == '\n') fprintf(out, "%*s", HelpColumn, "");
     }
+    fputc('\n', out);
   }
-  return false;
+  fputs(Closing, out);
 }

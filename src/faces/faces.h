@@ -6,35 +6,49 @@
 
 #include "drawing/drawing.h"
 
-struct Run;
-
-constexpr int FaceVertexRoom = 100;
-
-struct FaceBuffer {
-  int count;  // vertices of the polygon; 0 or less means none
-  float u[FaceVertexRoom], v[FaceVertexRoom];
-  float x[FaceVertexRoom], y[FaceVertexRoom], z[FaceVertexRoom];
-};
+#include "scene/build.h"
+#include "scene/scene.h"
 
 // a*x + b*y + c*z + d = 0 of the face prepared last.
 struct FacePlane {
   float a, b, c, d;
 };
 
-// The real lengths of the face last mapped, for the texture repeat pair.
-struct TextureSpans {
-  float u, v;
+// A hash of the face registry's signatures beside its table, so that a face is
+// judged new or known without comparing it with every registered face.
+constexpr int SignatureBuckets = 8192;  // a power of two above FaceSignatureRoom
+struct SignatureIndex {
+  int hashedCount;                        // table entries 0 to hashedCount - 1 are in it
+  int16_t entry[SignatureBuckets];        // table index + 1, 0 for an empty bucket
+};
+
+// The face being prepared, and the plane of the last face that computed one:
+// a face without a plane of its own is mapped by it; and the index of the
+// face registry, which the solids and the loop finder both offer faces to.
+struct FaceWork {
+  SceneFace face;
+  FacePlane plane;
+  SignatureIndex signatures;
 };
 
 enum Projection : int { ProjectXY = 0, ProjectXZ = 1, ProjectYZ = 2 };
 
-void computeFacePlane(Run& run, float x1, float y1, float z1, float x2, float y2, float z2,
-                      float x3, float y3, float z3);
+// The plane through three points; d places it through the second.
+void computeFacePlane(FacePlane& plane, const Point3& p1, const Point3& p2, const Point3& p3);
 int chooseProjection(const FacePlane& plane);
 
-void computeTextureCoordinates(Run& run);
-void textureRepeat(const Run& run, float& a, float& b);
-float pointDistance(float x1, float y1, float z1, float x2, float y2, float z2);
+// Fills the texture coordinates of the face from the plane's projection, and
+// gives the face's real lengths along u and v.
+void computeTextureCoordinates(SceneFace& face, const FacePlane& plane, float& spanU,
+                               float& spanV);
+
+// Hands the face prepared in work to the scene in the output colour, with its
+// texture coordinates and repeat, after its material.
+void emitFace(FaceWork& work, DrawingStore& drawing, Scene& scene, int colour);
+
+// The face registry: true when the face of n vertices described by the face's
+// keys is new and now registered.
+bool registerFace(DrawingStore& drawing, FaceWork& work, int n);
 
 constexpr int CandidateRoom = 150;
 constexpr int MaxCandidates = 149;  // slots ever filled, slot 0 included
@@ -106,13 +120,6 @@ struct SlotLink {
   uint8_t ends;  // bit 0: its start point matches, bit 1: its end point matches
 };
 
-// A hash of the face registry's signatures beside its table, so that a face is
-// judged new or known without comparing it with every registered face.
-constexpr int SignatureBuckets = 8192;  // a power of two above FaceSignatureRoom
-struct SignatureIndex {
-  int hashedCount;                        // table entries 0 to hashedCount - 1 are in it
-  int16_t entry[SignatureBuckets];        // table index + 1, 0 for an empty bucket
-};
 
 // Working storage of the loop finder; the seed-line counter runs over the whole run.
 // Everything after the counter only makes the search fast: the lines of the layer
@@ -181,6 +188,7 @@ struct LoopFinder {
   int16_t linkedLine[CandidateRoom];  // (seed pairs of one first line often repeat them)
   uint8_t endsAtPrevious[CandidateRoom];
   bool degreesCounted;  // endDegree is kept up to date as slots are dropped
+  int16_t dropping[CandidateRoom];
   // Linked from the meeting lists, the slots meeting at one point share one
   // list of links, a point group. The degree of an endpoint is then the number
   // of slots still in its group, and a dropped slot only lowers the degrees of
@@ -195,18 +203,6 @@ struct LoopFinder {
   int16_t groupFirst[2 * CandidateRoom];  // links before it are of dropped slots
   uint8_t groupExact[2 * CandidateRoom];  // its slots meet at exactly its point, bit for bit
   int16_t groupEndpoint[2 * CandidateRoom];  // the endpoint (2 k + end) whose point it is
-  // The groups sorted by the y, then the x of their points, once a second walk
-  // of the CandidateList looks for its lowest vertex, where every group is
-  // exact; lowestNext is the first that may still hold a slot.
-  int lowestStamp;  // walksStamp of the first look
-  int lowestState;  // 0 after the first look, 1 sorted, 2 left to the scan
-  int lowestNext;
-  int16_t lowestOrder[2 * CandidateRoom];
-  // Direction angles of the slots' lines, from each endpoint to the other, in
-  // the projection of the walks; angleStamp tells which are known.
-  double lineAngle[CandidateRoom][2];
-  int angleStamp[CandidateRoom][2];
-  int walksStamp;
   int16_t ownerGroup[EndpointRoom];
   int memberStart[CandidateRoom + 1];  // the groups that hold slot q: member[memberStart[q]..]
   int16_t member[CandidateRoom * 2 * CandidateRoom];
@@ -214,7 +210,18 @@ struct LoopFinder {
   int16_t looseGroup[2 * CandidateRoom];
   int slotStamp[CandidateRoom];
   int peelStamp;
-  int16_t dropping[CandidateRoom];
+  // Direction angles of the slots' lines, from each endpoint to the other, in
+  // the projection of the walks; angleStamp tells which are known.
+  double lineAngle[CandidateRoom][2];
+  int angleStamp[CandidateRoom][2];
+  int walksStamp;  // numbers the CandidateLists linked
+  // The groups sorted by the y, then the x of their points, once a second walk
+  // of the CandidateList looks for its lowest vertex, where every group is
+  // exact; lowestNext is the first that may still hold a slot.
+  int lowestStamp;  // walksStamp of the first look
+  int lowestState;  // 0 after the first look, 1 sorted, 2 left to the scan
+  int lowestNext;
+  int16_t lowestOrder[2 * CandidateRoom];
 
   // The CandidateLists the last seed pairs of the layer walked: a seed pair
   // that gathers one of them again, with the same projection and no face
@@ -227,25 +234,31 @@ struct LoopFinder {
     int16_t line[CandidateRoom];
   } walked[WalkedRoom];
   int walkedOrder[WalkedRoom];  // entries of walked, the one walked last first
-
-  // Kept beside the face registry, which the solids builder uses too.
-  SignatureIndex signatures;
 };
 
-void findLayerFaces(Run& run);
-bool startMatches(const Run& run, int k, float x, float y, float z);
-bool endMatches(const Run& run, int k, float x, float y, float z);
+// What the loop finder works with: the drawing, its own working storage, the
+// face being prepared and the scene that receives the faces it finds.
+struct LoopSearch {
+  DrawingStore& drawing;
+  LoopFinder& loops;
+  FaceWork& work;
+  Scene& scene;
+};
+
+void findLayerFaces(LoopSearch& search);
+bool startMatches(const LoopSearch& search, int k, float x, float y, float z);
+bool endMatches(const LoopSearch& search, int k, float x, float y, float z);
 double directionAngle(int projection, float fromX, float fromY, float fromZ, float toX, float toY,
                       float toZ);
-void collectPlaneLines(Run& run, int first, int second, int layer, int colour, float a, float b,
-                       float c, float d);
-void pruneOpenEnds(Run& run, int& active, int filled);
-void findLowestVertex(Run& run, int filled, float& x, float& y, float& z);
-int traceFace(Run& run, int& active, int filled, float x, float y, float z);
+void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int colour, float a,
+                       float b, float c, float d);
+void pruneOpenEnds(LoopSearch& search, int& active, int filled);
+void findLowestVertex(LoopSearch& search, int filled, float& x, float& y, float& z);
+int traceFace(LoopSearch& search, int& active, int filled, float x, float y, float z);
 
 // The loop finder's indexes (for one layer, and for one CandidateList).
-void indexLayerLines(Run& run);
-int findSecondLines(Run& run, int first);
+void indexLayerLines(LoopSearch& search);
+int findSecondLines(LoopSearch& search, int first);
 SlabQuery slabQuery(float a, float b, float c, float d, double norm, double t);
 // From layer position n: the first position at or after it whose leaf may hold
 // a line of the slab, its side, and in end the end of that leaf.
@@ -255,15 +268,38 @@ bool slabHolds(LoopFinder& f, const SlabQuery& q, const SlabBounds& bounds);
 // Bounds that hold the leaf at layer position n as well (with first: only it).
 void widenByLeaf(LoopFinder& f, SlabBounds& bounds, int n, bool first);
 // Records which slots meet at each endpoint; call after the CandidateList is filled.
-void linkCandidates(Run& run, int filled);
-// True when no walk over the filled slots can close after more than
-// MaxWalkSteps steps.
-bool walksStayShort(Run& run, int filled);
-// Degrees of the slots' endpoints, kept up to date as slots are dropped.
+void linkCandidates(LoopSearch& search, int filled);
+// The EndDegree counters of the filled slots, from the links, once for a CandidateList.
 void countEndDegrees(LoopFinder& f, int filled);
-void dropSlot(LoopFinder& f, int q);
+// Takes a slot out of the CandidateList; the slots meeting its endpoints no
+// longer count it there.
+void dropSlot(LoopFinder& f, int slot);
 // The slots with an endpoint that no other slot meets, into f.dropping.
 int findLooseSlots(LoopFinder& f, int filled);
-// The lowest vertex as findLowestVertex finds it, from the sorted groups;
-// false, doing nothing, where the scan is to find it.
+// The lowest vertex as findLowestVertex finds it, from the sorted point
+// groups; false, doing nothing, where the scan is to find it.
 bool findLowestByGroups(LoopFinder& f, const LineTable& lines, float& x, float& y, float& z);
+// True when no walk over the filled slots can close after more than
+// MaxWalkSteps steps.
+bool walksStayShort(LoopSearch& search, int filled);
+// The endpoint whose links a walk from start follows first: the one
+// findLowestVertex chose, when it is still there; -1 for the plain scan.
+int startingEndpoint(const LoopSearch& search, const Point3& start);
+// The endpoint whose links the walk follows from the vertex it steps to; -1 for the plain scan.
+inline int endpointToFollow(const LoopFinder& f, int endpoint) {
+  return f.forceScans ? -1 : endpoint;
+}
+
+// Exact shortcuts: they skip only work whose outcome is already known, and
+// none is taken while the plain scans are forced.
+// The face registry is full and has said so: every face offered is rejected.
+bool registryRejectsAll(const LoopSearch& search);
+// Besides, the edge-count warning is raised: no walk can change what shows.
+bool nothingLeftToFind(const LoopSearch& search);
+// The CandidateList just gathered is too small to walk, its walks would only
+// repeat those of one of the last seed pairs, or over a full registry they
+// would be too short to raise the edge-count warning.
+bool walksCanBeSkipped(LoopSearch& search, int filled);
+// Continuations beyond those that take part need not be looked at.
+// A 10th or later continuation would go into the entry that is never chosen.
+inline bool laterContinuationsCanBeSkipped(const LoopFinder& f) { return !f.forceScans; }

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "driver/run.h"
+#include "faces/faces.h"
 
 namespace {
 
@@ -47,15 +47,15 @@ float endZ(const LineTable& lines, int k, int end) { return end == 0 ? lines.z1[
 
 bool sameBits(float a, float b) { return memcmp(&a, &b, sizeof a) == 0; }
 
-void listMeetings(Run& run);
-void indexSlabs(Run& run);
+void listMeetings(LoopSearch& search);
+void indexSlabs(LoopSearch& search);
 
 }  // namespace
 
-void indexLayerLines(Run& run) {
-  const DrawingStore& d = run.drawing;
+void indexLayerLines(LoopSearch& search) {
+  const DrawingStore& d = search.drawing;
   const LineTable& lines = d.lines;
-  LoopFinder& f = run.loops;
+  LoopFinder& f = search.loops;
   f.layerLineCount = 0;
   for (int k = 0; k < lines.count; ++k)
     if (lines.group[k] == d.current.group && lines.layer[k] == d.current.layer &&
@@ -66,7 +66,7 @@ void indexLayerLines(Run& run) {
   f.linkedCount = -1;
   for (int16_t& s : f.slotOf) s = -1;
   for (int& m : f.pairMark) m = -1;
-  indexSlabs(run);
+  indexSlabs(search);
 
   double tolerance = d.extents.tolerance;
   double reach = tolerance * IndexReach;
@@ -92,7 +92,7 @@ void indexLayerLines(Run& run) {
       f.bucketHead[b] = static_cast<int16_t>(e);
     }
   }
-  listMeetings(run);
+  listMeetings(search);
 }
 
 namespace {
@@ -102,10 +102,10 @@ namespace {
 // comparing coordinates again. Endpoints at exactly the same point meet the
 // same endpoints and share one list: outlines drawn many times over on top of
 // each other would otherwise fill the table with copies.
-void listMeetings(Run& run) {
-  const DrawingStore& d = run.drawing;
+void listMeetings(LoopSearch& search) {
+  const DrawingStore& d = search.drawing;
   const LineTable& lines = d.lines;
-  LoopFinder& f = run.loops;
+  LoopFinder& f = search.loops;
   f.meetingsIndexed = false;
   int used = 0;
   for (int n = 0; n < f.layerLineCount; ++n) {
@@ -132,7 +132,8 @@ void listMeetings(Run& run) {
       f.meetingStart[e] = used;
       for (int m = 0; m < found; ++m) {
         int other = f.nearby[m] / 2, itsEnd = f.nearby[m] % 2;
-        bool meets = itsEnd == 0 ? startMatches(run, other, x, y, z) : endMatches(run, other, x, y, z);
+        bool meets = itsEnd == 0 ? startMatches(search, other, x, y, z)
+                                 : endMatches(search, other, x, y, z);
         if (!meets) continue;
         if (used == MeetingRoom) return;
         f.meeting[used++] = f.nearby[m];
@@ -141,8 +142,8 @@ void listMeetings(Run& run) {
       bool alone = true;
       for (int m = f.meetingStart[e]; m < used && alone; ++m) {
         int other = f.meeting[m] / 2, itsEnd = f.meeting[m] % 2;
-        alone = sameBits(endX(lines, other, itsEnd), x) && sameBits(endY(lines, other, itsEnd), y) &&
-                sameBits(endZ(lines, other, itsEnd), z);
+        alone = sameBits(endX(lines, other, itsEnd), x) &&
+                sameBits(endY(lines, other, itsEnd), y) && sameBits(endZ(lines, other, itsEnd), z);
       }
       f.meetsOnlyItsPoint[e] = alone ? 1 : 0;
       f.meetingCount[e] = static_cast<int16_t>(used - f.meetingStart[e]);
@@ -181,9 +182,9 @@ SlabBox boxOf(const SlabBounds& bounds) {
 
 // Bounds of every leaf and node over the layer's lines; a layer with a
 // coordinate that is not finite is left to the plain test.
-void indexSlabs(Run& run) {
-  const LineTable& lines = run.drawing.lines;
-  LoopFinder& f = run.loops;
+void indexSlabs(LoopSearch& search) {
+  const LineTable& lines = search.drawing.lines;
+  LoopFinder& f = search.loops;
   f.slabIndexed = false;
   f.gatheredFirst = -1;
   if (f.forceScans) return;
@@ -293,10 +294,10 @@ void widenByLeaf(LoopFinder& f, SlabBounds& bounds, int n, bool first) {
     widen(bounds, leaf);
 }
 
-int findSecondLines(Run& run, int first) {
-  const DrawingStore& d = run.drawing;
+int findSecondLines(LoopSearch& search, int first) {
+  const DrawingStore& d = search.drawing;
   const LineTable& lines = d.lines;
-  LoopFinder& f = run.loops;
+  LoopFinder& f = search.loops;
   int last = lines.count - 2;  // the last line is never a second line
   int n = 0;
   if (!f.endpointIndexed) {
@@ -332,7 +333,8 @@ namespace {
 void listMembers(LoopFinder& f, int filled) {
   for (int q = 0; q <= filled; ++q) f.memberStart[q] = 0;
   for (int g = 0; g < f.groupCount; ++g)
-    for (int n = 0; n < f.groupLength[g]; ++n) ++f.memberStart[f.link[f.groupStart[g] + n].slot + 1];
+    for (int n = 0; n < f.groupLength[g]; ++n)
+      ++f.memberStart[f.link[f.groupStart[g] + n].slot + 1];
   for (int q = 0; q < filled; ++q) f.memberStart[q + 1] += f.memberStart[q];
   for (int q = 0; q < filled; ++q) f.touched[q] = 0;
   for (int g = 0; g < f.groupCount; ++g)
@@ -412,10 +414,10 @@ void linkFromMeetings(LoopFinder& f, int filled) {
 
 // Links found by comparing coordinates: through the endpoint index when the
 // lines are in it, else every slot with every slot.
-void linkByComparing(Run& run, int filled, bool indexed) {
-  const DrawingStore& d = run.drawing;
+void linkByComparing(LoopSearch& search, int filled, bool indexed) {
+  const DrawingStore& d = search.drawing;
   const LineTable& lines = d.lines;
-  LoopFinder& f = run.loops;
+  LoopFinder& f = search.loops;
   int used = 0;
   for (int p = 0; p < filled; ++p) {
     int k = f.candidate[p];
@@ -427,7 +429,8 @@ void linkByComparing(Run& run, int filled, bool indexed) {
         for (int q = 0; q < filled; ++q) {
           int m = f.candidate[q];
           if (m < 0) continue;
-          int ends = (startMatches(run, m, x, y, z) ? 1 : 0) | (endMatches(run, m, x, y, z) ? 2 : 0);
+          int ends = (startMatches(search, m, x, y, z) ? 1 : 0) |
+                     (endMatches(search, m, x, y, z) ? 2 : 0);
           if (ends != 0) f.link[used++] = {static_cast<int16_t>(q), static_cast<uint8_t>(ends)};
         }
       } else {
@@ -437,7 +440,8 @@ void linkByComparing(Run& run, int filled, bool indexed) {
           int m = f.nearby[n] / 2, itsEnd = f.nearby[n] % 2;
           int q = f.slotOf[m];
           if (q < 0) continue;
-          bool meets = itsEnd == 0 ? startMatches(run, m, x, y, z) : endMatches(run, m, x, y, z);
+          bool meets = itsEnd == 0 ? startMatches(search, m, x, y, z)
+                                   : endMatches(search, m, x, y, z);
           if (!meets) continue;
           if (f.endsSeen[q] == 0) f.touched[seen++] = static_cast<int16_t>(q);
           f.endsSeen[q] = static_cast<uint8_t>(f.endsSeen[q] | (1 << itsEnd));
@@ -456,10 +460,10 @@ void linkByComparing(Run& run, int filled, bool indexed) {
 
 }  // namespace
 
-void linkCandidates(Run& run, int filled) {
-  const DrawingStore& d = run.drawing;
+void linkCandidates(LoopSearch& search, int filled) {
+  const DrawingStore& d = search.drawing;
   const LineTable& lines = d.lines;
-  LoopFinder& f = run.loops;
+  LoopFinder& f = search.loops;
   f.degreesCounted = false;
   // The angles worked out for the walks of the last CandidateList are stale.
   ++f.walksStamp;
@@ -491,7 +495,7 @@ void linkCandidates(Run& run, int filled) {
   if (fromMeetings)
     linkFromMeetings(f, filled);
   else
-    linkByComparing(run, filled, indexed);
+    linkByComparing(search, filled, indexed);
   f.work += filled;
   for (int p = 0; p < filled; ++p) f.work += f.linkCount[p][0] + f.linkCount[p][1];
   if (indexed)
@@ -509,10 +513,10 @@ void linkCandidates(Run& run, int filled) {
 // pairs are the lines' two ways between their end points; lines lying on each
 // other give the same pairs. Fewer pairs than the steps that raise the
 // edge-count warning mean that no walk can raise it.
-bool walksStayShort(Run& run, int filled) {
-  const DrawingStore& d = run.drawing;
+bool walksStayShort(LoopSearch& search, int filled) {
+  const DrawingStore& d = search.drawing;
   const LineTable& lines = d.lines;
-  LoopFinder& f = run.loops;
+  LoopFinder& f = search.loops;
   if (!f.meetingsIndexed) return false;
   int keys = 0;
   f.work += filled;
@@ -692,4 +696,16 @@ bool findLowestByGroups(LoopFinder& f, const LineTable& lines, float& x, float& 
     f.startEndpoint = best;
   }
   return true;
+}
+
+int startingEndpoint(const LoopSearch& search, const Point3& start) {
+  const LoopFinder& f = search.loops;
+  if (f.forceScans || f.startEndpoint < 0) return -1;
+  int k = f.candidate[f.startEndpoint / 2];
+  if (k < 0) return -1;
+  const LineTable& lines = search.drawing.lines;
+  const int end = f.startEndpoint % 2;
+  bool at = endX(lines, k, end) == start.x && endY(lines, k, end) == start.y &&
+            endZ(lines, k, end) == start.z;
+  return at ? f.startEndpoint : -1;
 }

@@ -1,9 +1,10 @@
 // The face plane of the face prepared last, and the projection chosen from it.
-#include "driver/run.h"
+#include "faces/faces.h"
 
-void computeFacePlane(Run& run, float x1, float y1, float z1, float x2, float y2, float z2,
-                      float x3, float y3, float z3) {
-  FacePlane& p = run.plane;
+void computeFacePlane(FacePlane& p, const Point3& p1, const Point3& p2, const Point3& p3) {
+  const float x1 = p1.x, y1 = p1.y, z1 = p1.z;
+  const float x2 = p2.x, y2 = p2.y, z2 = p2.z;
+  const float x3 = p3.x, y3 = p3.y, z3 = p3.z;
   p.a = f32((double(y2) - y1) * (double(z3) - z1) - (double(z2) - z1) * (double(y3) - y1));
   p.b = f32((double(z2) - z1) * (double(x3) - x1) - (double(x2) - x1) * (double(z3) - z1));
   p.c = f32((double(x2) - x1) * (double(y3) - y1) - (double(y2) - y1) * (double(x3) - x1));

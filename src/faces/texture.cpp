@@ -3,11 +3,9 @@
 // real lengths along u and v give the texture repeat pair of its tiles.
 #include <cmath>
 
-#include "driver/run.h"
+#include "faces/faces.h"
 
-void computeTextureCoordinates(Run& run) {
-  FaceBuffer& f = run.face;
-  const FacePlane& p = run.plane;
+void computeTextureCoordinates(SceneFace& f, const FacePlane& p, float& spanU, float& spanV) {
   int n = f.count;
   if (n < 1) return;
   if (n > FaceVertexRoom) n = FaceVertexRoom;
@@ -16,11 +14,11 @@ void computeTextureCoordinates(Run& run) {
   float us[FaceVertexRoom], vs[FaceVertexRoom], ws[FaceVertexRoom];
   for (int i = 0; i < n; ++i) {
     if (projection == ProjectXY) {
-      us[i] = f.x[i], vs[i] = f.y[i], ws[i] = f.z[i];
+      us[i] = f.vertex[i].x, vs[i] = f.vertex[i].y, ws[i] = f.vertex[i].z;
     } else if (projection == ProjectXZ) {
-      us[i] = f.x[i], vs[i] = f.z[i], ws[i] = f.y[i];
+      us[i] = f.vertex[i].x, vs[i] = f.vertex[i].z, ws[i] = f.vertex[i].y;
     } else {
-      us[i] = f.y[i], vs[i] = f.z[i], ws[i] = f.x[i];
+      us[i] = f.vertex[i].y, vs[i] = f.vertex[i].z, ws[i] = f.vertex[i].x;
     }
   }
 
@@ -61,24 +59,6 @@ void computeTextureCoordinates(Run& run) {
   // the other end in x, so that the span is the wall's length in plan.
   float w1 = projection == ProjectYZ ? maxW : minW;
   float w2 = projection == ProjectYZ ? minW : maxW;
-  run.spans.u = pointDistance(minU, minV, minW, maxU, minV, w1);
-  run.spans.v = pointDistance(minU, minV, minW, minU, maxV, w2);
-}
-
-void textureRepeat(const Run& run, float& a, float& b) {
-  a = 1.0f;
-  b = 1.0f;
-  const Configuration& config = run.drawing.config;
-  int r = run.writer.selectedRecord;
-  if (r < 0 || r >= config.count) return;
-  const ConfigRecord& record = config.record[r];
-  if (record.tileWidth > 0.0f) a = f32(double(run.spans.u) / record.tileWidth);
-  if (record.tileHeight > 0.0f) b = f32(double(run.spans.v) / record.tileHeight);
-}
-
-float pointDistance(float x1, float y1, float z1, float x2, float y2, float z2) {
-  double dx = double(x2) - x1;
-  double dy = double(y2) - y1;
-  double dz = double(z2) - z1;
-  return f32(sqrt(dx * dx + dy * dy + dz * dz));
+  spanU = pointDistance(minU, minV, minW, maxU, minV, w1);
+  spanV = pointDistance(minU, minV, minW, minU, maxV, w2);
 }

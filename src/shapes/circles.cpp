@@ -1,10 +1,8 @@
 // Circle shapes: every circle, arc and ellipse of a layer becomes a light, a
 // sphere, a cylinder, a cone or a faceted solid, as the values of the height
 // text on its centre ask.
-#include <cctype>
-
 #include "drawing/numbers.h"
-#include "driver/run.h"
+#include "shapes/shapes.h"
 
 namespace {
 
@@ -21,7 +19,7 @@ void readCircleValues(const DrawingStore& d, const char* text, CircleValues& v) 
   const char* p = text;
   for (int i = 0; i < 7; ++i) {
     if (i > 0) {
-      while (isspace(static_cast<unsigned char>(*p))) ++p;
+      while (isBlank(*p)) ++p;
       if (*p != ',') break;
       ++p;
     }
@@ -48,43 +46,53 @@ float clampStep(float step) {
   return step;
 }
 
+// The rotations of a sphere, cylinder or cone inside its definition, in radians.
+struct ShapeTurns {
+  float turn;  // about z
+  float tilt;  // about x
+};
+
 // Places a sphere, cylinder or cone: upright in a plan, along the frame's depth otherwise.
-void placePrimitive(Run& run, float& x, float& y, float& mid, float& bottom, float& top) {
-  const DrawingStore& d = run.drawing;
-  run.angles.turn = 0.0f;
-  run.angles.tilt = f32(1.570796);
+ShapeTurns placePrimitive(LayerBuild& b, float& x, float& y, float& mid, float& bottom,
+                          float& top) {
+  const DrawingStore& d = b.drawing;
+  ShapeTurns turns{0.0f, f32(HalfPi)};
   if (d.layerMode != Off) {
-    frameTransform(run, x, y, mid);
-    run.angles.turn = run.frame.planAngle;
-    run.angles.tilt = f32(3.141592 - (1.570796 - double(run.frame.slopeAngle)));
+    frameTransform(d, b.frame, x, y, mid);
+    turns.turn = b.frame.planAngle;
+    turns.tilt = f32(Pi - (HalfPi - double(b.frame.slopeAngle)));
   }
-  const int hand = d.settings.handedness;
-  bottom = f32(double(bottom) * hand);
-  top = f32(double(top) * hand);
-  mid = f32(double(mid) * hand);
+  bottom = handed(d, bottom);
+  top = handed(d, top);
+  mid = handed(d, mid);
+  return turns;
 }
+
+// A length in radii of the shape; a shape without radius gets 0.
+float perRadius(double length, float rx) { return rx == 0.0f ? 0.0f : f32(length / rx); }
 
 // Steps up to 400 light the whole scene and are written in the first pass;
 // steps above 400 light their group and are written inside it.
-void placeLight(Run& run, float step, float x1, float y1, float z1, float x2, float y2, float z2,
-                float radius, float topRadius) {
-  if (run.drawing.layerMode != Off) {
-    frameTransform(run, x1, y1, z1);
-    frameTransform(run, x2, y2, z2);
+void placeLight(LayerBuild& b, float step, Point3 from, Point3 to, float radius, float topRadius,
+                int colour) {
+  DrawingStore& d = b.drawing;
+  if (d.layerMode != Off) {
+    frameTransform(d, b.frame, from.x, from.y, from.z);
+    frameTransform(d, b.frame, to.x, to.y, to.z);
   }
   bool sceneLight = step <= 400.0f;
-  if (run.drawing.firstPass == sceneLight) writeLight(run, x1, y1, z1, x2, y2, z2, radius, topRadius);
+  if (d.firstPass == sceneLight) addLight(b.scene, d, from, to, radius, topRadius, colour);
 }
 
-void buildCircle(Run& run, const CircleRecord& c) {
-  DrawingStore& d = run.drawing;
+void buildCircle(LayerBuild& b, const CircleRecord& c) {
+  DrawingStore& d = b.drawing;
   if (d.layerMode != Off) d.layerMode = Projected;
   float x = c.x, y = c.y, r = c.radius;
   float r2 = f32(double(r) * c.flattening);
   Heights h = lookupHeights(d, x, y);
 
-  d.current.colour = outputColour(d, c.colour);
-  run.angles.placement = f32(3.141592 * (double(c.rotation) / 180));
+  const int colour = outputColour(d, c.colour);
+  const float placement = f32(Pi * (double(c.rotation) / 180));
   CircleValues v = {h.bottom, h.top, 30.0f, 0.0f, 0.0f, r, r2};
   float start = c.start, end = c.end;
   if (start == end) start = end = 0.0f;
@@ -93,10 +101,10 @@ void buildCircle(Run& run, const CircleRecord& c) {
   if (!(start < end)) end = f32(double(end) + 360);
 
   if (end == 360.0f && v.step > 360.0f) {
-    const int hand = d.settings.handedness;
-    float bottom = f32(double(v.bottom) * hand), top = f32(double(v.top) * hand);
-    placeLight(run, v.step, x, y, bottom, f32(double(x) + v.dx), f32(double(y) + v.dy), top,
-               r > r2 ? r : r2, v.R1 > v.R2 ? v.R1 : v.R2);
+    float bottom = handed(d, v.bottom), top = handed(d, v.top);
+    placeLight(b, v.step, Point3{x, y, bottom},
+               Point3{f32(double(x) + v.dx), f32(double(y) + v.dy), top}, r > r2 ? r : r2,
+               v.R1 > v.R2 ? v.R1 : v.R2, colour);
     return;
   }
   if (d.firstPass) return;
@@ -109,33 +117,62 @@ void buildCircle(Run& run, const CircleRecord& c) {
     float mid = f32((double(top) + bottom) / 2);
     // In a turned slope layer a round circle becomes a faceted solid; an ellipse stays a primitive.
     const bool roundInSlope = d.layerMode == Rotated && r == r2;
+    // The shape stands where placePrimitive has put its middle.
+    auto primitive = [&](PrimitiveKind kind, ShapeTurns turns) {
+      emitPrimitive(b, {kind, turns.turn, turns.tilt, placement, r, r2, bottom, top, {x, y, mid}},
+                    colour);
+    };
     if (v.step == 360.0f) {
-      placePrimitive(run, x, y, mid, bottom, top);
-      run.angles.tilt = f32(double(run.angles.tilt) - 1.570796);
-      writeSphere(run, r, r2, bottom, top, x, y, mid);
+      ShapeTurns turns = placePrimitive(b, x, y, mid, bottom, top);
+      turns.tilt = f32(double(turns.tilt) - HalfPi);
+      primitive(SpherePrimitive, turns);
       return;
     }
     if (v.R1 == r && v.R2 == r2 && v.step == 30.0f && !roundInSlope) {
-      placePrimitive(run, x, y, mid, bottom, top);
-      writeCylinderOrCone(run, CylinderPrimitive, r, r2, bottom, top, x, y, mid);
+      ShapeTurns turns = placePrimitive(b, x, y, mid, bottom, top);
+      primitive(CylinderPrimitive, turns);
       return;
     }
     if (v.R1 == 0.0f && v.R2 == 0.0f && v.step == 30.0f && !roundInSlope) {
-      placePrimitive(run, x, y, mid, bottom, top);
-      writeCylinderOrCone(run, ConePrimitive, r, r2, bottom, top, x, y, mid);
+      ShapeTurns turns = placePrimitive(b, x, y, mid, bottom, top);
+      primitive(ConePrimitive, turns);
       return;
     }
   }
-  buildSolid(run, c, r, r2, v.R1, v.R2, v.dx, v.dy, v.step, start, end, v.bottom, v.top, x, y);
+  const SolidOutline outline{x, y, r, r2, v.R1, v.R2, v.dx, v.dy, v.bottom, v.top, placement};
+  buildSolid(b, c, outline, SolidSweep{start, end, v.step});
 }
 
 }  // namespace
 
-void buildCircleShapes(Run& run) {
-  DrawingStore& d = run.drawing;
+// The texture of a sphere, cylinder or cone is repeated over its girth and its height.
+void emitPrimitive(LayerBuild& b, const PrimitiveShape& shape, int colour) {
+  useMaterial(b.scene, b.drawing, colour);
+  const float rx = shape.rx, z1 = shape.z1, z2 = shape.z2;
+  ScenePrimitive p{};
+  p.kind = shape.kind;
+  p.radius = rx;
+  // A cylinder or cone standing downwards is turned upside down in its definition.
+  p.flipped = shape.kind != SpherePrimitive && z2 < z1;
+  if (shape.kind == SpherePrimitive)
+    p.height = z2 >= z1 ? f32(double(z2) - z1) : f32(double(z1) - z2);
+  else
+    p.height = p.flipped ? f32(double(z1) - z2) : f32(double(z2) - z1);
+  p.turn = shape.turn;
+  p.tilt = shape.tilt;
+  p.placement = shape.placement;
+  p.centre = shape.centre;
+  p.scale = Point3{1.0f, perRadius(shape.ry, rx),
+                   shape.kind == SpherePrimitive ? perRadius(double(p.height) / 2.0, rx) : 1.0f};
+  textureRepeat(b.scene, b.drawing, f32(2.0 * Pi * rx), p.height, p.repeatU, p.repeatV);
+  addPrimitive(b.scene, b.drawing, p);
+}
+
+void buildCircleShapes(LayerBuild& b) {
+  const DrawingStore& d = b.drawing;
   for (int i = 0; i < d.circles.count; ++i) {
     const CircleRecord& c = d.circles.record[i];
     if (c.group != d.current.group || c.layer != d.current.layer) continue;
-    buildCircle(run, c);
+    buildCircle(b, c);
   }
 }

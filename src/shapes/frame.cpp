@@ -3,15 +3,13 @@
 // slope line (colour 6), a sloped plane; its points are placed into the plan.
 #include <cmath>
 
-#include "driver/run.h"
+#include "shapes/shapes.h"
 
 namespace {
 
 // The lower-left corner of the layer's lines and circles (construction lines
 // left out); stays at (1e35, 1e35) when the layer has none.
-void lowerLeftOrigin(Run& run) {
-  const DrawingStore& d = run.drawing;
-  LayerFrame& f = run.frame;
+void lowerLeftOrigin(const DrawingStore& d, LayerFrame& f) {
   f.originX = f32(1e35);
   f.originY = f32(1e35);
   for (int i = 0; i < d.circles.count; ++i) {
@@ -34,9 +32,7 @@ void lowerLeftOrigin(Run& run) {
 }
 
 // The plan angle points along the direction line away from the anchor.
-void planDirection(Run& run, int line) {
-  const LineTable& l = run.drawing.lines;
-  LayerFrame& f = run.frame;
+void planDirection(const LineTable& l, LayerFrame& f, int line) {
   double ax = f.anchorX, ay = f.anchorY;
   double near1 = (l.x1[line] - ax) * (l.x1[line] - ax) + (l.y1[line] - ay) * (l.y1[line] - ay);
   double near2 = (l.x2[line] - ax) * (l.x2[line] - ax) + (l.y2[line] - ay) * (l.y2[line] - ay);
@@ -55,9 +51,7 @@ void planDirection(Run& run, int line) {
 
 // The inclination of the drawing plane, in 0..pi whichever way the slope line
 // was drawn, and where the line crosses the origin's height.
-void slopeDirection(Run& run, int line) {
-  const LineTable& l = run.drawing.lines;
-  LayerFrame& f = run.frame;
+void slopeDirection(const LineTable& l, LayerFrame& f, int line) {
   double vx = double(l.x1[line]) - l.x2[line];
   double vy = double(l.y1[line]) - l.y2[line];
   if (vy < 0.0) {
@@ -78,18 +72,16 @@ void slopeDirection(Run& run, int line) {
 
 }  // namespace
 
-int setupLayerFrame(Run& run) {
-  const DrawingStore& d = run.drawing;
-  LayerFrame& f = run.frame;
+LayerMode setupLayerFrame(const DrawingStore& d, LayerFrame& f) {
   f.slopeOffset = 0.0f;
-  f.slopeAngle = f32(1.570796);
+  f.slopeAngle = f32(HalfPi);
   f.planAngle = 0.0f;
   f.slopeSin = 1.0f;
   f.slopeCos = 0.0f;
 
   // Counted over the whole drawing, not the layer.
-  if (d.points.count == 0) return 0;
-  if (d.lines.count - d.lines.type9Count < 2 && d.circles.count == 0) return 0;
+  if (d.points.count == 0) return Off;
+  if (d.lines.count - d.lines.type9Count < 2 && d.circles.count == 0) return Off;
 
   bool anchor = false, origin = false;
   for (int i = 0; i < d.points.count; ++i) {
@@ -105,7 +97,7 @@ int setupLayerFrame(Run& run) {
       origin = true;
     }
   }
-  if (!anchor) return 0;
+  if (!anchor) return Off;
 
   // Direction and slope lines are told apart by their colour as read.
   int direction = -1, slope = -1;
@@ -116,18 +108,18 @@ int setupLayerFrame(Run& run) {
     if (l.colour[i] == 5) direction = i;
     if (l.colour[i] == 6) slope = i;
   }
-  if (direction < 0) return 0;
+  if (direction < 0) return Off;
 
-  if (!origin) lowerLeftOrigin(run);
-  planDirection(run, direction);
-  if (slope < 0) return 1;
-  slopeDirection(run, slope);
-  return 1;
+  if (!origin) lowerLeftOrigin(d, f);
+  planDirection(l, f, direction);
+  if (slope < 0) return Projected;
+  slopeDirection(l, f, slope);
+  return Projected;
 }
 
-void frameTransform(const Run& run, float& x, float& y, float& z) {
-  const LayerFrame& f = run.frame;
-  int mode = run.drawing.layerMode;
+void frameTransform(const DrawingStore& drawing, const LayerFrame& f, float& x, float& y,
+                    float& z) {
+  int mode = drawing.layerMode;
   if (mode != Projected && mode != Rotated) return;
   double u = double(x) - f.originX;
   double up = double(y) - f.originY;
@@ -142,7 +134,7 @@ void frameTransform(const Run& run, float& x, float& y, float& z) {
     // A horizontal slope line leaves a sine of exactly 0, which a negative
     // tolerance would not find equal to 0: it divides by 0.05 all the same.
     double s = f.slopeSin;
-    if (coordinatesEqual(run.drawing, f.slopeSin, 0.0f) || f.slopeSin == 0.0f) s = 0.05;
+    if (coordinatesEqual(drawing, f.slopeSin, 0.0f) || f.slopeSin == 0.0f) s = 0.05;
     d = (double(z) + (double(f.slopeCos) * -up) / s) - f.slopeOffset;
     h = up;
   }

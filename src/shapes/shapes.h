@@ -1,11 +1,11 @@
-// Shapes from circles and walls: the layer frame that places elevation and
-// slope layers, walls from lines, circle shapes, faceted solids and the face
-// registry.
+// Shapes from circles, walls and lines: the layer frame that places elevation
+// and slope layers, walls from lines, circle shapes, faceted solids, and the
+// layer's remaining lines and texts, all handed to the scene.
 #pragma once
 
 #include "drawing/drawing.h"
-
-struct Run;
+#include "faces/faces.h"
+#include "scene/build.h"
 
 struct LayerFrame {
   float anchorX, anchorY;
@@ -15,23 +15,68 @@ struct LayerFrame {
   float slopeOffset;
 };
 
-constexpr int FaceKeyRoom = 100;  // used from index 1
+// What a layer's shapes are built with: the drawing, the layer's frame, the
+// face being prepared and the scene that receives them.
+struct LayerBuild {
+  DrawingStore& drawing;
+  const LayerFrame& frame;
+  FaceWork& work;
+  Scene& scene;
+};
 
-// Layer frame: 0 (off) or 1 (on) for the current group and layer.
-int setupLayerFrame(Run& run);
+// Layer frame of the current group and layer: Projected when the layer has
+// one (a frame anchor and a direction line), else Off.
+LayerMode setupLayerFrame(const DrawingStore& drawing, LayerFrame& frame);
 // Places (x, y, z) of a framed layer into the scene; only while the layer mode is not Off.
-void frameTransform(const Run& run, float& x, float& y, float& z);
+void frameTransform(const DrawingStore& drawing, const LayerFrame& frame, float& x, float& y,
+                    float& z);
 
 // Adds a line of the current group and layer, or raises the line-count warning.
-void appendLine(Run& run, int lineType, int colour, float x1, float y1, float z1, float x2,
-                float y2, float z2);
-void buildWalls(Run& run);
+void appendLine(DrawingStore& drawing, const Scene& scene, int lineType, int colour,
+                const Point3& from, const Point3& to);
+void buildWalls(LayerBuild& build);
 
-void buildCircleShapes(Run& run);
-void buildSolid(Run& run, const CircleRecord& circle, float r, float r2, float R1, float R2,
-                float dx, float dy, float step, float start, float end, float bottom, float top,
-                float x, float y);
-void ellipsePoint(const Run& run, float cx, float cy, float rx, float ry, float angle, float& px,
-                  float& py);
-// 1 when the face of n vertices described by the face keys is new and now registered.
-int registerFace(Run& run, int n);
+void buildCircleShapes(LayerBuild& build);
+
+// A sphere, cylinder or cone as the circle pass places it.
+struct PrimitiveShape {
+  PrimitiveKind kind;
+  float turn, tilt;  // rotations about z and then x inside the shape, radians
+  float placement;   // rotation about z of the whole shape, radians
+  float rx, ry;      // radii along x and y
+  float z1, z2;      // bottom and top heights
+  Point3 centre;
+};
+// Hands the shape to the scene in the output colour, after its material.
+void emitPrimitive(LayerBuild& build, const PrimitiveShape& shape, int colour);
+
+// The outline of a faceted solid: a bottom ellipse and a top ellipse over it,
+// both turned about their centres by the placement angle.
+struct SolidOutline {
+  float x, y;         // centre of the bottom
+  float r, r2;        // bottom radii along x and y
+  float R1, R2;       // top radii
+  float dx, dy;       // the top's centre from the bottom's
+  float bottom, top;  // heights
+  float placement;    // radians
+};
+
+// The angles walked around the outline, in degrees.
+struct SolidSweep {
+  float start, end, step;
+};
+
+void buildSolid(LayerBuild& build, const CircleRecord& circle, const SolidOutline& outline,
+                SolidSweep sweep);
+// The point at angle (degrees) of the ellipse of radii rx, ry about (cx, cy),
+// turned about its centre by placement (radians).
+void ellipsePoint(float cx, float cy, float rx, float ry, float angle, float placement,
+                  float& px, float& py);
+
+// The lines of the layer that no face shows, as one line set or as ribbons.
+bool isLineOfLayer(const DrawingStore& drawing, int line);
+void buildLineSet(DrawingStore& drawing, Scene& scene);
+void buildLineRibbons(LayerBuild& build);
+// The layer's text items that are not height texts or keywords.
+bool isPrintableText(const DrawingStore& drawing, int text);
+void buildTexts(DrawingStore& drawing, Scene& scene);

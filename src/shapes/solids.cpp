@@ -3,7 +3,7 @@
 // faces. Gives open prisms, frustums, cones and skewed solids, or wire frames.
 #include <cmath>
 
-#include "driver/run.h"
+#include "shapes/shapes.h"
 
 namespace {
 
@@ -11,51 +11,39 @@ namespace {
 // adding the step no longer changes the single-precision angle.
 constexpr int MaxSolidSegments = 720;
 
-struct SolidPoint {
-  float x, y, z;
-};
-
 // The bottom and top points of the outline at angle a, placed into the scene.
-void outlinePoints(const Run& run, float r, float r2, float R1, float R2, float dx, float dy,
-                   float bottom, float top, float x, float y, float a, SolidPoint& b,
-                   SolidPoint& t) {
-  const DrawingStore& d = run.drawing;
-  ellipsePoint(run, x, y, r, r2, a, b.x, b.y);
-  b.z = bottom;
+void outlinePoints(const LayerBuild& build, const SolidOutline& o, float a, Point3& b, Point3& t) {
+  const DrawingStore& d = build.drawing;
+  ellipsePoint(o.x, o.y, o.r, o.r2, a, o.placement, b.x, b.y);
+  b.z = o.bottom;
   float px, py;
-  ellipsePoint(run, x, y, R1, R2, a, px, py);
-  t.x = f32(double(px) + dx);
-  t.y = f32(double(py) + dy);
-  t.z = top;
+  ellipsePoint(o.x, o.y, o.R1, o.R2, a, o.placement, px, py);
+  t.x = f32(double(px) + o.dx);
+  t.y = f32(double(py) + o.dy);
+  t.z = o.top;
   if (d.layerMode != Off) {
-    frameTransform(run, b.x, b.y, b.z);
-    frameTransform(run, t.x, t.y, t.z);
+    frameTransform(d, build.frame, b.x, b.y, b.z);
+    frameTransform(d, build.frame, t.x, t.y, t.z);
   }
-  b.z = f32(double(b.z) * d.settings.handedness);
-  t.z = f32(double(t.z) * d.settings.handedness);
+  b.z = handed(d, b.z);
+  t.z = handed(d, t.z);
 }
 
 // Appends an edge of the solid; the result is the new line's number, -1 when the table is full.
-int appendEdge(Run& run, const CircleRecord& circle, const SolidPoint& p, const SolidPoint& q) {
-  int before = run.drawing.lines.count;
-  appendLine(run, circle.lineType, circle.colour, p.x, p.y, p.z, q.x, q.y, q.z);
-  return run.drawing.lines.count > before ? before : -1;
-}
-
-void setFaceVertex(FaceBuffer& face, int i, const SolidPoint& p) {
-  face.x[i] = p.x;
-  face.y[i] = p.y;
-  face.z[i] = p.z;
+int appendEdge(LayerBuild& build, const CircleRecord& circle, const Point3& p, const Point3& q) {
+  int before = build.drawing.lines.count;
+  appendLine(build.drawing, build.scene, circle.lineType, circle.colour, p, q);
+  return build.drawing.lines.count > before ? before : -1;
 }
 
 }  // namespace
 
-void ellipsePoint(const Run& run, float cx, float cy, float rx, float ry, float angle, float& px,
+void ellipsePoint(float cx, float cy, float rx, float ry, float angle, float placement, float& px,
                   float& py) {
-  float t = f32(3.141592 * (double(angle) / 180));
+  float t = f32(Pi * (double(angle) / 180));
   px = f32(double(cx) + std::cos(double(t)) * rx);
   py = f32(double(cy) + std::sin(double(t)) * ry);
-  float p = run.angles.placement;
+  float p = placement;
   if (p != 0.0f) {
     double ux = double(px) - cx, uy = double(py) - cy;
     double c = std::cos(double(p)), s = std::sin(double(p));
@@ -64,25 +52,28 @@ void ellipsePoint(const Run& run, float cx, float cy, float rx, float ry, float 
   }
 }
 
-void buildSolid(Run& run, const CircleRecord& circle, float r, float r2, float R1, float R2,
-                float dx, float dy, float step, float start, float end, float bottom, float top,
-                float x, float y) {
-  const int L = run.drawing.lines.count;
-  SolidPoint b0, t0;
-  outlinePoints(run, r, r2, R1, R2, dx, dy, bottom, top, x, y, start, b0, t0);
+void buildSolid(LayerBuild& build, const CircleRecord& circle, const SolidOutline& o,
+                SolidSweep sweep) {
+  DrawingStore& d = build.drawing;
+  const int L = d.lines.count;
+  const float start = sweep.start, end = sweep.end;
+  float step = sweep.step;
+  const int colour = outputColour(d, circle.colour);
+  Point3 b0, t0;
+  outlinePoints(build, o, start, b0, t0);
   if (step >= 360.0f) step = 30.0f;
   const bool fullRing = start == 0.0f && end == 360.0f;
-  const bool spanned = top != bottom;
+  const bool spanned = o.top != o.bottom;
   const bool solidLines = circle.lineType == 1;
-  const bool straightPrism = R1 == r && R2 == r2 && dx == 0.0f && dy == 0.0f;
+  const bool straightPrism = o.R1 == o.r && o.R2 == o.r2 && o.dx == 0.0f && o.dy == 0.0f;
 
-  SolidPoint prevB = b0, prevT = t0;
+  Point3 prevB = b0, prevT = t0;
   float a = f32(double(start) + step);
   int k = 0;
   while (a <= end && k < MaxSolidSegments) {
     ++k;
-    SolidPoint b, t;
-    outlinePoints(run, r, r2, R1, R2, dx, dy, bottom, top, x, y, a, b, t);
+    Point3 b, t;
+    outlinePoints(build, o, a, b, t);
     if (a == end && fullRing) {
       // The last point of a full ring is its first one, so the ring closes exactly.
       b.x = b0.x;
@@ -90,29 +81,29 @@ void buildSolid(Run& run, const CircleRecord& circle, float r, float r2, float R
       t.x = t0.x;
       t.y = t0.y;
     }
-    int bottomEdge = appendEdge(run, circle, prevB, b);
+    int bottomEdge = appendEdge(build, circle, prevB, b);
     if (spanned) {
       int topEdge = -1;
-      if (R1 != 0.0f && R2 != 0.0f) topEdge = appendEdge(run, circle, prevT, t);
+      if (o.R1 != 0.0f && o.R2 != 0.0f) topEdge = appendEdge(build, circle, prevT, t);
       if (solidLines) {
-        if (bottomEdge >= 0) raiseEdgeUse(run.drawing.lines, bottomEdge);
-        if (topEdge >= 0) raiseEdgeUse(run.drawing.lines, topEdge);
-        FaceBuffer& face = run.face;
+        if (bottomEdge >= 0) raiseEdgeUse(d.lines, bottomEdge);
+        if (topEdge >= 0) raiseEdgeUse(d.lines, topEdge);
+        SceneFace& face = build.work.face;
         face.count = 4;
-        setFaceVertex(face, 0, prevB);
-        setFaceVertex(face, 1, b);
-        setFaceVertex(face, 2, t);
-        setFaceVertex(face, 3, prevT);
-        run.faceKeys[1] = f32(double(L) + 3 * k - 3);
-        run.faceKeys[2] = f32(double(L) + 3 * k - 2);
-        run.faceKeys[3] = f32(double(L) + 3 * k - 1);
-        run.faceKeys[4] = f32(double(L) + 3 * k + 1);
-        writeFaceSet(run);
-        if (straightPrism) registerFace(run, 4);
+        face.vertex[0] = prevB;
+        face.vertex[1] = b;
+        face.vertex[2] = t;
+        face.vertex[3] = prevT;
+        face.keys[1] = f32(double(L) + 3 * k - 3);
+        face.keys[2] = f32(double(L) + 3 * k - 2);
+        face.keys[3] = f32(double(L) + 3 * k - 1);
+        face.keys[4] = f32(double(L) + 3 * k + 1);
+        emitFace(build.work, d, build.scene, colour);
+        if (straightPrism) registerFace(d, build.work, 4);
       } else {
-        appendEdge(run, circle, prevB, prevT);
+        appendEdge(build, circle, prevB, prevT);
         // A full ring closes on its first vertical edge; an arc needs one at its end.
-        if (a == end && !fullRing) appendEdge(run, circle, b, t);
+        if (a == end && !fullRing) appendEdge(build, circle, b, t);
       }
     }
     prevB = b;

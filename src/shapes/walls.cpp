@@ -1,9 +1,7 @@
 // Walls from lines: every line of a layer is lifted to the heights of the
 // height texts on its ends; spanned ends add top edges, verticals and wall
 // faces. Also the one way builders add lines to the LineTable.
-#include "driver/console.h"
-#include "driver/run.h"
-#include "vrml/vrml.h"
+#include "shapes/shapes.h"
 
 namespace {
 
@@ -19,46 +17,39 @@ void setLineEnds(LineTable& l, int i, float x1, float y1, float z1, float x2, fl
 
 }  // namespace
 
-void appendLine(Run& run, int lineType, int colour, float x1, float y1, float z1, float x2,
-                float y2, float z2) {
-  DrawingStore& d = run.drawing;
+void appendLine(DrawingStore& d, const Scene& scene, int lineType, int colour, const Point3& from,
+                const Point3& to) {
   LineTable& l = d.lines;
   if (l.count >= MaxLines) {
     ++d.warnings.lineCount;
     return;
   }
   int i = l.count;
-  setLineEnds(l, i, x1, y1, z1, x2, y2, z2);
+  setLineEnds(l, i, from.x, from.y, from.z, to.x, to.y, to.z);
   l.group[i] = static_cast<uint8_t>(d.current.group);
   l.layer[i] = static_cast<uint8_t>(d.current.layer);
   l.lineType[i] = static_cast<uint8_t>(lineType);
   l.colour[i] = static_cast<uint8_t>(colour);
   l.count = i + 1;
-  showLineCount(run);
+  reportLineCount(scene, l.count);
 }
 
 namespace {
 
 // The four corners of a wall face go into the FaceBuffer bottom edge first,
 // then back along the top edge.
-void writeWallFace(Run& run, const float (&x)[4], const float (&y)[4], const float (&z)[4],
-                   int colour) {
-  FaceBuffer& face = run.face;
+void writeWallFace(LayerBuild& b, const Point3 (&corner)[4], int colour) {
+  SceneFace& face = b.work.face;
   face.count = 4;
-  for (int k = 0; k < 4; ++k) {
-    face.x[k] = x[k];
-    face.y[k] = y[k];
-    face.z[k] = z[k];
-  }
-  computeFacePlane(run, x[0], y[0], z[0], x[1], y[1], z[1], x[2], y[2], z[2]);
-  run.drawing.current.colour = outputColour(run.drawing, colour);
-  writeFaceSet(run);
+  for (int k = 0; k < 4; ++k) face.vertex[k] = corner[k];
+  computeFacePlane(b.work.plane, corner[0], corner[1], corner[2]);
+  emitFace(b.work, b.drawing, b.scene, outputColour(b.drawing, colour));
 }
 
 }  // namespace
 
-void buildWalls(Run& run) {
-  DrawingStore& d = run.drawing;
+void buildWalls(LayerBuild& b) {
+  DrawingStore& d = b.drawing;
   LineTable& l = d.lines;
   if (l.count == 0) return;
   // Lines appended while the layer is built are not visited.
@@ -79,39 +70,37 @@ void buildWalls(Run& run) {
     int spanned = (b1 != t1 ? 1 : 0) + (b2 != t2 ? 1 : 0);
 
     if (d.layerMode != Off) {
-      frameTransform(run, px1, py1, b1);
-      frameTransform(run, tx1, ty1, t1);
-      frameTransform(run, px2, py2, b2);
-      frameTransform(run, tx2, ty2, t2);
+      frameTransform(d, b.frame, px1, py1, b1);
+      frameTransform(d, b.frame, tx1, ty1, t1);
+      frameTransform(d, b.frame, px2, py2, b2);
+      frameTransform(d, b.frame, tx2, ty2, t2);
     }
-    const double hand = d.settings.handedness;
-    b1 = f32(b1 * hand);
-    t1 = f32(t1 * hand);
-    b2 = f32(b2 * hand);
-    t2 = f32(t2 * hand);
+    b1 = handed(d, b1);
+    t1 = handed(d, t1);
+    b2 = handed(d, b2);
+    t2 = handed(d, t2);
+    const Point3 base1{px1, py1, b1}, base2{px2, py2, b2}, top1{tx1, ty1, t1}, top2{tx2, ty2, t2};
 
     setLineEnds(l, i, px1, py1, b1, px2, py2, b2);
 
     if (spanned == 1) {
       // In a framed layer the spanned values became depths, so both points of
       // an end may now share one height: such an end gets no vertical.
-      if (b1 != t1) appendLine(run, 2, colour, px1, py1, b1, tx1, ty1, t1);
-      if (b2 != t2) appendLine(run, 2, colour, px2, py2, b2, tx2, ty2, t2);
+      if (b1 != t1) appendLine(d, b.scene, 2, colour, base1, top1);
+      if (b2 != t2) appendLine(d, b.scene, 2, colour, base2, top2);
     } else if (spanned == 2) {
       const int top = l.count;
-      appendLine(run, lineType, colour, tx1, ty1, t1, tx2, ty2, t2);
+      appendLine(d, b.scene, lineType, colour, top1, top2);
       const bool topAppended = l.count > top;
       if (lineType == 1) {
-        const float x[4] = {px1, px2, tx2, tx1};
-        const float y[4] = {py1, py2, ty2, ty1};
-        const float z[4] = {b1, b2, t2, t1};
-        writeWallFace(run, x, y, z, colour);
+        const Point3 corner[4] = {base1, base2, top2, top1};
+        writeWallFace(b, corner, colour);
         // The face shows the base and top edges; the line output leaves them out.
         raiseEdgeUse(l, i);
         if (topAppended) raiseEdgeUse(l, top);
       } else {
-        appendLine(run, lineType, colour, px1, py1, b1, tx1, ty1, t1);
-        appendLine(run, lineType, colour, px2, py2, b2, tx2, ty2, t2);
+        appendLine(d, b.scene, lineType, colour, base1, top1);
+        appendLine(d, b.scene, lineType, colour, base2, top2);
       }
     }
   }

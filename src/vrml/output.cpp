@@ -3,14 +3,24 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "driver/run.h"
+#include "vrml/vrml.h"
 
-void emit(Run& run, const char* format, ...) {
+void emit(VrmlWriter& w, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  vfprintf(run.writer.out, format, args);
+  vfprintf(w.out, format, args);
   va_end(args);
 }
+
+void emitLine(VrmlWriter& w, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  vfprintf(w.out, format, args);
+  va_end(args);
+  fputs(w.lineEnd, w.out);
+}
+
+void endLine(VrmlWriter& w) { fputs(w.lineEnd, w.out); }
 
 // VRML 1.0 knows one escape inside a string: a backslash before a character.
 // A double quote is escaped (it can never be the second byte of a double-byte
@@ -18,8 +28,8 @@ void emit(Run& run, const char* format, ...) {
 // closing quote or an escaped quote is doubled, whether its first byte is the
 // second byte of a double-byte character or not. Every other byte, every
 // other backslash included, stays as stored.
-void emitQuoted(Run& run, const char* text) {
-  FILE* out = run.writer.out;
+void emitQuoted(VrmlWriter& w, const char* text) {
+  FILE* out = w.out;
   const char* p = text;
   while (*p != 0) {
     if (*p != '\\') {

@@ -1,73 +1,81 @@
-// The VRML 1.0 writer: the document frame, scene settings, grouping, materials,
-// shape nodes, lines and texts. Every node is printed as soon as its data is
-// ready; the order of the calls makes the nesting.
+// The VRML 1.0 writer: one sink of the scene. It prints every record as it
+// arrives, so the order of the records makes the nesting: the document frame,
+// scene settings, grouping, materials, shape nodes, lines and texts.
 #pragma once
 
 #include <cstdio>
 
-struct Run;
+#include "scene/scene.h"
 
 struct VrmlWriter {
   FILE* out;
-  int keyGroup, keyLayer, keyColour;  // the material key of the last material block
-  bool texture;                       // the last material block is textured
-  bool emissive;                      // set while a line set is written
+  const char* lineEnd;  // "\r\n", or "\r" with /A
+  bool noShiftJis;      // no double-byte text in comments, no statistics
+  bool textured;        // the material block written last is textured
+  bool ambientOn;       // material blocks carry the ambient colour
   float ambient[3];
-  bool ambientOn;
-  int selectedRecord;  // configuration record of the last material lookup, -1 for none
-};
-
-// Angles of the next sphere, cylinder or cone, in radians.
-struct ShapeAngles {
-  float turn;       // Rotation about z inside the definition
-  float tilt;       // Rotation about x inside the definition
-  float placement;  // rotation about z of the Transform; also turns solid outlines
+  int group;                    // the group being written
+  int layer;                    // the layer being written
+  const char* linkName;         // every shape of the layer is a link to it; nullptr for none
+  const char* linkDescription;  // the link's description
+  // Within a line set: one IndexedLineSet per run of lines under one material block.
+  bool firstLine;       // no line of the set written yet
+  bool newMaterial;     // a material block came since the last line
+  int indexLines;       // lines of the IndexedLineSet that is open
+  int lastFont;         // the font of the last FontStyle of the text set, 0 for none
 };
 
 enum SeparatorKind : int { GroupStart, GroupEnd, TextureStart, TextureEnd };
-enum PrimitiveKind : int { CylinderPrimitive = 1, ConePrimitive = 2 };
 
-struct Material {
-  float red, green, blue, intensity, transparency;
-  int record;  // matching configuration record, -1 for none
+// A Transform inside a TransformSeparator: turned about axis by angle, moved, scaled.
+struct VrmlTransform {
+  Point3 axis;
+  float angle;
+  Point3 translation;
+  Point3 scale;
 };
 
+// Everything at its start: nothing written, no material, lines ending in CR LF.
+void resetVrmlWriter(VrmlWriter& writer, FILE* out);
+// The writer as a sink of the scene.
+SceneSink vrmlSink(VrmlWriter& writer);
+
 // printf into the output file.
-void emit(Run& run, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void emit(VrmlWriter& w, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// printf into the output file, then the line end.
+void emitLine(VrmlWriter& w, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The line end alone: ends a line begun with emit, or writes an empty line.
+void endLine(VrmlWriter& w);
 // Writes the bytes of a text that stands between double quotes in the file,
 // with the quote and a trailing backslash escaped so that the string ends where it should.
-void emitQuoted(Run& run, const char* text);
+void emitQuoted(VrmlWriter& w, const char* text);
 
-void writeHeader(Run& run);
-void writeStatistics(Run& run);
+void writeHeader(VrmlWriter& w, const SceneStart& start);
+void writeStatistics(VrmlWriter& w, const SceneStatistics& s);
 
-void writeBackground(Run& run);
-void writeCamera(Run& run);
-void setAmbientColour(Run& run);
-void writeLight(Run& run, float x1, float y1, float z1, float x2, float y2, float z2, float radius,
-                float topRadius);
+void writeBackground(VrmlWriter& w, const SceneBackground& background);
+void writeCamera(VrmlWriter& w, const SceneCamera& camera);
+void setAmbientColour(VrmlWriter& w, const SceneAmbient& ambient);
+void writeLight(VrmlWriter& w, const SceneLight& light);
 
-void writeSeparator(Run& run, SeparatorKind kind);
-void writeSpinGroup(Run& run, bool opening);
-void writeAnchor(Run& run, bool opening);
+void writeSeparator(VrmlWriter& w, SeparatorKind kind);
+void writeSpinGroup(VrmlWriter& w, const SceneLayer& layer, bool opening);
+void writeAnchor(VrmlWriter& w, bool opening);
 
-// May fold the letter case of name, so callers pass a copy.
-Material lookupMaterial(Run& run, char* name);
-void writeMaterial(Run& run, const char* texture, const Material& material);
-bool selectMaterial(Run& run);
-void writeTextureTransform(Run& run);
+void writeMaterial(VrmlWriter& w, const SceneMaterial& material);
 
-void writeFaceSet(Run& run);
-void writeSphere(Run& run, float rx, float ry, float z1, float z2, float cx, float cy, float cz);
-void writeCylinderOrCone(Run& run, PrimitiveKind kind, float rx, float ry, float z1, float z2,
-                         float cx, float cy, float cz);
-void writeTransformSeparator(Run& run, float ax, float ay, float az, float angle, float tx,
-                             float ty, float tz, float sx, float sy, float sz);
-void writeShapeRotations(Run& run, bool flip);
-void writeTextureCoordinates(Run& run);
+void writeFaceSet(VrmlWriter& w, const SceneFace& face);
+void writePrimitive(VrmlWriter& w, const ScenePrimitive& primitive);
+void writeTransformSeparator(VrmlWriter& w, const VrmlTransform& transform);
+void writeShapeRotations(VrmlWriter& w, const ScenePrimitive& primitive);
+void writeTextureCoordinates(VrmlWriter& w, const SceneFace& face);
+void writeTextureTransform(VrmlWriter& w, float repeatU, float repeatV);
 
-bool isLineOfLayer(const Run& run, int line);
-void writeLineSet(Run& run);
-void writeLineRibbons(Run& run);
-bool isPrintableText(const Run& run, int text);
-void writeTexts(Run& run);
+void writeLineSetStart(VrmlWriter& w, const SceneLineSet& lines);
+void writeLineMaterial(VrmlWriter& w, const SceneMaterial& material);
+void writeLine(VrmlWriter& w, const SceneLine& line);
+void writeLineSetEnd(VrmlWriter& w);
+void writeRibbonSetStart(VrmlWriter& w);
+void writeRibbonSetEnd(VrmlWriter& w);
+void writeTextSetStart(VrmlWriter& w);
+void writeText(VrmlWriter& w, const SceneText& text);

@@ -3,7 +3,7 @@
 // A hash of the table answers what a search through the whole table would.
 #include <cstring>
 
-#include "driver/run.h"
+#include "faces/faces.h"
 
 namespace {
 
@@ -37,20 +37,20 @@ bool isRegistered(SignatureIndex& index, const float* table, int count, float si
 
 }  // namespace
 
-int registerFace(Run& run, int n) {
-  if (n < 3) return 0;
-  DrawingStore& d = run.drawing;
+bool registerFace(DrawingStore& d, FaceWork& work, int n) {
+  if (n < 3) return false;
+  const SceneFace& face = work.face;
   float signature = 0.0f;
-  for (int i = 1; i <= run.face.count; ++i)
-    signature = f32(double(signature) + double(d.signatureWeights[i]) * run.faceKeys[i]);
+  for (int i = 1; i <= face.count; ++i)
+    signature = f32(double(signature) + double(d.signatureWeights[i]) * face.keys[i]);
   int& count = d.stats.registeredFaces;
   d.faceSignatures[count] = signature;
-  if (isRegistered(run.loops.signatures, d.faceSignatures, count, signature)) return 0;
+  if (isRegistered(work.signatures, d.faceSignatures, count, signature)) return false;
   ++count;
   if (count >= FaceSignatureRoom) {
     count = MaxRegisteredFaces;
     ++d.warnings.faceCount;
-    return 0;
+    return false;
   }
-  return 1;
+  return true;
 }

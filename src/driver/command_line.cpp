@@ -1,0 +1,321 @@
+// The command line: every argument is a slash option as the host passes it, a
+// long or short option as a user types it, "--", or the one interchange file
+// of the file mode (any other argument, or a name with folders such as
+// /home/me/plan.txt). The whole line is checked before the run touches a file.
+#include "driver/command_line.h"
+
+#include <cstring>
+
+#include "driver/run.h"
+
+const OptionRow OptionRows[] = {
+    {"left-handed", 0, 'L', OptionValue::None, nullptr, OptionAction::Letter,
+     "left-handed coordinates: heights point the other way"},
+    {"no-shift-jis", 0, 'J', OptionValue::None, nullptr, OptionAction::Letter,
+     "no Shift_JIS text in the scene: no statistics\n"
+     "comment, no Japanese layer or background names, no\n"
+     "spinning layers"},
+    {"line-ribbons", 0, 'E', OptionValue::None, nullptr, OptionAction::Letter,
+     "lines become narrow ribbons instead of line sets"},
+    {"cr-line-ends", 0, 'A', OptionValue::None, nullptr, OptionAction::Letter,
+     "end the scene's lines with CR instead of CR LF"},
+    {"drawing-units", 0, 'M', OptionValue::None, nullptr, OptionAction::Letter,
+     "drawing units are scene units (by default millimetres\n"
+     "become metres)"},
+    {"colours", 0, 'C', OptionValue::Required, "DIGITS", OptionAction::Letter,
+     "up to six digits, one for each colour number 1 to 6\n"
+     "of the drawing: the colour it is drawn in. 0 black,\n"
+     "1 blue, 2 red, 3 magenta, 4 green, 5 cyan, 6 yellow,\n"
+     "7 white, 8 and 9 black. The default is 123456;\n"
+     "/C654321 swaps 1 and 6, 2 and 5, 3 and 4. (The long\n"
+     "form may be spelt --colors.)"},
+    {"colors", 0, 'C', OptionValue::Required, "DIGITS", OptionAction::Letter, nullptr},
+    {"output", 'o', 'F', OptionValue::Required, "FILE", OptionAction::Output,
+     "write the scene to FILE; /F creates FILE at once\n"
+     "and takes at most 119 bytes"},
+    {"config", 0, 0, OptionValue::Required, "FILE", OptionAction::Config,
+     "read the materials from FILE instead of zaf_vrml.cfg;\n"
+     "a FILE that cannot be read ends the run"},
+    {"console", 0, 0, OptionValue::Required, "STYLE", OptionAction::Console,
+     "host: the host's screen, every text placed by\n"
+     "cursor positions (what a pipe or a file always\n"
+     "gets); lines: a status line rewritten in place, then\n"
+     "ordinary lines; auto (the default): lines on a\n"
+     "terminal, host elsewhere"},
+    {"help", 'h', 0, OptionValue::None, nullptr, OptionAction::Help, "show this text and exit"},
+    {"version", 0, 0, OptionValue::None, nullptr, OptionAction::Version,
+     "show the version and exit"},
+};
+const int OptionRowCount = static_cast<int>(sizeof OptionRows / sizeof OptionRows[0]);
+
+namespace {
+
+enum class ArgumentKind {
+  Slash,         // "/" and a letter: the host's option
+  Option,        // a row of the table, with its value where it takes one
+  Input,         // the interchange file of the file mode
+  EndOfOptions,  // "--": every later argument is the input
+  Unknown,       // begins with "-" and is no option
+  MissingValue,  // an option that needs a value, without one
+  UnwantedValue, // "--name=value" for an option without a value
+  BadValue,      // a value the option cannot take
+  ExtraInput,    // a second input
+};
+
+struct Argument {
+  ArgumentKind kind;
+  const OptionRow* row;
+  const char* value;  // the option's value or the input's name; nullptr for none
+};
+
+// The scan's state from one argument to the next.
+struct Scan {
+  bool optionsEnded;  // after "--"
+  bool inputSeen;
+};
+
+const OptionRow* rowOfLongName(const char* name, size_t length) {
+  for (int r = 0; r < OptionRowCount; ++r)
+    if (strlen(OptionRows[r].longName) == length && strncmp(OptionRows[r].longName, name, length) == 0)
+      return &OptionRows[r];
+  return nullptr;
+}
+
+const OptionRow* rowOfShortName(char name) {
+  for (int r = 0; r < OptionRowCount; ++r)
+    if (name != 0 && OptionRows[r].shortName == name) return &OptionRows[r];
+  return nullptr;
+}
+
+bool allDigits(const char* text) {
+  for (; *text != 0; ++text)
+    if (*text < '0' || *text > '9') return false;
+  return true;
+}
+
+// Why a value cannot be taken, as the usage error says it; nullptr when it can.
+const char* valueFault(const OptionRow& row, const char* value) {
+  switch (row.action) {
+    case OptionAction::Letter:
+      if (row.slashLetter == 'C' && (*value == 0 || strlen(value) > 6 || !allDigits(value)))
+        return "one to six digits 0 to 9";
+      return nullptr;
+    case OptionAction::Output:
+    case OptionAction::Config:
+      if (*value == 0) return "a file name";
+      if (strlen(value) >= PathRoom) return "a file name the system takes";
+      return nullptr;
+    case OptionAction::Console:
+      if (strcmp(value, "auto") != 0 && strcmp(value, "host") != 0 && strcmp(value, "lines") != 0)
+        return "auto, host or lines";
+      return nullptr;
+    default: return nullptr;
+  }
+}
+
+// A name such as /home/me/plan.txt is a file, not one of the host's options:
+// those are a letter and what follows it, and only /F's file name may hold
+// a further "/".
+bool isPathName(const char* argument) {
+  return argument[1] != 'F' && argument[1] != 'f' && argument[1] != 0 && strchr(argument + 2, '/') != nullptr;
+}
+
+// An input name leaves room for the output name made from it.
+constexpr size_t InputRoom = PathRoom - 8;
+
+// Reads argv[i] (and argv[i + 1] when it is an option's value); returns the
+// index of the next argument.
+int scanArgument(int argc, const char* const* argv, int i, Scan& scan, Argument& out) {
+  const char* a = argv[i];
+  out = Argument{ArgumentKind::Input, nullptr, a};
+  if (!scan.optionsEnded && a[0] == '/' && !isPathName(a)) {
+    out.kind = ArgumentKind::Slash;
+    return i + 1;
+  }
+  if (!scan.optionsEnded && a[0] == '-') {
+    if (strcmp(a, "--") == 0) {
+      scan.optionsEnded = true;
+      out.kind = ArgumentKind::EndOfOptions;
+      return i + 1;
+    }
+    const OptionRow* row = nullptr;
+    const char* attached = nullptr;  // a value in the same argument
+    if (a[1] == '-') {
+      const char* equals = strchr(a + 2, '=');
+      size_t length = equals != nullptr ? static_cast<size_t>(equals - (a + 2)) : strlen(a + 2);
+      row = rowOfLongName(a + 2, length);
+      if (equals != nullptr) attached = equals + 1;
+    } else {
+      row = rowOfShortName(a[1]);
+      if (row != nullptr && a[2] != 0) {
+        if (row->value == OptionValue::None) row = nullptr;  // "-hx": no such option
+        else attached = a + 2;
+      }
+    }
+    out.kind = ArgumentKind::Unknown;
+    out.value = nullptr;
+    if (row == nullptr) return i + 1;
+    out.row = row;
+    out.kind = ArgumentKind::Option;
+    int next = i + 1;
+    if (row->value == OptionValue::None && attached != nullptr) {
+      out.kind = ArgumentKind::UnwantedValue;
+    } else if (row->value == OptionValue::Required && attached == nullptr) {
+      if (next < argc) out.value = argv[next++];
+      else out.kind = ArgumentKind::MissingValue;
+    } else {
+      out.value = attached;
+    }
+    if (out.kind == ArgumentKind::Option && out.value != nullptr && valueFault(*row, out.value) != nullptr)
+      out.kind = ArgumentKind::BadValue;
+    return next;
+  }
+  if (scan.inputSeen) {
+    out.kind = ArgumentKind::ExtraInput;
+  } else {
+    scan.inputSeen = true;
+    if (a[0] == 0 || strlen(a) >= InputRoom) out.kind = ArgumentKind::BadValue;
+  }
+  return i + 1;
+}
+
+// An argument as a message shows it: a control byte becomes '?', so that no
+// argument can drive the terminal.
+void writeShown(FILE* out, const char* text) {
+  for (; *text != 0; ++text) fputc(static_cast<unsigned char>(*text) < 0x20 || *text == 0x7f ? '?' : *text, out);
+}
+
+void writeUsageError(FILE* errors, const char* argument, const Argument& arg) {
+  fputs("zaf_vrml: ", errors);
+  const char* name = arg.row != nullptr ? arg.row->longName : nullptr;
+  switch (arg.kind) {
+    case ArgumentKind::Unknown:
+      fputs("unrecognized option '", errors);
+      writeShown(errors, argument);
+      fputs("'\n", errors);
+      break;
+    case ArgumentKind::MissingValue:
+      if (argument[1] == '-')
+        fprintf(errors, "option '--%s' requires an argument\n", name);
+      else
+        fprintf(errors, "option '-%c' requires an argument\n", arg.row->shortName);
+      break;
+    case ArgumentKind::UnwantedValue:
+      fprintf(errors, "option '--%s' doesn't allow an argument\n", name);
+      break;
+    case ArgumentKind::BadValue:
+      if (arg.row == nullptr) {
+        fputs("invalid input file name '", errors);
+        writeShown(errors, argument);
+        fputs("'\n", errors);
+        break;
+      }
+      fputs("invalid argument '", errors);
+      writeShown(errors, arg.value);
+      fprintf(errors, "' for '--%s' (%s)\n", name, valueFault(*arg.row, arg.value));
+      break;
+    case ArgumentKind::ExtraInput:
+      fputs("one input file at a time: '", errors);
+      writeShown(errors, argument);
+      fputs("' is a second one\n", errors);
+      break;
+    default: break;
+  }
+  fputs("Try 'zaf_vrml --help'.\n", errors);
+}
+
+}  // namespace
+
+CommandAction readCommandLine(int argc, const char* const* argv, CommandLine& line, FILE* errors) {
+  line = CommandLine{CommandAction::Convert, ConsoleChoice::Auto};
+  Scan scan{false, false};
+  for (int i = 1; i < argc;) {
+    Argument arg;
+    int next = scanArgument(argc, argv, i, scan, arg);
+    switch (arg.kind) {
+      case ArgumentKind::Option:
+        if (arg.row->action == OptionAction::Help) return line.action = CommandAction::Help;
+        if (arg.row->action == OptionAction::Version) return line.action = CommandAction::Version;
+        if (arg.row->action == OptionAction::Console)
+          line.console = strcmp(arg.value, "host") == 0    ? ConsoleChoice::Host
+                         : strcmp(arg.value, "lines") == 0 ? ConsoleChoice::Lines
+                                                           : ConsoleChoice::Auto;
+        break;
+      case ArgumentKind::Slash:
+      case ArgumentKind::Input:
+      case ArgumentKind::EndOfOptions: break;
+      default:
+        writeUsageError(errors, argv[i], arg);
+        return line.action = CommandAction::UsageError;
+    }
+    i = next;
+  }
+  return line.action;
+}
+
+namespace {
+
+// The folder part of a file name, with its last "/"; empty for a bare name.
+size_t folderLength(const char* name) {
+  const char* slash = strrchr(name, '/');
+  return slash != nullptr ? static_cast<size_t>(slash - name) + 1 : 0;
+}
+
+// INPUT's name with its extension replaced by ".wrl" (a leading dot is part
+// of the name, not an extension): plans/house.txt gives plans/house.wrl.
+void outputNameOf(const char* input, char* out) {
+  size_t folder = folderLength(input);
+  const char* dot = strrchr(input + folder, '.');
+  size_t stem = dot != nullptr && dot != input + folder ? static_cast<size_t>(dot - input) : strlen(input);
+  memcpy(out, input, stem);
+  strcpy(out + stem, ".wrl");
+}
+
+void configNameBeside(const char* input, char* out) {
+  size_t folder = folderLength(input);
+  memcpy(out, input, folder);
+  strcpy(out + folder, "zaf_vrml.cfg");
+}
+
+// The files first, so that an /F name can be checked against the inputs
+// whichever way round they stand.
+void nameFiles(Run& run, int argc, const char* const* argv) {
+  Scan scan{false, false};
+  for (int i = 1; i < argc;) {
+    Argument arg;
+    int next = scanArgument(argc, argv, i, scan, arg);
+    if (arg.kind == ArgumentKind::Input) {
+      run.fileMode = true;
+      strcpy(run.interchangeName, arg.value);
+    } else if (arg.kind == ArgumentKind::Option && arg.row->action == OptionAction::Config) {
+      strcpy(run.configName, arg.value);
+      run.configNamed = true;
+    }
+    i = next;
+  }
+  if (run.fileMode && !run.configNamed) configNameBeside(run.interchangeName, run.configName);
+}
+
+}  // namespace
+
+bool applyArguments(Run& run, int argc, const char* const* argv) {
+  nameFiles(run, argc, argv);
+  Scan scan{false, false};
+  bool outputNamed = false;
+  for (int i = 1; i < argc;) {
+    Argument arg;
+    int next = scanArgument(argc, argv, i, scan, arg);
+    if (arg.kind == ArgumentKind::Slash) {
+      if (!applyOption(run, argv[i])) return false;
+      if (argv[i][1] == 'F' || argv[i][1] == 'f') outputNamed = true;
+    } else if (arg.kind == ArgumentKind::Option && arg.row->action == OptionAction::Letter) {
+      if (!applyOptionLetter(run, arg.row->slashLetter, arg.value != nullptr ? arg.value : "")) return false;
+    } else if (arg.kind == ArgumentKind::Option && arg.row->action == OptionAction::Output) {
+      strcpy(run.drawing.settings.fileName, arg.value);
+      outputNamed = true;
+    }
+    i = next;
+  }
+  if (run.fileMode && !outputNamed) outputNameOf(run.interchangeName, run.drawing.settings.fileName);
+  return true;
+}

@@ -1,0 +1,50 @@
+// The command line: the host's slash options, the long options a user types
+// by hand, and the one interchange file of the file mode. One table holds
+// every option; --help is written from it.
+#pragma once
+
+#include <cstdio>
+
+struct Run;
+
+enum class OptionValue { None, Required, Optional };
+
+// What an option row does beyond the slash letter it may stand for.
+enum class OptionAction { Letter, Output, Config, Console, Help, Version };
+
+struct OptionRow {
+  const char* longName;   // after "--"
+  char shortName;         // after "-", 0 for none
+  char slashLetter;       // the host's option that does the same, 0 for none
+  OptionValue value;
+  const char* valueName;  // as --help shows it: FILE, DIGITS, STYLE
+  OptionAction action;
+  const char* help;       // lines of --help, '\n' between them; nullptr hides the row
+};
+
+extern const OptionRow OptionRows[];
+extern const int OptionRowCount;
+
+enum class CommandAction { Convert, Help, Version, UsageError };
+
+// Which console the run asked for; Auto is Lines on a terminal, Host elsewhere.
+enum class ConsoleChoice { Auto, Host, Lines };
+
+struct CommandLine {
+  CommandAction action;
+  ConsoleChoice console;
+};
+
+// Checks the whole command line before anything is read or written: the
+// first of --help, --version and a usage error, left to right, decides. A
+// usage error is written to errors with the hint to --help.
+CommandAction readCommandLine(int argc, const char* const* argv, CommandLine& line, FILE* errors);
+
+// Names the run's files (the interchange file, the configuration file, the
+// output file), then applies the options in order to its settings. Arguments
+// that readCommandLine refuses are passed over. False, with the reason on
+// standard error, when an /F name cannot be used: fatal error 1.
+bool applyArguments(Run& run, int argc, const char* const* argv);
+
+// The text of --help.
+void writeHelp(FILE* out);

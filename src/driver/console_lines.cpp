@@ -1,0 +1,119 @@
+// The Lines console, as a program on a terminal talks: one status line at the
+// cursor, rewritten in place after a carriage return while the run goes on,
+// then the warnings and the completion message as ordinary lines that stay.
+// No cursor positions and no screen clear; every colour is reset at its end.
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+
+#include "driver/console.h"
+#include "driver/console_texts.h"
+#include "driver/run.h"
+
+namespace {
+
+char digitOf(int value) { return value < 0 ? ' ' : "0123456789ABCDEF"[value & 15]; }
+
+// The run whose status line stands unfinished on the screen: a message to
+// standard error must first end it, or it would be written onto it. There is
+// one terminal, so there is one such line.
+Run* unfinishedLine = nullptr;
+// The same, for a signal handler: the status line's descriptor, or -1.
+volatile sig_atomic_t unfinishedLineFd = -1;
+
+void finishLine(Run& run) {
+  fputs("\x1b[0m\n", run.console);
+  run.status.shown = false;
+  if (unfinishedLine == &run) unfinishedLine = nullptr;
+  unfinishedLineFd = -1;
+}
+
+}  // namespace
+
+void endConsoleLine() {
+  if (unfinishedLine == nullptr) return;
+  FILE* console = unfinishedLine->console;
+  finishLine(*unfinishedLine);
+  fflush(console);
+}
+
+void forgetConsoleLine(Run& run) {
+  if (unfinishedLine == &run) unfinishedLine = nullptr;
+  unfinishedLineFd = -1;
+}
+
+void endConsoleLineOnSignal() {
+  int fd = unfinishedLineFd;
+  if (fd < 0) return;
+  static const char End[] = "\x1b[0m\n";
+  ssize_t written = write(fd, End, sizeof End - 1);
+  (void)written;  // nothing more can be done for the screen here
+}
+
+// The counts have fixed widths (the capacities bound them), so each rewrite
+// covers the one before; only a text that changed is written again.
+void showLinesStatus(Run& run) {
+  StatusLine& s = run.status;
+  if (!s.shown) return;
+  const DrawingStore& d = run.drawing;
+  char text[sizeof s.drawn];
+  snprintf(text, sizeof text,
+           ZAF_TITLE " " ZAF_TEXTS "%4d/%d " ZAF_CIRCLES "%3d/%d " ZAF_LINES "%4d/%d G:%c L:%c %5.1f%%",
+           d.settings.version, d.texts.count, TextCapacity, d.circles.count, CircleCapacity,
+           d.lines.count, LineRows, digitOf(s.group), digitOf(s.layer), static_cast<double>(s.progress));
+  unfinishedLine = &run;
+  unfinishedLineFd = fileno(run.console) >= 0 ? fileno(run.console) : STDOUT_FILENO;
+  if (strcmp(text, s.drawn) == 0) return;
+  strcpy(s.drawn, text);
+  // Written at once: the line has no line end that would flush it.
+  fprintf(run.console, "\r\x1b[33m%s", text);
+  fflush(run.console);
+}
+
+// The figure the loop finder computes can fall back while lines are added;
+// the one shown only grows, up to 100.
+void showLinesProgress(Run& run, float percent) {
+  StatusLine& s = run.status;
+  if (percent > 100.0f) percent = 100.0f;
+  if (!(percent > s.progress)) return;
+  // Most calls move the figure by less than the tenth it is shown with.
+  bool sameTenth = static_cast<int>(percent * 10.0f + 0.5f) == static_cast<int>(s.progress * 10.0f + 0.5f);
+  s.progress = percent;
+  if (!sameTenth) showLinesStatus(run);
+}
+
+// The run is complete: the status line shows 100 % and stays as a line.
+void endLinesStatus(Run& run) {
+  StatusLine& s = run.status;
+  if (!s.shown) return;
+  s.progress = 100.0f;
+  showLinesStatus(run);
+  finishLine(run);
+}
+
+// A fatal error's message as a red line of its own, after the status line.
+void showLinesFatal(Run& run, const char* message) {
+  if (run.status.shown) finishLine(run);
+  fprintf(run.console, "\x1b[31m%s\x1b[0m\n", message);
+}
+
+void showLinesWarnings(Run& run) {
+  for (const WarningText& w : WarningTexts) {
+    if (run.drawing.warnings.*w.flag == 0) continue;
+    fputs("\x1b[31m", run.console);
+    fprintf(run.console, w.text, w.value);
+    fputs("\x1b[0m\n", run.console);
+  }
+}
+
+// A control byte in the name is shown as '?', so that no file name can drive
+// the terminal.
+void showLinesCompletion(Run& run, const char* name) {
+  char shown[PathRoom];
+  size_t n = 0;
+  for (; name[n] != 0 && n + 1 < sizeof shown; ++n)
+    shown[n] = static_cast<unsigned char>(name[n]) < 0x20 || name[n] == 0x7f ? '?' : name[n];
+  shown[n] = 0;
+  fprintf(run.console, ZAF_COMPLETION "\n", shown);
+}

@@ -1,0 +1,99 @@
+// Gathering the lines of a seed plane through the loop finder's indexes: the
+// lines of the layer after the first line, in line order, as the plain scan
+// over the LineTable would offer them, less lines that can never be taken.
+// Each line offered goes to the caller's rule, which decides.
+#pragma once
+
+#include "faces/faces.h"
+
+// The seed plane's slab: a*x + b*y + c*z + d within t of 0, over the normal's length.
+struct PlaneSlab {
+  float a, b, c, d;
+  double norm, t;
+  bool holdsPoints;  // false for a plane that no point can lie in
+};
+
+// Gathers the lines from layer position lo on through the slab index, which
+// leaves out leaves wholly outside the slab and takes the plane test as passed
+// in leaves wholly inside it. Returns true, gathering nothing, when the list
+// would be the last one gathered (from the same first line, whose lines all
+// lay in leaves wholly inside its slab, and inside this one), with the same
+// projection and no face registered since: the list then ends as the last one
+// did, with fewer than 3 lines or with walks that repeat the last walks.
+template <typename Consider>
+bool gatherThroughSlabs(LoopSearch& search, int first, int secondFace, int lo, int& filled,
+                        int gatheredFirst, const SlabQuery& q, Consider& consider) {
+  LoopFinder& f = search.loops;
+  const int count = f.layerLineCount;
+  int projection = chooseProjection(search.work.plane);
+  int registered = search.drawing.stats.registeredFaces;
+  if (gatheredFirst == first && f.gatheredInside && secondFace == -1 &&
+      f.gatheredFaces == registered && f.gatheredProjection == projection &&
+      slabHolds(f, q, f.gatheredBounds)) {
+    f.gatheredFirst = first;
+    return true;
+  }
+  int n = lo, expected = lo;
+  bool inside = true;
+  while (filled < MaxCandidates) {
+    int end = count, side = SlabOutside;
+    n = nextSlabLeaf(f, q, n, end, side);
+    if (n >= count) break;
+    inside = inside && n == expected && side == SlabInside;
+    int from = n;
+    for (; n < end && filled < MaxCandidates; ++n) consider(f.layerLine[n], side == SlabInside);
+    f.work += n - from;
+    if (inside)
+      for (int leaf = from; leaf < n; leaf = (leaf / SlabLeafLines + 1) * SlabLeafLines)
+        widenByLeaf(f, f.gatheredBounds, leaf, leaf == lo);
+    expected = n;
+  }
+  // Lines left out as wholly outside at the end were not taken either.
+  if (filled < MaxCandidates && expected != count) inside = false;
+  f.gatheredFirst = first;
+  f.gatheredInside = inside && secondFace == -1;
+  f.gatheredFaces = registered;
+  f.gatheredProjection = projection;
+  return false;
+}
+
+// Offers the later lines to consider(k, inside), inside being true when the
+// slab index found the line's leaf wholly inside the slab, until the list is
+// full. Returns true, gathering nothing, when the list would repeat the last
+// one gathered (see gatherThroughSlabs).
+template <typename Consider>
+bool gatherPlaneLines(LoopSearch& search, int first, int secondFace, int layer,
+                      const PlaneSlab& s, int& filled, Consider& consider) {
+  const DrawingStore& ds = search.drawing;
+  const LineTable& lines = ds.lines;
+  LoopFinder& f = search.loops;
+  int gatheredFirst = f.gatheredFirst;
+  f.gatheredFirst = -1;
+  // Once the list is full every further line would be dropped, so the scan ends there.
+  if (!s.holdsPoints && !f.forceScans) {
+    // No further line can be taken.
+  } else if (f.layerIndexed && layer == ds.current.layer) {
+    int lo = 0, hi = f.layerLineCount;
+    while (lo < hi) {
+      int mid = (lo + hi) / 2;
+      if (f.layerLine[mid] <= first)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    if (f.slabIndexed) {
+      if (gatherThroughSlabs(search, first, secondFace, lo, filled, gatheredFirst,
+                             slabQuery(s.a, s.b, s.c, s.d, s.norm, s.t), consider))
+        return true;
+    } else {
+      int n = lo;
+      for (; n < f.layerLineCount && filled < MaxCandidates; ++n) consider(f.layerLine[n]);
+      f.work += n - lo + 1;
+    }
+  } else {
+    int k = first + 1;
+    for (; k < lines.count && filled < MaxCandidates; ++k) consider(k);
+    f.work += k - first;
+  }
+  return false;
+}

@@ -1,0 +1,76 @@
+// Exact shortcuts of the loop finder: each skips only work whose outcome is
+// known, so the faces, marks, warnings and bytes are those of the full search.
+#include "faces/faces.h"
+
+// Once the face registry is full and has said so, and the edge-count warning
+// is raised, no walk can change anything that shows: every face offered is
+// rejected (the registry keeps its count, and its warning is raised already),
+// so no line is marked, no edge use count or face number changes and nothing
+// is written; a walk can raise only warnings that are raised already. The
+// face and its keys that a walk leaves behind are set afresh by every later
+// producer before it hands a face on. What a seed pair still leaves is its
+// face plane: the next face written without a plane of its own is mapped by
+// it. With the plain scans forced, no shortcut is taken.
+namespace {
+
+bool registryIsFull(const DrawingStore& d) {
+  return d.stats.registeredFaces == MaxRegisteredFaces && d.warnings.faceCount != 0;
+}
+
+// True when the CandidateList just gathered is one that the walks of one of
+// the last seed pairs went over, with the same projection, and no face has
+// been registered since those walks began. The walks would then go the same
+// way again and offer the same faces, which the registry rejects again (as
+// equal to a registered face, with fewer than 3 vertices, or because it is
+// full and has said so): they would mark no line and write nothing, and the
+// edge-count warning they could raise is raised already. Otherwise the list
+// is kept as the one walked last.
+bool repeatsEarlierWalks(LoopSearch& search, int filled) {
+  LoopFinder& f = search.loops;
+  int projection = chooseProjection(search.work.plane);
+  int registered = search.drawing.stats.registeredFaces;
+  f.work += filled + WalkedRoom;
+  uint64_t hash = 1469598103934665603ull;
+  for (int p = 0; p < filled; ++p)
+    hash = (hash ^ static_cast<uint16_t>(f.candidate[p])) * 1099511628211ull;
+  int n = 0;
+  for (; n < WalkedRoom; ++n) {
+    const LoopFinder::WalkedList& w = f.walked[f.walkedOrder[n]];
+    if (w.count != filled || w.hash != hash || w.projection != projection) continue;
+    bool same = true;
+    for (int p = 0; p < filled && same; ++p) same = w.line[p] == f.candidate[p];
+    if (same) break;
+  }
+  if (n < WalkedRoom && f.walked[f.walkedOrder[n]].faces == registered) return true;
+  // Kept first, the others moving down; the one walked longest ago goes.
+  if (n == WalkedRoom) n = WalkedRoom - 1;
+  int entry = f.walkedOrder[n];
+  for (; n > 0; --n) f.walkedOrder[n] = f.walkedOrder[n - 1];
+  f.walkedOrder[0] = entry;
+  LoopFinder::WalkedList& w = f.walked[entry];
+  w.count = filled;
+  w.projection = projection;
+  w.faces = registered;
+  w.hash = hash;
+  for (int p = 0; p < filled; ++p) w.line[p] = f.candidate[p];
+  return false;
+}
+
+}  // namespace
+
+bool registryRejectsAll(const LoopSearch& search) {
+  return !search.loops.forceScans && registryIsFull(search.drawing);
+}
+
+bool nothingLeftToFind(const LoopSearch& search) {
+  return registryRejectsAll(search) && search.drawing.warnings.edgeCount != 0;
+}
+
+// Fewer than 3 lines make no walk. Over a full registry that has said so,
+// only a walk of more than MaxWalkSteps steps would still show, by the
+// edge-count warning.
+bool walksCanBeSkipped(LoopSearch& search, int filled) {
+  if (search.loops.forceScans) return false;
+  return filled < 3 || repeatsEarlierWalks(search, filled) ||
+         (registryRejectsAll(search) && walksStayShort(search, filled));
+}

@@ -1,0 +1,69 @@
+// Groups and layers of the scene: a layer's spin and link keyword texts, and
+// the shapes of a layer, each counted as a link when the layer has one.
+#include <cstring>
+
+#include "drawing/numbers.h"
+#include "scene/send.h"
+
+namespace {
+
+bool isSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// The rotation is taken only when it is an axis and an angle: four reals
+// apart by blanks, with nothing but blanks after.
+bool isRotation(const char* rest) {
+  const char* p = rest;
+  while (isSpaceOrTab(*p)) ++p;
+  for (int k = 0; k < 4; ++k) {
+    if (k > 0) {
+      if (!isSpaceOrTab(*p)) return false;
+      while (isSpaceOrTab(*p)) ++p;
+    }
+    // The real scanner would also pass over other white space.
+    if (*p == 0 || (*p >= '\t' && *p <= '\r')) return false;
+    double value = 0.0;
+    if (!scanReal(p, value)) return false;
+  }
+  while (isSpaceOrTab(*p)) ++p;
+  return *p == 0;
+}
+
+}  // namespace
+
+void beginLayer(Scene& scene, DrawingStore& d) {
+  SceneLayer& l = scene.layer;
+  l.group = d.current.group;
+  l.layer = d.current.layer;
+  l.name = d.layers[l.group][l.layer].name;
+  l.spinRotation = nullptr;
+  if (!d.settings.noSjis && d.keywords.spin >= 0) {
+    const char* rest = textFrom(d, d.keywords.spin, strlen("vrml:spin"));
+    if (strlen(rest) < 7 || !isRotation(rest)) rest = "0 1 0 0.1";
+    l.spinRotation = rest;
+    ++d.stats.keywordUses;
+  }
+  l.linkName = nullptr;
+  l.linkDescription = nullptr;
+  if (d.keywords.link >= 0) {
+    l.linkName = textFrom(d, d.keywords.link, strlen("link:"));
+    l.linkDescription = textCharacters(d, d.keywords.link);
+  }
+  send(scene, &SceneSink::layerStart, l);
+}
+
+void endLayer(Scene& scene, DrawingStore& d) {
+  // The spin keyword counts as used at both ends of its layer.
+  if (scene.layer.spinRotation != nullptr) ++d.stats.keywordUses;
+  send(scene, &SceneSink::layerEnd, scene.layer);
+  scene.layer = SceneLayer{};
+}
+
+void addFace(Scene& scene, DrawingStore& d, const SceneFace& face) {
+  if (scene.layer.linkName != nullptr) ++d.stats.anchors;
+  send(scene, &SceneSink::face, face);
+}
+
+void addPrimitive(Scene& scene, DrawingStore& d, const ScenePrimitive& primitive) {
+  if (scene.layer.linkName != nullptr) ++d.stats.anchors;
+  send(scene, &SceneSink::primitive, primitive);
+}
