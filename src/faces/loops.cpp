@@ -146,8 +146,19 @@ void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int
   // A plane whose normal is not finite or has no length, or whose d is not
   // finite, holds no point: every distance below is then NaN or infinite.
   bool holdsPoints = std::isfinite(norm) && norm > 0.0 && std::isfinite(double(d));
+  // Far from the slab's edges the distance need not be divided out: the
+  // numerator against t times the norm, with a margin far above their
+  // rounding, decides as the division does.
+  const double reach = t * norm;
+  const bool compareFirst = !f.forceScans && std::isfinite(reach) && reach > 1e-200;
   auto inSlab = [&](float x, float y, float z) {
-    double distance = (double(a) * x + double(b) * y + double(c) * z + d) / norm;
+    double numerator = double(a) * x + double(b) * y + double(c) * z + d;
+    if (compareFirst) {
+      double size = fabs(numerator);
+      if (size > reach * (1.0 + 1e-12)) return false;
+      if (size < reach * (1.0 - 1e-12)) return true;
+    }
+    double distance = numerator / norm;
     return distance >= -t && distance <= t;
   };
   for (int16_t& slot : f.candidate) slot = -1;
