@@ -56,10 +56,11 @@ constexpr int ContinuationRoom = 10;
 constexpr int ContinuationsTakingPart = 9;  // the 10th entry collects the rest and is never chosen
 constexpr int MaxWalkSteps = 99;
 // Work units the face search may spend in one run: a seed pair tried, a line,
-// endpoint, slot or link visited, a look at the slab index (SlabTestWork).
-// A unit takes 2 to 3.5 ns here (Release build), so the budget is seven to ten
-// seconds: twice what the slowest benchmark drawing needs and ten times what
-// the others need, but for the fan of 1500 sloped lines (eight times).
+// endpoint, slot, link or point group visited, a look at the slab index
+// (SlabTestWork). A unit takes 1.5 to 4.6 ns here (Release build; the more of
+// it goes to the walks' angles, the longer), so the budget is 4.5 to 14
+// seconds: more than ten times what the benchmark drawings need, but for the
+// fan of 1500 sloped lines (six times) and "crowded" (twice).
 constexpr int64_t FaceSearchBudget = 3000000000;
 // A walk that has not closed after this many steps repeats a state and never closes.
 constexpr int WalkBound = 600;
