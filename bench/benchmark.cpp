@@ -203,9 +203,11 @@ double childSeconds() {
          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// The best of three conversions: wall-clock seconds, and the processor
-// seconds of the converter (which a busy machine disturbs less).
-double convert(const std::string& converter, const Drawing& d, long& outputBytes, double& cpu) {
+// The best of three conversions with the given extra arguments: wall-clock
+// seconds, and the processor seconds of the converter (which a busy machine
+// disturbs less).
+double convert(const std::string& converter, const std::string& extra, const Drawing& d,
+               long& outputBytes, double& cpu) {
   std::string pattern = (fs::temp_directory_path() / "zaf_bench_XXXXXX").string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
@@ -215,7 +217,7 @@ double convert(const std::string& converter, const Drawing& d, long& outputBytes
   cpu = 1e9;
   for (int round = 0; round < 3; ++round) {
     std::ofstream(dir / "jwc_temp.txt", std::ios::binary) << d.text;
-    std::string command = "cd '" + dir.string() + "' && '" + converter + "' >/dev/null";
+    std::string command = "cd '" + dir.string() + "' && '" + converter + "' " + extra + " >/dev/null";
     double cpuStart = childSeconds();
     auto start = std::chrono::steady_clock::now();
     int status = std::system(command.c_str());
@@ -285,22 +287,27 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::string converter = fs::absolute(argv[1]).string();
-  printf("%-18s %6s %8s %6s %10s %8s %8s %8s\n", "drawing", "lines", "circles", "texts",
-         "VRML bytes", "wall s", "cpu s", "budget");
+  // Each drawing also with --gltf: what writing the glTF file adds.
+  printf("%-18s %6s %8s %6s %10s %8s %8s %8s %10s %7s\n", "drawing", "lines", "circles", "texts",
+         "VRML bytes", "wall s", "cpu s", "budget", "glTF cpu s", "added");
   Run* run = new Run;
   int failed = 0;
   for (const Drawing& d : drawings) {
     long bytes = 0;
     double cpu = 0;
-    double seconds = convert(converter, d, bytes, cpu);
-    if (seconds < 0) {
+    double seconds = convert(converter, "", d, bytes, cpu);
+    long gltfBytes = 0;
+    double gltfCpu = 0;
+    double gltfSeconds = convert(converter, "--gltf", d, gltfBytes, gltfCpu);
+    if (seconds < 0 || gltfSeconds < 0) {
       printf("%-18s conversion failed\n", d.name.c_str());
       ++failed;
       continue;
     }
     double share = budgetShare(*run, d);
-    printf("%-18s %6d %8d %6d %10ld %8.3f %8.3f %7.1f%%\n", d.name.c_str(), d.lines, d.circles,
-           d.texts, bytes, seconds, cpu, 100.0 * share);
+    printf("%-18s %6d %8d %6d %10ld %8.3f %8.3f %7.1f%% %10.3f %6.1f%%\n", d.name.c_str(), d.lines,
+           d.circles, d.texts, bytes, seconds, cpu, 100.0 * share, gltfCpu,
+           cpu > 0 ? 100.0 * (gltfCpu - cpu) / cpu : 0.0);
     fflush(stdout);
   }
   delete run;

@@ -168,4 +168,19 @@ inline void keepForViewer(const fs::path& work, const std::string& name) {
   }
 }
 
+// Keeps the glTF file of a run with --gltf for the validator and the other
+// readers: <name>.glb. A complete run must have written it.
+inline void keepGltf(const fs::path& work, const std::string& name) {
+  int kept = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(work)) {
+    const fs::path& file = entry.path();
+    if (file.extension() != ".glb" || !fs::is_regular_file(file)) continue;
+    fs::create_directories(ZAF_E2E_GLB);
+    std::string stem = file.stem() == "zaf_vrml" ? name : name + "-" + file.stem().string();
+    fs::copy_file(file, fs::path(ZAF_E2E_GLB) / (stem + ".glb"), fs::copy_options::overwrite_existing);
+    ++kept;
+  }
+  EXPECT_EQ(kept, 1) << "a complete run with --gltf writes one .glb";
+}
+
 }  // namespace e2e

@@ -23,9 +23,10 @@ std::vector<std::string> caseNames() {
 
 class Case : public testing::TestWithParam<std::string> {};
 
-TEST_P(Case, RunsAsExpected) {
-  const fs::path folder = fs::path(ZAF_CASES) / GetParam();
-  const fs::path scratch = fs::temp_directory_path() / ("zaf_case_" + GetParam() + "_" +
+// Runs the case with its arguments and the extra ones, and checks what it expects.
+void runCase(const std::string& caseName, const std::vector<std::string>& extra, const char* label) {
+  const fs::path folder = fs::path(ZAF_CASES) / caseName;
+  const fs::path scratch = fs::temp_directory_path() / ("zaf_case_" + caseName + label + "_" +
                                                         std::to_string(getpid()));
   const fs::path work = scratch / "work";
   fs::remove_all(scratch);
@@ -34,13 +35,18 @@ TEST_P(Case, RunsAsExpected) {
 
   std::vector<std::string> args;
   if (fs::exists(folder / "args")) args = linesOf(readFile(folder / "args"));
+  // First, so that it stays an option before a "--" of the case's own.
+  args.insert(args.begin(), extra.begin(), extra.end());
   std::string lineEnd = "\r\n";
   for (const std::string& a : args)
     if ((a.size() >= 2 && a[0] == '/' && (a[1] == 'A' || a[1] == 'a')) || a == "--cr-line-ends") lineEnd = "\r";
 
   int status = runConverterIn(work, args, scratch / "console", nullptr, 30, scratch / "stderr");
   EXPECT_EQ(std::to_string(status), linesOf(readFile(folder / "status")).at(0)) << "exit status";
-  const std::string errors = fs::exists(folder / "stderr") ? readFile(folder / "stderr") : "";
+  // With --gltf the glTF writer may add its own messages (a texture it cannot read).
+  fs::path errorsExpected = folder / "stderr";
+  if (!extra.empty() && fs::exists(folder / "stderr-gltf")) errorsExpected = folder / "stderr-gltf";
+  const std::string errors = fs::exists(errorsExpected) ? readFile(errorsExpected) : "";
   expectSame("standard error", errors, readFile(scratch / "stderr"));
 
   if (fs::exists(folder / "console"))
@@ -67,13 +73,27 @@ TEST_P(Case, RunsAsExpected) {
       expectSame(name, readFile(folder / "input" / name), readFile(work / name));
   }
 
-  if (fs::exists(folder / "listing")) {
+  // The listing is of the run without --gltf, which writes no glTF file.
+  if (fs::exists(folder / "listing") && extra.empty()) {
     EXPECT_EQ(filesUnder(work), linesOf(readFile(folder / "listing"))) << "the files after the run";
   }
 
-  if (status == 0) keepForViewer(work, GetParam());
+  if (status == 0 && extra.empty()) keepForViewer(work, caseName);
+  if (status == 0 && !extra.empty()) keepGltf(work, caseName);
 
-  if (!HasFailure()) fs::remove_all(scratch);
+  if (!testing::Test::HasFailure()) fs::remove_all(scratch);
+}
+
+TEST_P(Case, RunsAsExpected) { runCase(GetParam(), {}, ""); }
+
+// The glTF file comes beside the VRML file and changes nothing the case
+// expects: the same VRML bytes, console bytes and interchange file.
+TEST_P(Case, RunsAsExpectedWithGltf) {
+  if (!ZAF_HAS_GLTF) GTEST_SKIP() << "built without the glTF output";
+  const fs::path args = fs::path(ZAF_CASES) / GetParam() / "args";
+  if (fs::exists(args) && readFile(args).find("--gltf") != std::string::npos)
+    GTEST_SKIP() << "the case asks for its own glTF file";
+  runCase(GetParam(), {"--gltf"}, "_gltf");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Case, testing::ValuesIn(caseNames()),

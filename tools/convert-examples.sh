@@ -1,7 +1,7 @@
 #!/bin/bash
 # Converts every example drawing on a copy and keeps the VRML files it gives.
 #
-#   tools/convert-examples.sh ZAF_VRML EXAMPLES_DIR OUT_DIR
+#   tools/convert-examples.sh ZAF_VRML EXAMPLES_DIR OUT_DIR [ARGUMENT...]
 #
 # Each folder EXAMPLES_DIR/<name> that holds a jwc_temp.txt is copied whole to
 # OUT_DIR/<name> (the converter overwrites jwc_temp.txt with "dummy"); the
@@ -10,17 +10,20 @@
 # console goes to OUT_DIR/<name>/console.log. Every other drawing NAME.txt of
 # the folder (such as the target of a link) is then converted in the file
 # mode, with the same arguments, to NAME.wrl beside it; where the folder ships
-# that NAME.wrl, the new one must hold the same bytes. Fails when a run fails.
+# that NAME.wrl, the new one must hold the same bytes. Every run also takes
+# the further ARGUMENTs given here (such as --gltf). Fails when a run fails.
 
 set -u
 
-if [ $# -ne 3 ]; then
-  echo "usage: tools/convert-examples.sh ZAF_VRML EXAMPLES_DIR OUT_DIR" >&2
+if [ $# -lt 3 ]; then
+  echo "usage: tools/convert-examples.sh ZAF_VRML EXAMPLES_DIR OUT_DIR [ARGUMENT...]" >&2
   exit 2
 fi
 converter=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 examples=$2
 out=$3
+shift 3
+extra=("$@")
 [ -x "$converter" ] || { echo "no converter at $converter" >&2; exit 1; }
 
 count=0
@@ -32,9 +35,10 @@ for dir in "$examples"/*/; do
   rm -rf "$target"
   mkdir -p "$target"
   cp -R "$dir"/. "$target"/
-  rm -f "$target"/*.wrl "$target/picture.png"
+  rm -f "$target"/*.wrl "$target"/*.glb "$target"/picture*.png
   args=()
   [ -f "$target/args" ] && mapfile -t args < <(tr -d '\r' < "$target/args")
+  args+=("${extra[@]}")
   if ! (cd "$target" && "$converter" "${args[@]}" > console.log 2>&1) \
       || ! ls "$target"/*.wrl > /dev/null 2>&1; then
     echo "FAIL $name: the converter failed (see $target/console.log)"

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "driver/run.h"
+#include "html/html.h"
 
 const OptionRow OptionRows[] = {
     {"left-handed", 0, 'L', OptionValue::None, nullptr, OptionAction::Letter,
@@ -42,6 +43,15 @@ const OptionRow OptionRows[] = {
      "gets); lines: a status line rewritten in place, then\n"
      "ordinary lines; auto (the default): lines on a\n"
      "terminal, host elsewhere"},
+    {"gltf", 0, 0, OptionValue::Optional, "FILE", OptionAction::Gltf,
+     "also write the scene as glTF 2.0, for today's\n"
+     "viewers: a .glb named like the scene, or FILE; a\n"
+     "FILE ending in .gltf gives the JSON form, its .bin\n"
+     "and images beside it"},
+    {"html", 0, 0, OptionValue::Optional, "FILE", OptionAction::Html,
+     "also write a walk-through page: one HTML file that\n"
+     "shows the scene in any browser, offline; named like\n"
+     "the scene with .html, or FILE"},
     {"help", 'h', 0, OptionValue::None, nullptr, OptionAction::Help, "show this text and exit"},
     {"version", 0, 0, OptionValue::None, nullptr, OptionAction::Version,
      "show the version and exit"},
@@ -102,6 +112,8 @@ const char* valueFault(const OptionRow& row, const char* value) {
       return nullptr;
     case OptionAction::Output:
     case OptionAction::Config:
+    case OptionAction::Gltf:
+    case OptionAction::Html:
       if (*value == 0) return "a file name";
       if (strlen(value) >= PathRoom) return "a file name the system takes";
       return nullptr;
@@ -236,6 +248,11 @@ CommandAction readCommandLine(int argc, const char* const* argv, CommandLine& li
       case ArgumentKind::Option:
         if (arg.row->action == OptionAction::Help) return line.action = CommandAction::Help;
         if (arg.row->action == OptionAction::Version) return line.action = CommandAction::Version;
+        // A build without the viewer cannot make the page: nothing is read or written.
+        if (arg.row->action == OptionAction::Html && !htmlViewerBuilt()) {
+          fprintf(errors, "zaf_vrml: --html: %s\nTry 'zaf_vrml --help'.\n", HtmlViewerMissing);
+          return line.action = CommandAction::UsageError;
+        }
         if (arg.row->action == OptionAction::Console)
           line.console = strcmp(arg.value, "host") == 0    ? ConsoleChoice::Host
                          : strcmp(arg.value, "lines") == 0 ? ConsoleChoice::Lines
@@ -313,6 +330,14 @@ bool applyArguments(Run& run, int argc, const char* const* argv) {
     } else if (arg.kind == ArgumentKind::Option && arg.row->action == OptionAction::Output) {
       strcpy(run.drawing.settings.fileName, arg.value);
       outputNamed = true;
+    } else if (arg.kind == ArgumentKind::Option && arg.row->action == OptionAction::Gltf) {
+      run.gltf.wanted = true;
+      run.gltf.named = arg.value != nullptr;
+      if (run.gltf.named) strcpy(run.gltf.name, arg.value);
+    } else if (arg.kind == ArgumentKind::Option && arg.row->action == OptionAction::Html) {
+      run.html.wanted = true;
+      run.html.named = arg.value != nullptr;
+      if (run.html.named) strcpy(run.html.name, arg.value);
     }
     i = next;
   }

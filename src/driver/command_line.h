@@ -10,7 +10,7 @@ struct Run;
 enum class OptionValue { None, Required, Optional };
 
 // What an option row does beyond the slash letter it may stand for.
-enum class OptionAction { Letter, Output, Config, Console, Help, Version };
+enum class OptionAction { Letter, Output, Config, Console, Gltf, Html, Help, Version };
 
 struct OptionRow {
   const char* longName;   // after "--"

@@ -10,6 +10,8 @@
 #include "driver/command_line.h"
 #include "driver/console.h"
 #include "driver/files.h"
+#include "driver/gltf_output.h"
+#include "driver/html_output.h"
 #include "driver/reason.h"
 
 namespace {
@@ -39,6 +41,8 @@ void resetRun(Run& run) {
   run.configNamed = false;
   strcpy(run.interchangeName, InterchangeFileName);
   strcpy(run.configName, ConfigurationFileName);
+  run.gltf = GltfRequest{false, false, {0}};
+  run.html = HtmlRequest{false, false, {0}};
 }
 
 namespace {
@@ -155,10 +159,23 @@ int convert(Run& run, int argc, const char* const* argv) {
   // is complete; a write that failed anywhere (a full disk) ends the run there.
   OutputFile output;
   if (!openOutputFile(output, d.settings.fileName)) return fatalError(run, 1);
+  // The glTF file hears the same scene, and is written after the VRML file.
+  GltfOutput* gltf = run.gltf.wanted ? startGltfOutput(run.scene.sinks, d.settings.fileName) : nullptr;
+  // So does the walk-through page, written after them both.
+  HtmlOutput* html = run.html.wanted ? startHtmlOutput(run.scene.sinks, d.settings.fileName) : nullptr;
   run.writer.out = output.stream;
   writeScene(run);
   run.writer.out = nullptr;
-  if (!finishOutputFile(output)) return fatalError(run, 1);
+  if (!finishOutputFile(output)) {
+    if (gltf != nullptr) dropGltfOutput(gltf);
+    if (html != nullptr) dropHtmlOutput(html);
+    return fatalError(run, 1);
+  }
+  if (gltf != nullptr && !finishGltfOutput(gltf, run)) {
+    if (html != nullptr) dropHtmlOutput(html);
+    return fatalError(run, 1);
+  }
+  if (html != nullptr && !finishHtmlOutput(html, run)) return fatalError(run, 1);
 
   endStatusLine(run);
   showWarnings(run);

@@ -11,6 +11,18 @@
 #include "shapes/shapes.h"
 #include "vrml/vrml.h"
 
+// The glTF file asked for with --gltf: named like the VRML file unless named.
+struct GltfRequest {
+  bool wanted, named;
+  char name[PathRoom];
+};
+
+// The walk-through page asked for with --html: named like the VRML file unless named.
+struct HtmlRequest {
+  bool wanted, named;
+  char name[PathRoom];
+};
+
 struct Run {
   DrawingStore drawing;
   Scene scene;         // the records built, to every sink
@@ -27,6 +39,8 @@ struct Run {
   char interchangeName[PathRoom];
   char configName[PathRoom];
   bool configNamed;  // by --config: then it must be there
+  GltfRequest gltf;
+  HtmlRequest html;
 };
 
 // The host's interchange file and the material file, in the working directory.

@@ -1,0 +1,65 @@
+// The glTF file of a run: its document, its sink, and its files written as
+// the VRML file is, each through a temporary file that replaces it only once
+// complete, so that a failed or interrupted run leaves the old file whole.
+#include "driver/gltf_output.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "driver/files.h"
+#include "driver/reason.h"
+#include "driver/run.h"
+#include "gltf/gltf.h"
+
+struct GltfOutput {
+  GltfDocument document;
+};
+
+GltfOutput* startGltfOutput(SceneSinks& sinks, const char* vrmlName) {
+  auto* output = new GltfOutput;
+  openGltfDocument(output->document);
+  const char* slash = strrchr(vrmlName, '/');
+  if (slash != nullptr) output->document.imageFolder.assign(vrmlName, size_t(slash - vrmlName) + 1);
+  addSink(sinks, gltfSink(output->document));
+  return output;
+}
+
+namespace {
+
+// False, with the reason, when path is the VRML file just written (same device and inode).
+bool sparesVrmlFile(const char* path, const char* vrmlName) {
+  struct stat file, vrml;
+  if (stat(path, &file) != 0 || stat(vrmlName, &vrml) != 0) return true;
+  if (file.st_dev != vrml.st_dev || file.st_ino != vrml.st_ino) return true;
+  reportReason(path, "the glTF file names the VRML file");
+  return false;
+}
+
+// One file of the output, whole or not at all; never one of the inputs or the VRML file.
+bool writeOutputFile(const GltfFile& file, const Run& run) {
+  const char* path = file.path.c_str();
+  if (!outputSparesInputs(path, run.interchangeName, run.configName) ||
+      !sparesVrmlFile(path, run.drawing.settings.fileName))
+    return false;
+  OutputFile output;
+  if (!openOutputFile(output, path)) return false;
+  fwrite(file.bytes.data(), 1, file.bytes.size(), output.stream);
+  return finishOutputFile(output);
+}
+
+}  // namespace
+
+void dropGltfOutput(GltfOutput* output) {
+  closeGltfDocument(output->document);
+  delete output;
+}
+
+bool finishGltfOutput(GltfOutput* output, const Run& run) {
+  std::string path = run.gltf.named ? run.gltf.name : gltfNameFor(run.drawing.settings.fileName);
+  std::vector<GltfFile> files;
+  bool written = gltfFiles(output->document, path.c_str(), files);
+  dropGltfOutput(output);
+  for (const GltfFile& file : files) written = written && writeOutputFile(file, run);
+  return written;
+}

@@ -1,0 +1,70 @@
+// The walk-through page of a run: its own glTF document, whose binary form the
+// page embeds, and the facts the page shows; the page is written as the VRML
+// file is, through a temporary file that replaces it only once complete.
+#include "driver/html_output.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "driver/files.h"
+#include "driver/reason.h"
+#include "driver/run.h"
+#include "gltf/gltf.h"
+#include "html/html.h"
+
+struct HtmlOutput {
+  GltfDocument document;
+  HtmlFacts facts;
+};
+
+HtmlOutput* startHtmlOutput(SceneSinks& sinks, const char* vrmlName) {
+  auto* output = new HtmlOutput;
+  openGltfDocument(output->document);
+  // Texture images are found beside the VRML file, as its own texture names are.
+  const char* slash = strrchr(vrmlName, '/');
+  if (slash != nullptr) output->document.imageFolder.assign(vrmlName, size_t(slash - vrmlName) + 1);
+  addSink(sinks, gltfSink(output->document));
+  addSink(sinks, htmlFactsSink(output->facts));
+  return output;
+}
+
+void dropHtmlOutput(HtmlOutput* output) {
+  closeGltfDocument(output->document);
+  delete output;
+}
+
+namespace {
+
+// False, with the reason, when path is the VRML file just written (same device and inode).
+bool sparesVrmlFile(const char* path, const char* vrmlName) {
+  struct stat file, vrml;
+  if (stat(path, &file) != 0 || stat(vrmlName, &vrml) != 0) return true;
+  if (file.st_dev != vrml.st_dev || file.st_ino != vrml.st_ino) return true;
+  reportReason(path, "the page names the VRML file");
+  return false;
+}
+
+}  // namespace
+
+bool finishHtmlOutput(HtmlOutput* output, const Run& run) {
+  const char* vrmlName = run.drawing.settings.fileName;
+  std::string path = run.html.named ? run.html.name : htmlNameFor(vrmlName);
+  output->facts.title = htmlTitleFor(vrmlName);
+  // The page embeds the binary form, whatever form a --gltf file takes.
+  std::vector<GltfFile> files;
+  bool made = gltfFiles(output->document, "scene.glb", files) && files.size() == 1;
+  std::string page = made ? htmlPage(output->facts, files[0].bytes) : "";
+  dropHtmlOutput(output);
+  if (page.empty()) {
+    reportReason(path.c_str(), "the page could not be made");
+    return false;
+  }
+  if (!outputSparesInputs(path.c_str(), run.interchangeName, run.configName) ||
+      !sparesVrmlFile(path.c_str(), vrmlName))
+    return false;
+  OutputFile file;
+  if (!openOutputFile(file, path.c_str())) return false;
+  fwrite(page.data(), 1, page.size(), file.stream);
+  return finishOutputFile(file);
+}

@@ -1,0 +1,19 @@
+// Building the glTF model of a finished document, for the file writer and the tests.
+#pragma once
+
+#include <tiny_gltf.h>
+
+#include <string>
+#include <vector>
+
+#include "gltf/gltf.h"
+
+// How the file is written: binary (.glb) with the images in its buffer, or
+// JSON (.gltf) with the images in files of these names beside it.
+struct GltfWriteForm {
+  bool binary;
+  std::vector<std::string> imageNames;  // per document image, JSON form only
+  std::string generator;
+};
+
+void buildGltfModel(const GltfDocument& document, const GltfWriteForm& form, tinygltf::Model& model);

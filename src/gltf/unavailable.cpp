@@ -1,0 +1,37 @@
+// The glTF output of a build without its libraries: --gltf is refused with a
+// message on standard error, as a failed write.
+#include <cstdio>
+
+#include "gltf/gltf.h"
+
+void openGltfDocument(GltfDocument& document) { document = GltfDocument{}; }
+
+void closeGltfDocument(GltfDocument&) {}
+
+SceneSink gltfSink(GltfDocument& document) {
+  SceneSink sink{};
+  sink.user = &document;
+  return sink;
+}
+
+bool gltfFiles(GltfDocument&, const char*, std::vector<GltfFile>& files) {
+  files.clear();
+  fputs("zaf_vrml: this build has no glTF output (it was built without libtinygltf-dev, "
+        "nlohmann-json3-dev, libstb-dev or libglu1-mesa-dev)\n",
+        stderr);
+  return false;
+}
+
+bool writeGltfFile(GltfDocument& document, const char* path) {
+  std::vector<GltfFile> files;
+  return gltfFiles(document, path, files);
+}
+
+std::string gltfNameFor(const char* vrmlName) {
+  std::string name = vrmlName;
+  size_t slash = name.rfind('/');
+  size_t start = slash == std::string::npos ? 0 : slash + 1;
+  size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > start) name.erase(dot);
+  return name + ".glb";
+}

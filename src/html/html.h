@@ -1,0 +1,39 @@
+// The walk-through page: one HTML file that holds the scene (the binary glTF
+// file) and the viewer, so that it opens in a browser without a network.
+#pragma once
+
+#include <string>
+
+#include "scene/scene.h"
+
+// What the page tells besides the scene: its title, the converter's version
+// and the drawing's counts, as the statistics report them.
+struct HtmlFacts {
+  std::string title;  // UTF-8
+  std::string version;
+  SceneStatistics statistics;
+};
+
+// A sink that takes the version at the start and the counts at the finish.
+SceneSink htmlFactsSink(HtmlFacts& facts);
+
+// False in a build that was made without the viewer (three.js was missing).
+bool htmlViewerBuilt();
+// Why --html is refused then, as its reason on standard error.
+inline constexpr char HtmlViewerMissing[] =
+    "this build has no viewer for the page (three.js was missing when it was built: run "
+    "npm ci in the source folder, then build again)";
+
+// The page's text: the viewer with the facts and the scene filled in.
+std::string htmlPage(const HtmlFacts& facts, const std::string& glb);
+// The page's file name that goes with the VRML file name: .html in place of its extension.
+std::string htmlNameFor(const char* vrmlName);
+// The title of the page of a VRML file: its name without folder and extension.
+std::string htmlTitleFor(const char* vrmlName);
+
+// The pieces of the page, for the tests.
+std::string base64(const unsigned char* data, size_t size);
+// Facts as JSON that may stand inside a script element: no "<", ">" or "&" unescaped.
+std::string factsJson(const HtmlFacts& facts);
+// Text as HTML character data: "&", "<", ">" and quotes escaped.
+std::string htmlText(const std::string& text);

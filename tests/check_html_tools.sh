@@ -1,0 +1,28 @@
+#!/bin/bash
+# Runs one of the checks of the walk-through page that need Node (the link
+# rules under Node's test runner, or the pages in headless Chromium), or
+# reports it skipped (exit 77) when Node or the npm tools (`npm ci` in the
+# source folder) are missing.
+#
+#   check_html_tools.sh SOURCE_DIR links|pages ARGUMENT...
+
+set -u
+SKIP=77
+source=$1
+check=$2
+shift 2
+if ! command -v node > /dev/null 2>&1; then
+  echo "page $check check skipped: node is not installed (Debian packages nodejs npm)"
+  exit $SKIP
+fi
+case $check in
+  links) exec node --test "$source/tests/html/links.test.mjs" ;;
+  pages)
+    if [ ! -d "$source/node_modules/puppeteer-core" ]; then
+      echo "page check skipped: puppeteer-core is missing (run npm ci in $source)"
+      exit $SKIP
+    fi
+    exec node "$source/tests/html/page_check.mjs" "$@" ;;
+esac
+echo "unknown check: $check" >&2
+exit 2
