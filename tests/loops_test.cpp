@@ -511,13 +511,36 @@ void drawSlabEdge(Run& run, unsigned seed, int n) {
   }
 }
 
+// n copies of the unit square, each corner moved by up to 0.6 tolerances.
+void drawMovedCopies(Run& run, int n) {
+  const double t = run.drawing.extents.tolerance;
+  for (int k = 0; k < n; ++k) {
+    auto move = [&](float v, int step) { return f32(v + t * 0.3 * ((k + step) % 5 - 2)); };
+    addOutline(run, {{move(0, 0), move(0, 1), 0},
+                     {move(1, 2), move(0, 3), 0},
+                     {move(1, 4), move(1, 0), 0},
+                     {move(0, 1), move(1, 2), 0}});
+  }
+}
+
+// The outline of a square of side pieces of 1, pieces a side.
+void drawLongOutline(Run& run, int pieces) {
+  std::vector<Point> corners;
+  for (int s = 0; s < pieces; ++s) corners.push_back({float(s), 0, 0});
+  for (int s = 0; s < pieces; ++s) corners.push_back({float(pieces), float(s), 0});
+  for (int s = 0; s < pieces; ++s) corners.push_back({float(pieces - s), float(pieces), 0});
+  for (int s = 0; s < pieces; ++s) corners.push_back({0, float(pieces - s), 0});
+  addOutline(run, corners);
+}
+
 }  // namespace
 
 // Layers crowded with lines that meet at one point or lie on each other, as
 // in the benchmark, lines on the edge of the plane slab, and a full LineTable:
-// the slab index, the seed planes it does not gather again and the registry's
-// hash must leave what the plain scans leave, with an empty registry, one that
-// fills up, and a full one that has said so.
+// the slab index, the seed planes it does not gather again, the point groups,
+// the walks left out over a full registry and the registry's hash must leave
+// what the plain scans leave, with an empty registry, one that fills up, and a
+// full one that has said so.
 TEST(LoopFinder, SlabIndexFindsWhatThePlainScansFind) {
   struct Row {
     const char* name;
@@ -533,6 +556,27 @@ TEST(LoopFinder, SlabIndexFindsWhatThePlainScansFind) {
       {"hall", [](::Run& run) { drawHall(run, 6, 40, false); }, 0},
       {"tilted hall", [](::Run& run) { drawHall(run, 6, 40, true); }, 0},
       {"tilted hall, full registry", [](::Run& run) { drawHall(run, 6, 40, true); },
+       MaxRegisteredFaces},
+      {"square copies, full registry",
+       [](::Run& run) { for (int k = 0; k < 16; ++k) addOutline(run, UnitSquare); },
+       MaxRegisteredFaces},
+      // Corners that meet within the tolerance but not exactly, and not all
+      // of them meet each other.
+      {"square copies moved within the tolerance",
+       [](::Run& run) { drawMovedCopies(run, 16); }, 0},
+      {"square copies moved within the tolerance, registry filling up",
+       [](::Run& run) { drawMovedCopies(run, 16); }, MaxRegisteredFaces - 40},
+      // 0 and -0 are equal, but angles towards them may differ by a full turn.
+      {"square copies with signed zeros",
+       [](::Run& run) {
+         for (int k = 0; k < 8; ++k) {
+           float zero = k % 2 == 0 ? 0.0f : -0.0f;
+           addOutline(run, {{zero, zero, 0}, {1, zero, 0}, {1, 1, zero}, {zero, 1, 0}});
+         }
+       },
+       0},
+      // 120 ways round one outline: its walk is long enough to raise the warning.
+      {"outline of 120 lines, full registry", [](::Run& run) { drawLongOutline(run, 30); },
        MaxRegisteredFaces},
       {"slab edge", [](::Run& run) { drawSlabEdge(run, 5, 300); }, 0},
       {"full line table",

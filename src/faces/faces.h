@@ -56,13 +56,17 @@ constexpr int ContinuationRoom = 10;
 constexpr int ContinuationsTakingPart = 9;  // the 10th entry collects the rest and is never chosen
 constexpr int MaxWalkSteps = 99;
 // Work units the face search may spend in one run: a seed pair tried, a line,
-// endpoint, slot or link visited, a look at the slab index (SlabTestWork).
-// A unit takes 2 to 3.5 ns here (Release build), so the budget is seven to ten
-// seconds: twice what the slowest benchmark drawing needs and ten times what
-// the others need, but for the fan of 1500 sloped lines (eight times).
+// endpoint, slot, link or point group visited, a look at the slab index
+// (SlabTestWork). A unit takes 1.5 to 4.6 ns here (Release build; the more of
+// it goes to the walks' angles, the longer), so the budget is 4.5 to 14
+// seconds: more than ten times what the benchmark drawings need, but for the
+// fan of 1500 sloped lines (six times) and "crowded" (twice).
 constexpr int64_t FaceSearchBudget = 3000000000;
 // A walk that has not closed after this many steps repeats a state and never closes.
 constexpr int WalkBound = 600;
+// CandidateLists whose walks are remembered: the seed pairs of one first line
+// often come back to a plane they gathered a few pairs before.
+constexpr int WalkedRoom = 16;
 constexpr int EndpointRoom = 2 * LineRows;  // endpoint e of line k is entry 2k + e
 constexpr int EndpointBuckets = 16384;
 // Room for the endpoints that meet each endpoint of a layer; a layer with more
@@ -152,6 +156,9 @@ struct LoopFinder {
   int16_t meetingCount[EndpointRoom];
   int16_t meeting[MeetingRoom];  // endpoints equal to the endpoint, in increasing order
   int16_t meetingOwner[EndpointRoom];  // the endpoint whose list the endpoint shares
+  // 1 when every endpoint the endpoint meets lies at exactly its point, bit for bit
+  uint8_t meetsOnlyItsPoint[EndpointRoom];
+  int32_t shapeKey[CandidateRoom];
   int linkStamp;                       // numbers the linkings of CandidateLists
   int ownerStamp[EndpointRoom];        // linking in which the owner's links were made
   int ownerLinkStart[EndpointRoom];
@@ -183,14 +190,51 @@ struct LoopFinder {
   uint8_t endsAtPrevious[CandidateRoom];
   bool degreesCounted;  // endDegree is kept up to date as slots are dropped
   int16_t dropping[CandidateRoom];
+  // Linked from the meeting lists, the slots meeting at one point share one
+  // list of links, a point group. The degree of an endpoint is then the number
+  // of slots still in its group, and a dropped slot only lowers the degrees of
+  // the groups that hold it; groups whose degree has come down to 1 wait for
+  // the next peeling.
+  bool grouped;
+  int groupCount;
+  int16_t groupOf[CandidateRoom][2];
+  int groupStart[2 * CandidateRoom];
+  int16_t groupLength[2 * CandidateRoom];
+  int16_t groupDegree[2 * CandidateRoom];
+  int16_t groupFirst[2 * CandidateRoom];  // links before it are of dropped slots
+  uint8_t groupExact[2 * CandidateRoom];  // its slots meet at exactly its point, bit for bit
+  int16_t groupEndpoint[2 * CandidateRoom];  // the endpoint (2 k + end) whose point it is
+  int16_t ownerGroup[EndpointRoom];
+  int memberStart[CandidateRoom + 1];  // the groups that hold slot q: member[memberStart[q]..]
+  int16_t member[CandidateRoom * 2 * CandidateRoom];
+  int looseGroupCount;
+  int16_t looseGroup[2 * CandidateRoom];
+  int slotStamp[CandidateRoom];
+  int peelStamp;
+  // Direction angles of the slots' lines, from each endpoint to the other, in
+  // the projection of the walks; angleStamp tells which are known.
+  double lineAngle[CandidateRoom][2];
+  int angleStamp[CandidateRoom][2];
+  int walksStamp;  // numbers the CandidateLists linked
+  // The groups sorted by the y, then the x of their points, once a second walk
+  // of the CandidateList looks for its lowest vertex, where every group is
+  // exact; lowestNext is the first that may still hold a slot.
+  int lowestStamp;  // walksStamp of the first look
+  int lowestState;  // 0 after the first look, 1 sorted, 2 left to the scan
+  int lowestNext;
+  int16_t lowestOrder[2 * CandidateRoom];
 
-  // The CandidateList the last seed pair of the layer walked, while its walks
-  // registered no face: a seed pair that gathers it again, with the same
-  // projection and no face registered since, would only repeat those walks.
-  int walkedCount;  // -1 for none
-  int walkedProjection;
-  int walkedFaces;  // registered face count when those walks began
-  int16_t walkedLine[CandidateRoom];
+  // The CandidateLists the last seed pairs of the layer walked: a seed pair
+  // that gathers one of them again, with the same projection and no face
+  // registered since its walks began, would only repeat those walks.
+  struct WalkedList {
+    int count;  // -1 for none
+    int projection;
+    int faces;  // registered face count when those walks began
+    uint64_t hash;
+    int16_t line[CandidateRoom];
+  } walked[WalkedRoom];
+  int walkedOrder[WalkedRoom];  // entries of walked, the one walked last first
 };
 
 // What the loop finder works with: the drawing, its own working storage, the
@@ -231,6 +275,14 @@ void countEndDegrees(LoopFinder& f, int filled);
 // Takes a slot out of the CandidateList; the slots meeting its endpoints no
 // longer count it there.
 void dropSlot(LoopFinder& f, int slot);
+// The slots with an endpoint that no other slot meets, into f.dropping.
+int findLooseSlots(LoopFinder& f, int filled);
+// The lowest vertex as findLowestVertex finds it, from the sorted point
+// groups; false, doing nothing, where the scan is to find it.
+bool findLowestByGroups(LoopFinder& f, const LineTable& lines, float& x, float& y, float& z);
+// True when no walk over the filled slots can close after more than
+// MaxWalkSteps steps.
+bool walksStayShort(LoopSearch& search, int filled);
 // The endpoint whose links a walk from start follows first: the one
 // findLowestVertex chose, when it is still there; -1 for the plain scan.
 int startingEndpoint(const LoopSearch& search, const Point3& start);
@@ -245,8 +297,9 @@ inline int endpointToFollow(const LoopFinder& f, int endpoint) {
 bool registryRejectsAll(const LoopSearch& search);
 // Besides, the edge-count warning is raised: no walk can change what shows.
 bool nothingLeftToFind(const LoopSearch& search);
-// The CandidateList just gathered is too small to walk, or its walks would
-// only repeat the last seed pair's.
+// The CandidateList just gathered is too small to walk, its walks would only
+// repeat those of one of the last seed pairs, or over a full registry they
+// would be too short to raise the edge-count warning.
 bool walksCanBeSkipped(LoopSearch& search, int filled);
 // Continuations beyond those that take part need not be looked at.
 // A 10th or later continuation would go into the entry that is never chosen.

@@ -3,6 +3,7 @@
 // each endpoint. They return exactly what a scan over every line would find.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "faces/faces.h"
@@ -43,6 +44,8 @@ void sortShorts(int16_t* values, int n) { std::sort(values, values + n); }
 float endX(const LineTable& lines, int k, int end) { return end == 0 ? lines.x1[k] : lines.x2[k]; }
 float endY(const LineTable& lines, int k, int end) { return end == 0 ? lines.y1[k] : lines.y2[k]; }
 float endZ(const LineTable& lines, int k, int end) { return end == 0 ? lines.z1[k] : lines.z2[k]; }
+
+bool sameBits(float a, float b) { return memcmp(&a, &b, sizeof a) == 0; }
 
 void listMeetings(LoopSearch& search);
 void indexSlabs(LoopSearch& search);
@@ -114,11 +117,12 @@ void listMeetings(LoopSearch& search) {
       int same = -1;
       for (int m = 0; m < found && same < 0; ++m) {
         int other = f.nearby[m] / 2, itsEnd = f.nearby[m] % 2;
-        if (other < k && endX(lines, other, itsEnd) == x && endY(lines, other, itsEnd) == y &&
+        if (f.nearby[m] < e && endX(lines, other, itsEnd) == x && endY(lines, other, itsEnd) == y &&
             endZ(lines, other, itsEnd) == z)
           same = f.nearby[m];
       }
       if (same >= 0) {
+        f.meetsOnlyItsPoint[e] = f.meetsOnlyItsPoint[same];
         f.meetingOwner[e] = f.meetingOwner[same];
         f.meetingStart[e] = f.meetingStart[same];
         f.meetingCount[e] = f.meetingCount[same];
@@ -135,6 +139,13 @@ void listMeetings(LoopSearch& search) {
         f.meeting[used++] = f.nearby[m];
       }
       sortShorts(f.meeting + f.meetingStart[e], used - f.meetingStart[e]);
+      bool alone = true;
+      for (int m = f.meetingStart[e]; m < used && alone; ++m) {
+        int other = f.meeting[m] / 2, itsEnd = f.meeting[m] % 2;
+        alone = sameBits(endX(lines, other, itsEnd), x) &&
+                sameBits(endY(lines, other, itsEnd), y) && sameBits(endZ(lines, other, itsEnd), z);
+      }
+      f.meetsOnlyItsPoint[e] = alone ? 1 : 0;
       f.meetingCount[e] = static_cast<int16_t>(used - f.meetingStart[e]);
     }
   }
@@ -318,9 +329,29 @@ namespace {
 
 // Links of slots in increasing line order come straight from the meeting lists;
 // endpoints that share a meeting list share their links too.
+// For every slot the groups whose lists hold it, in a counting pass.
+void listMembers(LoopFinder& f, int filled) {
+  for (int q = 0; q <= filled; ++q) f.memberStart[q] = 0;
+  for (int g = 0; g < f.groupCount; ++g)
+    for (int n = 0; n < f.groupLength[g]; ++n)
+      ++f.memberStart[f.link[f.groupStart[g] + n].slot + 1];
+  for (int q = 0; q < filled; ++q) f.memberStart[q + 1] += f.memberStart[q];
+  for (int q = 0; q < filled; ++q) f.touched[q] = 0;
+  for (int g = 0; g < f.groupCount; ++g)
+    for (int n = 0; n < f.groupLength[g]; ++n) {
+      int q = f.link[f.groupStart[g] + n].slot;
+      f.member[f.memberStart[q] + f.touched[q]++] = static_cast<int16_t>(g);
+    }
+}
+
+// A meeting list longer than this many times the filled slots is searched
+// slot by slot.
+constexpr int LongMeeting = 8;
+
 void linkFromMeetings(LoopFinder& f, int filled) {
   int used = 0;
   int stamp = ++f.linkStamp;
+  f.groupCount = 0;
   for (int p = 0; p < filled; ++p) {
     int k = f.candidate[p];
     if (k < 0) continue;
@@ -330,10 +361,37 @@ void linkFromMeetings(LoopFinder& f, int filled) {
       if (f.ownerStamp[owner] == stamp) {
         f.linkStart[p][end] = f.ownerLinkStart[owner];
         f.linkCount[p][end] = f.ownerLinkCount[owner];
+        f.groupOf[p][end] = f.ownerGroup[owner];
         continue;
       }
+      int group = f.groupCount++;
+      f.groupOf[p][end] = static_cast<int16_t>(group);
+      f.ownerGroup[owner] = static_cast<int16_t>(group);
+      f.groupStart[group] = used;
+      f.groupExact[group] = f.meetsOnlyItsPoint[e];
+      f.groupEndpoint[group] = static_cast<int16_t>(e);
       f.linkStart[p][end] = used;
       const int16_t* meeting = f.meeting + f.meetingStart[e];
+      if (f.meetingCount[e] > LongMeeting * filled) {
+        // Many lines meet here and few were gathered: the slots are looked
+        // up in the sorted list instead, in the same order.
+        const int16_t* last = meeting + f.meetingCount[e];
+        for (int q = 0; q < filled; ++q) {
+          int m = f.candidate[q];
+          if (m < 0) continue;
+          int ends = 0;
+          for (int itsEnd = 0; itsEnd < 2; ++itsEnd)
+            if (std::binary_search(meeting, last, static_cast<int16_t>(2 * m + itsEnd)))
+              ends |= 1 << itsEnd;
+          if (ends != 0) f.link[used++] = {static_cast<int16_t>(q), static_cast<uint8_t>(ends)};
+        }
+        f.linkCount[p][end] = static_cast<int16_t>(used - f.linkStart[p][end]);
+        f.groupLength[group] = f.linkCount[p][end];
+        f.ownerStamp[owner] = stamp;
+        f.ownerLinkStart[owner] = f.linkStart[p][end];
+        f.ownerLinkCount[owner] = f.linkCount[p][end];
+        continue;
+      }
       for (int n = 0; n < f.meetingCount[e]; ++n) {
         int q = f.slotOf[meeting[n] / 2];
         if (q < 0) continue;
@@ -345,11 +403,13 @@ void linkFromMeetings(LoopFinder& f, int filled) {
           f.link[used++] = {static_cast<int16_t>(q), bit};
       }
       f.linkCount[p][end] = static_cast<int16_t>(used - f.linkStart[p][end]);
+      f.groupLength[group] = f.linkCount[p][end];
       f.ownerStamp[owner] = stamp;
       f.ownerLinkStart[owner] = f.linkStart[p][end];
       f.ownerLinkCount[owner] = f.linkCount[p][end];
     }
   }
+  listMembers(f, filled);
 }
 
 // Links found by comparing coordinates: through the endpoint index when the
@@ -405,6 +465,8 @@ void linkCandidates(LoopSearch& search, int filled) {
   const LineTable& lines = d.lines;
   LoopFinder& f = search.loops;
   f.degreesCounted = false;
+  // The angles worked out for the walks of the last CandidateList are stale.
+  ++f.walksStamp;
   bool indexed = f.endpointIndexed, ordered = true;
   for (int p = 0, last = -1; p < filled; ++p) {
     int k = f.candidate[p];
@@ -429,6 +491,7 @@ void linkCandidates(LoopSearch& search, int filled) {
   if (indexed)
     for (int p = 0; p < filled; ++p)
       if (f.candidate[p] >= 0) f.slotOf[f.candidate[p]] = static_cast<int16_t>(p);
+  f.grouped = fromMeetings;
   if (fromMeetings)
     linkFromMeetings(f, filled);
   else
@@ -444,11 +507,79 @@ void linkCandidates(LoopSearch& search, int filled) {
   }
 }
 
+// A walk's next step depends only on the vertex it stands on and the one it
+// came from, so a walk that closes passes no such pair twice. Where every
+// endpoint met lies at exactly the same point as the endpoint meeting it, the
+// pairs are the lines' two ways between their end points; lines lying on each
+// other give the same pairs. Fewer pairs than the steps that raise the
+// edge-count warning mean that no walk can raise it.
+bool walksStayShort(LoopSearch& search, int filled) {
+  const DrawingStore& d = search.drawing;
+  const LineTable& lines = d.lines;
+  LoopFinder& f = search.loops;
+  if (!f.meetingsIndexed) return false;
+  int keys = 0;
+  f.work += filled;
+  for (int p = 0; p < filled; ++p) {
+    int k = f.candidate[p];
+    if (k < 0) continue;
+    // Only lines of the layer's index have meeting lists.
+    if (lines.group[k] != d.current.group || lines.layer[k] != d.current.layer ||
+        lines.lineType[k] != 1)
+      return false;
+    if (f.meetsOnlyItsPoint[2 * k] == 0 || f.meetsOnlyItsPoint[2 * k + 1] == 0) return false;
+    int a = f.meetingOwner[2 * k], b = f.meetingOwner[2 * k + 1];
+    f.shapeKey[keys++] = a < b ? a * EndpointRoom + b : b * EndpointRoom + a;
+  }
+  std::sort(f.shapeKey, f.shapeKey + keys);
+  int shapes = static_cast<int>(std::unique(f.shapeKey, f.shapeKey + keys) - f.shapeKey);
+  return 2 * shapes <= MaxWalkSteps;
+}
+
+void countEndDegrees(LoopFinder& f, int filled) {
+  // The counts are made once for a CandidateList and then follow every drop.
+  if (f.degreesCounted) return;
+  f.degreesCounted = true;
+  if (f.grouped) {
+    f.looseGroupCount = 0;
+    for (int g = 0; g < f.groupCount; ++g) {
+      f.groupFirst[g] = 0;
+      const SlotLink* link = f.link + f.groupStart[g];
+      int degree = 0;
+      for (int n = 0; n < f.groupLength[g]; ++n)
+        if (f.candidate[link[n].slot] >= 0) ++degree;
+      f.work += f.groupLength[g];
+      f.groupDegree[g] = static_cast<int16_t>(degree);
+      if (degree == 1) f.looseGroup[f.looseGroupCount++] = static_cast<int16_t>(g);
+    }
+    return;
+  }
+  for (int p = 0; p < filled; ++p) {
+    f.endDegree[p][0] = f.endDegree[p][1] = 0;
+    if (f.candidate[p] < 0) continue;
+    for (int e = 0; e < 2; ++e) {
+      const SlotLink* link = f.link + f.linkStart[p][e];
+      int degree = 0;
+      for (int n = 0; n < f.linkCount[p][e]; ++n)
+        if (f.candidate[link[n].slot] >= 0) ++degree;
+      f.endDegree[p][e] = static_cast<uint8_t>(degree);
+    }
+  }
+}
+
 // Takes a slot out of the CandidateList. The slots meeting its endpoints no
 // longer count it at those endpoints.
 void dropSlot(LoopFinder& f, int q) {
   f.candidate[q] = -1;
   if (!f.degreesCounted) return;
+  if (f.grouped) {
+    f.work += f.memberStart[q + 1] - f.memberStart[q] + 1;
+    for (int m = f.memberStart[q]; m < f.memberStart[q + 1]; ++m) {
+      int g = f.member[m];
+      if (--f.groupDegree[g] == 1) f.looseGroup[f.looseGroupCount++] = static_cast<int16_t>(g);
+    }
+    return;
+  }
   f.work += f.linkCount[q][0] + f.linkCount[q][1] + 1;
   int touched = 0;
   for (int e = 0; e < 2; ++e) {
@@ -468,21 +599,103 @@ void dropSlot(LoopFinder& f, int q) {
   }
 }
 
-void countEndDegrees(LoopFinder& f, int filled) {
-  // The counts are made once for a CandidateList and then follow every drop.
-  if (f.degreesCounted) return;
-  for (int p = 0; p < filled; ++p) {
-    f.endDegree[p][0] = f.endDegree[p][1] = 0;
-    if (f.candidate[p] < 0) continue;
-    for (int e = 0; e < 2; ++e) {
-      const SlotLink* link = f.link + f.linkStart[p][e];
-      int degree = 0;
-      for (int n = 0; n < f.linkCount[p][e]; ++n)
-        if (f.candidate[link[n].slot] >= 0) ++degree;
-      f.endDegree[p][e] = static_cast<uint8_t>(degree);
-    }
+int findLooseSlots(LoopFinder& f, int filled) {
+  int loose = 0;
+  if (!f.grouped) {
+    for (int p = 0; p < filled; ++p)
+      if (f.candidate[p] >= 0 && (f.endDegree[p][0] == 1 || f.endDegree[p][1] == 1))
+        f.dropping[loose++] = static_cast<int16_t>(p);
+    f.work += filled;
+    return loose;
   }
-  f.degreesCounted = true;
+  // A group of one of its own endpoints whose degree is 1 makes a slot loose:
+  // the group holds that slot alone. Every group whose degree came down to 1
+  // since the last peeling is waiting. (Where equality is not transitive, a
+  // group of a dropped slot's endpoint may hold one slot that other slots
+  // still meet.)
+  int stamp = ++f.peelStamp;
+  for (int n = 0; n < f.looseGroupCount; ++n) {
+    int g = f.looseGroup[n];
+    if (f.groupDegree[g] != 1) continue;
+    const SlotLink* link = f.link + f.groupStart[g];
+    int m = 0;
+    while (f.candidate[link[m].slot] < 0) ++m;
+    f.work += m + 1;
+    int p = link[m].slot;
+    if (f.groupOf[p][0] != g && f.groupOf[p][1] != g) continue;
+    if (f.slotStamp[p] == stamp) continue;
+    f.slotStamp[p] = stamp;
+    f.dropping[loose++] = static_cast<int16_t>(p);
+  }
+  f.looseGroupCount = 0;
+  return loose;
+}
+
+namespace {
+
+// The endpoint (2 * slot + end) of the first slot still in an exact group, at
+// the group's point, the start point first, as the scan meets them.
+int firstEndpointIn(LoopFinder& f, int g) {
+  const SlotLink* link = f.link + f.groupStart[g];
+  int16_t& first = f.groupFirst[g];
+  while (first < f.groupLength[g] && f.candidate[link[first].slot] < 0) ++first;
+  f.work += 1;
+  return 2 * link[first].slot + ((link[first].ends & 1) != 0 ? 0 : 1);
+}
+
+}  // namespace
+
+// The scan takes the first endpoint, in slot order, with the smallest y and of
+// those the smallest x, if it lies below the start values. Where every group
+// is exact, the endpoints at one point are the slots of its group, and a group
+// whose degree has come down to 0 holds none. The first walk of a
+// CandidateList scans; sorting the groups pays for the walks after it.
+bool findLowestByGroups(LoopFinder& f, const LineTable& lines, float& x, float& y, float& z) {
+  if (!f.grouped || !f.degreesCounted) return false;
+  if (f.lowestStamp != f.walksStamp) {
+    f.lowestStamp = f.walksStamp;
+    f.lowestState = 0;
+    return false;
+  }
+  auto pointY = [&](int g) { return endY(lines, f.groupEndpoint[g] / 2, f.groupEndpoint[g] % 2); };
+  auto pointX = [&](int g) { return endX(lines, f.groupEndpoint[g] / 2, f.groupEndpoint[g] % 2); };
+  if (f.lowestState == 0) {
+    f.lowestState = 2;
+    for (int g = 0; g < f.groupCount; ++g)
+      if (f.groupExact[g] == 0) return false;
+    for (int g = 0; g < f.groupCount; ++g) f.lowestOrder[g] = static_cast<int16_t>(g);
+    // The endpoint index holds only points whose x and y are numbers.
+    std::sort(f.lowestOrder, f.lowestOrder + f.groupCount, [&](int a, int b) {
+      if (pointY(a) != pointY(b)) return pointY(a) < pointY(b);
+      return pointX(a) < pointX(b);
+    });
+    f.work += 8 * f.groupCount;
+    f.lowestState = 1;
+    f.lowestNext = 0;
+  }
+  if (f.lowestState != 1) return false;
+  const int16_t* order = f.lowestOrder;
+  int& next = f.lowestNext;
+  while (next < f.groupCount && f.groupDegree[order[next]] == 0) ++next;
+  f.startEndpoint = -1;
+  f.work += 1;
+  if (next == f.groupCount) return true;
+  // Of groups at the same x and y (their z differ), the one the scan meets first.
+  float lowY = pointY(order[next]), lowX = pointX(order[next]);
+  int best = firstEndpointIn(f, order[next]);
+  for (int n = next + 1; n < f.groupCount; ++n) {
+    int g = order[n];
+    if (pointY(g) != lowY || pointX(g) != lowX) break;
+    if (f.groupDegree[g] != 0) best = std::min(best, firstEndpointIn(f, g));
+  }
+  if (lowY < y || (lowY == y && lowX < x)) {
+    int k = f.candidate[best / 2];
+    x = endX(lines, k, best % 2);
+    y = endY(lines, k, best % 2);
+    z = endZ(lines, k, best % 2);
+    f.startEndpoint = best;
+  }
+  return true;
 }
 
 int startingEndpoint(const LoopSearch& search, const Point3& start) {

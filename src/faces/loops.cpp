@@ -2,6 +2,7 @@
 // faces. It seeds a plane from two lines that meet, gathers the plane's lines,
 // peels off loose ends and walks around what is left, outermost edges first.
 #include <cmath>
+#include <cstring>
 
 #include "faces/faces.h"
 #include "faces/gathering.h"
@@ -105,7 +106,10 @@ void findLayerFaces(LoopSearch& search) {
   int count = d.lines.count;
   if (count < 3) return;
   for (int k = 0; k < LineRows; ++k) d.lines.faceNumber[k] = -1;
-  f.walkedCount = -1;
+  for (int n = 0; n < WalkedRoom; ++n) {
+    f.walked[n].count = -1;
+    f.walkedOrder[n] = n;
+  }
   indexLayerLines(search);
   bool searching = true;
   for (int n = 0; n < f.layerLineCount && searching; ++n) {
@@ -142,8 +146,19 @@ void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int
   // A plane whose normal is not finite or has no length, or whose d is not
   // finite, holds no point: every distance below is then NaN or infinite.
   bool holdsPoints = std::isfinite(norm) && norm > 0.0 && std::isfinite(double(d));
+  // Far from the slab's edges the distance need not be divided out: the
+  // numerator against t times the norm, with a margin far above their
+  // rounding, decides as the division does.
+  const double reach = t * norm;
+  const bool compareFirst = !f.forceScans && std::isfinite(reach) && reach > 1e-200;
   auto inSlab = [&](float x, float y, float z) {
-    double distance = (double(a) * x + double(b) * y + double(c) * z + d) / norm;
+    double numerator = double(a) * x + double(b) * y + double(c) * z + d;
+    if (compareFirst) {
+      double size = fabs(numerator);
+      if (size > reach * (1.0 + 1e-12)) return false;
+      if (size < reach * (1.0 - 1e-12)) return true;
+    }
+    double distance = numerator / norm;
     return distance >= -t && distance <= t;
   };
   for (int16_t& slot : f.candidate) slot = -1;
@@ -182,7 +197,6 @@ void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int
     findLowestVertex(search, filled, x, y, z);
     traceFace(search, active, filled, x, y, z);
   }
-  if (ds.stats.registeredFaces != f.walkedFaces) f.walkedCount = -1;
 }
 
 void pruneOpenEnds(LoopSearch& search, int& active, int filled) {
@@ -192,11 +206,7 @@ void pruneOpenEnds(LoopSearch& search, int& active, int filled) {
   countEndDegrees(f, filled);
   for (;;) {
     // Loose ends found together are removed together.
-    int loose = 0;
-    for (int p = 0; p < filled; ++p)
-      if (f.candidate[p] >= 0 && (f.endDegree[p][0] == 1 || f.endDegree[p][1] == 1))
-        f.dropping[loose++] = static_cast<int16_t>(p);
-    f.work += filled;
+    int loose = findLooseSlots(f, filled);
     if (loose == 0) return;
     for (int n = 0; n < loose; ++n) dropSlot(f, f.dropping[n]);
     active -= loose;
@@ -207,6 +217,7 @@ void pruneOpenEnds(LoopSearch& search, int& active, int filled) {
 void findLowestVertex(LoopSearch& search, int filled, float& x, float& y, float& z) {
   const LineTable& lines = search.drawing.lines;
   LoopFinder& f = search.loops;
+  if (!f.forceScans && findLowestByGroups(f, lines, x, y, z)) return;
   f.startEndpoint = -1;
   f.work += filled;
   for (int p = 0; p < filled; ++p) {
@@ -243,6 +254,39 @@ struct Walk {
 
 constexpr int StillWalking = -1;
 
+bool sameBits(const Vertex& p, const Vertex& q) { return memcmp(&p, &q, sizeof p) == 0; }
+
+// True when every endpoint at the walk's current vertex lies exactly at it.
+bool exactAtCurrent(const LoopFinder& f, const Walk& w) {
+  return w.currentEnd >= 0 && f.grouped && !f.forceScans &&
+         f.groupExact[f.groupOf[w.currentEnd / 2][w.currentEnd % 2]] != 0;
+}
+
+// The direction angle from `from` to `to`. When they are exactly the endpoints
+// of slot p's line, `to` its endpoint `end` (known to be so when `exact`), it
+// is the line's own angle, worked out once for the walks of a CandidateList.
+double towardsEnd(LoopSearch& search, int projection, int p, int end, const Vertex& from,
+                  const Vertex& to, bool exact) {
+  LoopFinder& f = search.loops;
+  int k = f.candidate[p];
+  if (!f.forceScans && k >= 0) {
+    const LineTable& lines = search.drawing.lines;
+    if (!exact) {
+      Vertex near = end == 1 ? startOf(lines, k) : endOf(lines, k);
+      Vertex far = end == 1 ? endOf(lines, k) : startOf(lines, k);
+      exact = sameBits(near, from) && sameBits(far, to);
+    }
+    if (exact) {
+      if (f.angleStamp[p][end] != f.walksStamp) {
+        f.lineAngle[p][end] = directionAngle(projection, from.x, from.y, from.z, to.x, to.y, to.z);
+        f.angleStamp[p][end] = f.walksStamp;
+      }
+      return f.lineAngle[p][end];
+    }
+  }
+  return directionAngle(projection, from.x, from.y, from.z, to.x, to.y, to.z);
+}
+
 Walk beginWalk(LoopSearch& search, float x, float y, float z) {
   Walk w{};
   w.start = w.current = w.previous = Vertex{x, y, z};
@@ -267,25 +311,33 @@ int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
   table[0] = {w.previous.x, w.previous.y, w.previous.z, 0.0, static_cast<int16_t>(w.lastSlot),
               static_cast<int16_t>(w.previousEnd)};
   int used = 0;
+  const bool exact = exactAtCurrent(f, w);
   auto record = [&](const Vertex& far, int p, int end) {
     // A 10th or later continuation would go into the entry that is never chosen.
     if (used == ContinuationsTakingPart && laterContinuationsCanBeSkipped(f)) return;
-    double turn = directionAngle(w.projection, w.current.x, w.current.y, w.current.z, far.x,
-                                 far.y, far.z) -
-                  w.back;
+    double turn = towardsEnd(search, w.projection, p, end, w.current, far, exact) - w.back;
     if (turn < 0.0) turn += TwoPi;
     table[used] = {far.x, far.y, far.z, turn, static_cast<int16_t>(p),
                    static_cast<int16_t>(2 * p + end)};
     if (used < ContinuationsTakingPart) ++used;
   };
-  // Which endpoints of each slot's line are at the previous vertex.
+  // Which endpoints of each slot's line are at the previous vertex: where
+  // every endpoint meeting it lies at exactly its point, those that share its
+  // meeting list.
   const int previousEnd = w.previousEnd;
-  if (previousEnd >= 0) {
+  int previousOwner = -1;
+  if (previousEnd >= 0 && f.grouped && !f.forceScans) {
+    int k = f.candidate[previousEnd / 2];
+    int e = 2 * k + previousEnd % 2;
+    if (k >= 0 && f.meetsOnlyItsPoint[e] != 0) previousOwner = f.meetingOwner[e];
+  }
+  if (previousEnd >= 0 && previousOwner < 0) {
     const SlotLink* link = f.link + f.linkStart[previousEnd / 2][previousEnd % 2];
     for (int n = 0; n < f.linkCount[previousEnd / 2][previousEnd % 2]; ++n)
       f.endsAtPrevious[link[n].slot] = link[n].ends;
   }
   auto atPrevious = [&](int p, int k, int end) {
+    if (previousOwner >= 0) return f.meetingOwner[2 * k + end] == previousOwner;
     if (previousEnd >= 0) return (f.endsAtPrevious[p] & (1 << end)) != 0;
     return end == 0 ? startMatches(search, k, w.previous.x, w.previous.y, w.previous.z)
                     : endMatches(search, k, w.previous.x, w.previous.y, w.previous.z);
@@ -307,8 +359,15 @@ int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
   if (currentEnd >= 0) {
     const SlotLink* link = f.link + f.linkStart[currentEnd / 2][currentEnd % 2];
     int links = f.linkCount[currentEnd / 2][currentEnd % 2];
-    f.work += links + 1;
-    for (int n = 0; n < links && used < ContinuationsTakingPart; ++n)
+    int n = 0;
+    // Slots dropped from the front of a group's list stay dropped.
+    if (f.grouped && f.degreesCounted) {
+      int16_t& first = f.groupFirst[f.groupOf[currentEnd / 2][currentEnd % 2]];
+      while (first < links && f.candidate[link[first].slot] < 0) ++first;
+      n = first;
+    }
+    f.work += links - n + 1;
+    for (; n < links && used < ContinuationsTakingPart; ++n)
       consider(link[n].slot, link[n].ends);
   } else {
     f.work += filled;
@@ -320,7 +379,7 @@ int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
                       (endMatches(search, k, c.x, c.y, c.z) ? 2 : 0));
     }
   }
-  if (previousEnd >= 0) {
+  if (previousEnd >= 0 && previousOwner < 0) {
     const SlotLink* link = f.link + f.linkStart[previousEnd / 2][previousEnd % 2];
     for (int n = 0; n < f.linkCount[previousEnd / 2][previousEnd % 2]; ++n)
       f.endsAtPrevious[link[n].slot] = 0;
@@ -339,8 +398,9 @@ Continuation chooseContinuation(const LoopFinder& f, int used) {
 
 // Walks on to the chosen vertex and records the step in the face being
 // prepared; returns the walk's result once it has closed or can never close,
-// else StillWalking.
-int takeStep(LoopSearch& search, Walk& w, const Continuation& chosen, int& active) {
+// else StillWalking. stepBack: nothing led on, and the walk goes back.
+int takeStep(LoopSearch& search, Walk& w, const Continuation& chosen, bool stepBack,
+             int& active) {
   const LineTable& lines = search.drawing.lines;
   LoopFinder& f = search.loops;
   SceneFace& face = search.work.face;
@@ -369,9 +429,13 @@ int takeStep(LoopSearch& search, Walk& w, const Continuation& chosen, int& activ
   bool samePoint = far.x == current.x && far.y == current.y;
   if (w.projection == ProjectXZ) samePoint = far.x == current.x && far.z == current.z;
   if (w.projection == ProjectYZ) samePoint = far.y == current.y && far.z == current.z;
-  w.back = samePoint ? 0.0
-                     : directionAngle(w.projection, far.x, far.y, far.z, current.x, current.y,
-                                      current.z);
+  if (samePoint)
+    w.back = 0.0;
+  else if (!stepBack)
+    w.back = towardsEnd(search, w.projection, chosen.endpoint / 2, 1 - chosen.endpoint % 2, far,
+                        current, exactAtCurrent(f, w));
+  else
+    w.back = directionAngle(w.projection, far.x, far.y, far.z, current.x, current.y, current.z);
   w.previous = current;
   w.previousEnd = w.currentEnd;
   w.current = far;
@@ -386,7 +450,8 @@ int traceFace(LoopSearch& search, int& active, int filled, float x, float y, flo
   Walk walk = beginWalk(search, x, y, z);
   for (;;) {
     const int used = gatherContinuations(search, walk, filled);
-    const int result = takeStep(search, walk, chooseContinuation(search.loops, used), active);
+    const int result =
+        takeStep(search, walk, chooseContinuation(search.loops, used), used == 0, active);
     if (result != StillWalking) return result;
   }
 }

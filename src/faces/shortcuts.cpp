@@ -17,29 +17,42 @@ bool registryIsFull(const DrawingStore& d) {
   return d.stats.registeredFaces == MaxRegisteredFaces && d.warnings.faceCount != 0;
 }
 
-// True when the CandidateList just gathered is the one the walks of the last
-// seed pair went over, with the same projection, and no face has been
-// registered since those walks began. The walks would then go the same way
-// again and offer the same faces, which the registry rejects again (as equal
-// to a registered face, with fewer than 3 vertices, or because it is full and
-// has said so): they would mark no line and write nothing, and the edge-count
-// warning they could raise is raised already. Otherwise the list is kept as
-// the one walked last.
-bool repeatsLastWalks(LoopSearch& search, int filled) {
+// True when the CandidateList just gathered is one that the walks of one of
+// the last seed pairs went over, with the same projection, and no face has
+// been registered since those walks began. The walks would then go the same
+// way again and offer the same faces, which the registry rejects again (as
+// equal to a registered face, with fewer than 3 vertices, or because it is
+// full and has said so): they would mark no line and write nothing, and the
+// edge-count warning they could raise is raised already. Otherwise the list
+// is kept as the one walked last.
+bool repeatsEarlierWalks(LoopSearch& search, int filled) {
   LoopFinder& f = search.loops;
   int projection = chooseProjection(search.work.plane);
   int registered = search.drawing.stats.registeredFaces;
-  f.work += filled;
-  if (f.walkedCount == filled && f.walkedProjection == projection &&
-      f.walkedFaces == registered) {
+  f.work += filled + WalkedRoom;
+  uint64_t hash = 1469598103934665603ull;
+  for (int p = 0; p < filled; ++p)
+    hash = (hash ^ static_cast<uint16_t>(f.candidate[p])) * 1099511628211ull;
+  int n = 0;
+  for (; n < WalkedRoom; ++n) {
+    const LoopFinder::WalkedList& w = f.walked[f.walkedOrder[n]];
+    if (w.count != filled || w.hash != hash || w.projection != projection) continue;
     bool same = true;
-    for (int p = 0; p < filled && same; ++p) same = f.walkedLine[p] == f.candidate[p];
-    if (same) return true;
+    for (int p = 0; p < filled && same; ++p) same = w.line[p] == f.candidate[p];
+    if (same) break;
   }
-  f.walkedCount = filled;
-  f.walkedProjection = projection;
-  f.walkedFaces = registered;
-  for (int p = 0; p < filled; ++p) f.walkedLine[p] = f.candidate[p];
+  if (n < WalkedRoom && f.walked[f.walkedOrder[n]].faces == registered) return true;
+  // Kept first, the others moving down; the one walked longest ago goes.
+  if (n == WalkedRoom) n = WalkedRoom - 1;
+  int entry = f.walkedOrder[n];
+  for (; n > 0; --n) f.walkedOrder[n] = f.walkedOrder[n - 1];
+  f.walkedOrder[0] = entry;
+  LoopFinder::WalkedList& w = f.walked[entry];
+  w.count = filled;
+  w.projection = projection;
+  w.faces = registered;
+  w.hash = hash;
+  for (int p = 0; p < filled; ++p) w.line[p] = f.candidate[p];
   return false;
 }
 
@@ -53,7 +66,11 @@ bool nothingLeftToFind(const LoopSearch& search) {
   return registryRejectsAll(search) && search.drawing.warnings.edgeCount != 0;
 }
 
-// Fewer than 3 lines make no walk.
+// Fewer than 3 lines make no walk. Over a full registry that has said so,
+// only a walk of more than MaxWalkSteps steps would still show, by the
+// edge-count warning.
 bool walksCanBeSkipped(LoopSearch& search, int filled) {
-  return !search.loops.forceScans && (filled < 3 || repeatsLastWalks(search, filled));
+  if (search.loops.forceScans) return false;
+  return filled < 3 || repeatsEarlierWalks(search, filled) ||
+         (registryRejectsAll(search) && walksStayShort(search, filled));
 }
