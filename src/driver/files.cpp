@@ -194,6 +194,21 @@ bool outputSparesInputs(const char* name, const char* interchange, const char* c
   return true;
 }
 
+bool outputSparesScene(const char* name, const char* scene, const char* cause) {
+  struct stat output, written;
+  if (stat(name, &output) != 0 || stat(scene, &written) != 0) return true;
+  if (!sameFile(output, written)) return true;
+  reportReason(name, cause);
+  return false;
+}
+
+bool writeWholeFile(const char* name, const void* bytes, size_t size) {
+  OutputFile output;
+  if (!openOutputFile(output, name)) return false;
+  fwrite(bytes, 1, size, output.stream);
+  return finishOutputFile(output);
+}
+
 bool probeOutputFile(const char* name) {
   // Without blocking: a pipe that nobody reads fails here instead of waiting.
   int fd = open(name, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);

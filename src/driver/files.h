@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 
 // Room for a path and the temporary file's name beside it.
@@ -34,6 +35,14 @@ void releaseTemporaryFiles(const InterruptHandlers& handlers);
 // False, with the reason on standard error, when name is the same file
 // (same device and inode) as the interchange or the configuration file.
 bool outputSparesInputs(const char* name, const char* interchange, const char* configuration);
+
+// False, with cause as the reason on standard error, when name is the same
+// file as the scene just written.
+bool outputSparesScene(const char* name, const char* scene, const char* cause);
+
+// Writes size bytes as the whole of the file, through a temporary file as the
+// scene is; false, with the reason on standard error.
+bool writeWholeFile(const char* name, const void* bytes, size_t size);
 
 // Opens the file for appending without blocking, creating it when missing,
 // and closes it at once; false, with the reason on standard error, when it cannot.

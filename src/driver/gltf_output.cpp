@@ -3,12 +3,9 @@
 // complete, so that a failed or interrupted run leaves the old file whole.
 #include "driver/gltf_output.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 
 #include "driver/files.h"
-#include "driver/reason.h"
 #include "driver/run.h"
 #include "gltf/gltf.h"
 
@@ -27,25 +24,13 @@ GltfOutput* startGltfOutput(SceneSinks& sinks, const char* vrmlName) {
 
 namespace {
 
-// False, with the reason, when path is the VRML file just written (same device and inode).
-bool sparesVrmlFile(const char* path, const char* vrmlName) {
-  struct stat file, vrml;
-  if (stat(path, &file) != 0 || stat(vrmlName, &vrml) != 0) return true;
-  if (file.st_dev != vrml.st_dev || file.st_ino != vrml.st_ino) return true;
-  reportReason(path, "the glTF file names the VRML file");
-  return false;
-}
-
 // One file of the output, whole or not at all; never one of the inputs or the VRML file.
 bool writeOutputFile(const GltfFile& file, const Run& run) {
   const char* path = file.path.c_str();
-  if (!outputSparesInputs(path, run.interchangeName, run.configName) ||
-      !sparesVrmlFile(path, run.drawing.settings.fileName))
-    return false;
-  OutputFile output;
-  if (!openOutputFile(output, path)) return false;
-  fwrite(file.bytes.data(), 1, file.bytes.size(), output.stream);
-  return finishOutputFile(output);
+  return outputSparesInputs(path, run.interchangeName, run.configName) &&
+         outputSparesScene(path, run.drawing.settings.fileName,
+                           "the glTF file names the VRML file") &&
+         writeWholeFile(path, file.bytes.data(), file.bytes.size());
 }
 
 }  // namespace

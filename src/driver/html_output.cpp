@@ -3,8 +3,6 @@
 // file is, through a temporary file that replaces it only once complete.
 #include "driver/html_output.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 
 #include "driver/files.h"
@@ -34,19 +32,6 @@ void dropHtmlOutput(HtmlOutput* output) {
   delete output;
 }
 
-namespace {
-
-// False, with the reason, when path is the VRML file just written (same device and inode).
-bool sparesVrmlFile(const char* path, const char* vrmlName) {
-  struct stat file, vrml;
-  if (stat(path, &file) != 0 || stat(vrmlName, &vrml) != 0) return true;
-  if (file.st_dev != vrml.st_dev || file.st_ino != vrml.st_ino) return true;
-  reportReason(path, "the page names the VRML file");
-  return false;
-}
-
-}  // namespace
-
 bool finishHtmlOutput(HtmlOutput* output, const Run& run) {
   const char* vrmlName = run.drawing.settings.fileName;
   std::string path = run.html.named ? run.html.name : htmlNameFor(vrmlName);
@@ -60,11 +45,7 @@ bool finishHtmlOutput(HtmlOutput* output, const Run& run) {
     reportReason(path.c_str(), "the page could not be made");
     return false;
   }
-  if (!outputSparesInputs(path.c_str(), run.interchangeName, run.configName) ||
-      !sparesVrmlFile(path.c_str(), vrmlName))
-    return false;
-  OutputFile file;
-  if (!openOutputFile(file, path.c_str())) return false;
-  fwrite(page.data(), 1, page.size(), file.stream);
-  return finishOutputFile(file);
+  return outputSparesInputs(path.c_str(), run.interchangeName, run.configName) &&
+         outputSparesScene(path.c_str(), vrmlName, "the page names the VRML file") &&
+         writeWholeFile(path.c_str(), page.data(), page.size());
 }
