@@ -6,13 +6,11 @@
 // Exits 77 (skipped) when no Chromium is on the PATH.
 //
 //   node tests/gltf/browser.mjs [--pictures DIR] [--size WxH] FILE.glb...
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
-import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { findChromium, startChromium } from '../chromium.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const three = path.join(root, 'node_modules', 'three');
@@ -29,17 +27,6 @@ for (let i = 0; i < args.length; i += 1) {
 if (files.length === 0) {
   console.error('usage: browser.mjs [--pictures DIR] [--size WxH] FILE.glb...');
   process.exit(2);
-}
-
-function findChromium() {
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
-    } catch {
-      // not this one
-    }
-  }
-  return null;
 }
 
 const chromium = findChromium();
@@ -124,13 +111,8 @@ const server = http.createServer((request, response) => {
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 const port = server.address().port;
 
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zaf-chromium-'));
-const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync',
-  `--user-data-dir=${profile}`, `--window-size=${size[0]},${size[1]}`];
-if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
-const browser = await puppeteer.launch({ executablePath: chromium, args: flags, headless: true,
-                                         userDataDir: profile });
+const chrome = await startChromium(chromium, size);
+const browser = chrome.browser;
 let failed = 0;
 try {
   for (const [served_name, file] of served) {
@@ -158,9 +140,8 @@ try {
     await tab.close();
   }
 } finally {
-  await browser.close();
+  await chrome.close();
   server.close();
-  fs.rmSync(profile, { recursive: true, force: true });
 }
 console.log(`glTF browser check: ${served.size - failed} passed, ${failed} failed`);
 process.exit(failed === 0 ? 0 : 1);

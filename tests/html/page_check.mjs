@@ -10,12 +10,10 @@
 // Exits 77 (skipped) when no Chromium is on the PATH.
 //
 //   node tests/html/page_check.mjs [--pictures DIR] [--size WxH] PAGE.html...
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { findChromium, startChromium } from '../chromium.mjs';
 
 const EyeHeight = 1.6;
 
@@ -31,17 +29,6 @@ for (let i = 0; i < args.length; i += 1) {
 if (pages.length === 0) {
   console.error('usage: page_check.mjs [--pictures DIR] [--size WxH] PAGE.html...');
   process.exit(2);
-}
-
-function findChromium() {
-  for (const name of ['chromium', 'chromium-browser']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
-    } catch {
-      // not this one
-    }
-  }
-  return null;
 }
 
 const chromium = findChromium();
@@ -230,15 +217,10 @@ async function checkPage(browser, file, problems) {
   return { opened, links };
 }
 
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zaf-page-'));
-const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync',
-  // WebGL without a GPU: the software renderer, which newer versions ask to be named.
-  '--enable-unsafe-swiftshader', '--allow-file-access-from-files=false',
-  `--user-data-dir=${profile}`, `--window-size=${size[0]},${size[1]}`];
-if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
-const browser = await puppeteer.launch({ executablePath: chromium, args: flags, headless: true,
-                                         userDataDir: profile });
+// WebGL without a GPU: the software renderer, which newer versions ask to be named.
+const chrome = await startChromium(chromium, size,
+                                   ['--enable-unsafe-swiftshader', '--allow-file-access-from-files=false']);
+const browser = chrome.browser;
 let failed = 0;
 try {
   for (const file of pages) {
@@ -254,8 +236,7 @@ try {
     if (problems.length > 0) failed += 1;
   }
 } finally {
-  await browser.close();
-  fs.rmSync(profile, { recursive: true, force: true });
+  await chrome.close();
 }
 console.log(`page check: ${pages.length - failed} passed, ${failed} failed`);
 process.exit(failed === 0 ? 0 : 1);
