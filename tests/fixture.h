@@ -245,6 +245,10 @@ inline void findLowestVertex(Run& run, int filled, float& x, float& y, float& z)
   LoopSearch s = loopSearch(run);
   findLowestVertex(s, filled, x, y, z);
 }
+inline void indexLayerLines(Run& run) {
+  LoopSearch s = loopSearch(run);
+  indexLayerLines(s);
+}
 inline void linkCandidates(Run& run, int filled) {
   LoopSearch s = loopSearch(run);
   linkCandidates(s, filled);

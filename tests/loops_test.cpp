@@ -359,6 +359,50 @@ TEST(LoopFinder, PeelingRemovesChainsOfLooseEnds) {
   EXPECT_EQ(f.endDegree[2][0], 2);
 }
 
+// The core is what peeling the whole layer leaves: a tail off a triangle goes,
+// a line bridging two triangles stays (each of its ends meets two more
+// lines), and so does a triangle whose corner closes only within the
+// tolerance; a fan, whose far ends no other line meets, leaves nothing.
+TEST(LoopFinder, CoreIsWhatPeelingTheWholeLayerLeaves) {
+  struct Row {
+    const char* name;
+    std::vector<std::vector<Point>> lines;
+    std::vector<int> core;
+  } rows[] = {
+      {"triangle with a tail",
+       {{{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {1, 1, 0}}, {{1, 1, 0}, {0, 0, 0}},
+        {{1, 1, 0}, {2, 2, 0}}, {{2, 2, 0}, {3, 3, 0}}},
+       {1, 1, 1, 0, 0}},
+      {"triangles and a bridge",
+       {{{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 0}},
+        {{1, 0, 0}, {5, 0, 0}},
+        {{5, 0, 0}, {6, 0, 0}}, {{6, 0, 0}, {5, 1, 0}}, {{5, 1, 0}, {5, 0, 0}}},
+       {1, 1, 1, 1, 1, 1, 1}},
+      {"triangle closed within the tolerance",
+       {{{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {0.00004f, 0, 0}}},
+       {1, 1, 1}},
+      {"triangle left open by twice the tolerance",
+       {{{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {0.0001f, 0, 0}}},
+       {0, 0, 0}},
+      {"fan", {{{0, 0, 0}, {1, 0, 0}}, {{0, 0, 0}, {0, 1, 0}}, {{0, 0, 0}, {1, 1, 0}}}, {0, 0, 0}},
+      // Both ends of a line of no length meet it; alone it is not a loop.
+      {"line of no length on a triangle's corner",
+       {{{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 0}},
+        {{0, 0, 0}, {0, 0, 0}}, {{4, 4, 0}, {4, 4, 0}}},
+       {1, 1, 1, 1, 0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto run = loopRun();
+    for (const auto& line : row.lines) addLine3(*run, line[0], line[1]);
+    indexLayerLines(*run);
+    ASSERT_TRUE(run->loops.coreIndexed);
+    std::vector<int> core;
+    for (int k = 0; k < run->drawing.lines.count; ++k) core.push_back(run->loops.inCore[k]);
+    EXPECT_EQ(core, row.core);
+  }
+}
+
 namespace {
 
 // runs[0] went through the indexes and runs[1] through the plain scans: what
@@ -549,6 +593,25 @@ TEST(LoopFinder, SlabIndexFindsWhatThePlainScansFind) {
   } rows[] = {
       {"sloped fan", [](::Run& run) { drawFan(run, 200, true); }, 0},
       {"flat fan", [](::Run& run) { drawFan(run, 60, false); }, 0},
+      // A core small enough to be looked through before each seed plane is
+      // gathered, and one that is counted in the CandidateLists.
+      {"sloped fan and a square",
+       [](::Run& run) {
+         drawFan(run, 100, true);
+         addOutline(run, {{10, 0, 0.5f}, {11, 0, 0.5f}, {11, 1, 0.5f}, {10, 1, 0.5f}});
+       },
+       0},
+      {"sloped fan with a square at every fifth far end",
+       [](::Run& run) {
+         drawFan(run, 100, true);
+         for (int k = 0; k < 100; k += 5) {
+           const LineTable& lines = run.drawing.lines;
+           Point end{lines.x2[k], lines.y2[k], lines.z2[k]};
+           addOutline(run, {end, {end.x + 1, end.y, end.z}, {end.x + 1, end.y + 1, end.z},
+                            {end.x, end.y + 1, end.z}});
+         }
+       },
+       0},
       {"square copies", [](::Run& run) { for (int k = 0; k < 16; ++k) addOutline(run, UnitSquare); }, 0},
       {"square copies, registry filling up",
        [](::Run& run) { for (int k = 0; k < 16; ++k) addOutline(run, UnitSquare); },

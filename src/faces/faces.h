@@ -72,6 +72,9 @@ constexpr int EndpointBuckets = 16384;
 // Room for the endpoints that meet each endpoint of a layer; a layer with more
 // meetings than this is searched without the table.
 constexpr int MeetingRoom = 16 * EndpointRoom;
+// A core of at most this many lines is looked through before a seed plane is
+// gathered; a larger one is counted in the CandidateList once gathered.
+constexpr int SmallCore = 32;
 
 // The slab index groups the layer's lines, in table order, into leaves of
 // SlabLeafLines lines and those into nodes of SlabBranching leaves, and those
@@ -163,6 +166,14 @@ struct LoopFinder {
   int ownerStamp[EndpointRoom];        // linking in which the owner's links were made
   int ownerLinkStart[EndpointRoom];
   int16_t ownerLinkCount[EndpointRoom];
+  // The layer's core (see indexLayerCore): whether each line is in it, and
+  // the layer positions of its lines, increasing.
+  bool coreIndexed;
+  int coreCount;
+  uint8_t inCore[LineRows];
+  int16_t corePosition[LineRows];
+  int16_t coreDegree[EndpointRoom];  // lines of the core still meeting the endpoint
+  int16_t corePeel[LineRows];        // lines taken out, in the order found
 
   // The slab index of the layer (see SlabBounds); the plain slab test decides
   // for every line of a leaf that is neither wholly inside nor wholly outside.
@@ -259,6 +270,10 @@ int traceFace(LoopSearch& search, int& active, int filled, float x, float y, flo
 
 // The loop finder's indexes (for one layer, and for one CandidateList).
 void indexLayerLines(LoopSearch& search);
+// Marks the core of the layer: the lines left once every line with an
+// endpoint that no other line of the layer meets is taken out, again and
+// again. Needs the meeting lists; does nothing while the plain scans are forced.
+void indexLayerCore(LoopFinder& f);
 int findSecondLines(LoopSearch& search, int first);
 SlabQuery slabQuery(float a, float b, float c, float d, double norm, double t);
 // From layer position n: the first position at or after it whose leaf may hold
@@ -297,7 +312,8 @@ inline int endpointToFollow(const LoopFinder& f, int endpoint) {
 bool registryRejectsAll(const LoopSearch& search);
 // Besides, the edge-count warning is raised: no walk can change what shows.
 bool nothingLeftToFind(const LoopSearch& search);
-// The CandidateList just gathered is too small to walk, its walks would only
+// The CandidateList just gathered is too small to walk, holds too few lines
+// of the layer's core to keep any after peeling, its walks would only
 // repeat those of one of the last seed pairs, or over a full registry they
 // would be too short to raise the edge-count warning.
 bool walksCanBeSkipped(LoopSearch& search, int filled);

@@ -97,3 +97,23 @@ bool gatherPlaneLines(LoopSearch& search, int first, int secondFace, int layer,
   }
   return false;
 }
+
+// True when fewer than 3 lines of the layer's core can be taken into the list
+// of the seed plane: peeling would then leave nothing to walk. Looked at only
+// where the core is small; takes(k, false) is the plain rule for line k.
+template <typename Takes>
+bool coreHoldsTooFew(LoopSearch& search, int first, Takes& takes) {
+  LoopFinder& f = search.loops;
+  if (!f.coreIndexed || f.coreCount > SmallCore) return false;
+  int held = f.inCore[first];
+  int n = 0;
+  for (; n < f.coreCount && held < 3; ++n) {
+    int k = f.layerLine[f.corePosition[n]];
+    if (k > first && takes(k, false)) ++held;
+  }
+  f.work += n + 1;
+  if (held >= 3) return false;
+  // Nothing was gathered: the next seed plane cannot take this one for the last one gathered.
+  f.gatheredFirst = -1;
+  return true;
+}

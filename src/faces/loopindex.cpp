@@ -63,6 +63,7 @@ void indexLayerLines(LoopSearch& search) {
       f.layerLine[f.layerLineCount++] = static_cast<int16_t>(k);
   f.layerIndexed = true;
   f.meetingsIndexed = false;
+  f.coreIndexed = false;
   f.linkedCount = -1;
   for (int16_t& s : f.slotOf) s = -1;
   for (int& m : f.pairMark) m = -1;
@@ -93,6 +94,7 @@ void indexLayerLines(LoopSearch& search) {
     }
   }
   listMeetings(search);
+  indexLayerCore(f);
 }
 
 namespace {

@@ -134,6 +134,7 @@ void findLayerFaces(LoopSearch& search) {
   f.layerIndexed = false;
   f.endpointIndexed = false;
   f.meetingsIndexed = false;
+  f.coreIndexed = false;
 }
 
 void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int colour, float a,
@@ -165,19 +166,21 @@ void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int
   f.candidate[0] = static_cast<int16_t>(first);
   int filled = 1;
   int firstFace = lines.faceNumber[first], secondFace = lines.faceNumber[second];
-  // inSlab: the slab index found the line's leaf wholly inside the slab.
-  auto consider = [&](int k, bool inside = false) {
+  // inside: the slab index found the line's leaf wholly inside the slab.
+  auto takes = [&](int k, bool inside) {
     if (lines.group[k] != ds.current.group || lines.layer[k] != layer ||
         lines.colour[k] != colour || lines.lineType[k] != 1)
-      return;
+      return false;
     int face = lines.faceNumber[k];
-    if (face != -1 && face == firstFace) return;
-    if (face != -1 && face == secondFace && k != second) return;
-    if (!inside && (!inSlab(lines.x1[k], lines.y1[k], lines.z1[k]) ||
-                    !inSlab(lines.x2[k], lines.y2[k], lines.z2[k])))
-      return;
-    f.candidate[filled++] = static_cast<int16_t>(k);
+    if (face != -1 && face == firstFace) return false;
+    if (face != -1 && face == secondFace && k != second) return false;
+    return inside || (inSlab(lines.x1[k], lines.y1[k], lines.z1[k]) &&
+                      inSlab(lines.x2[k], lines.y2[k], lines.z2[k]));
   };
+  auto consider = [&](int k, bool inside = false) {
+    if (takes(k, inside)) f.candidate[filled++] = static_cast<int16_t>(k);
+  };
+  if (layer == ds.current.layer && coreHoldsTooFew(search, first, takes)) return;
   // The lines of the plane in line order; the indexes leave out only lines
   // that cannot be taken.
   const PlaneSlab slab{a, b, c, d, norm, t, holdsPoints};

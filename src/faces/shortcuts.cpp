@@ -56,6 +56,18 @@ bool repeatsEarlierWalks(LoopSearch& search, int filled) {
   return false;
 }
 
+// Peeling leaves only lines of the layer's core, so a list with fewer than 3
+// of them is peeled to nothing.
+bool holdsFewCoreLines(LoopFinder& f, int filled) {
+  if (!f.coreIndexed) return false;
+  int held = 0;
+  int p = 0;
+  for (; p < filled && held < 3; ++p)
+    if (f.candidate[p] >= 0 && f.inCore[f.candidate[p]] != 0) ++held;
+  f.work += p;
+  return held < 3;
+}
+
 }  // namespace
 
 bool registryRejectsAll(const LoopSearch& search) {
@@ -66,11 +78,12 @@ bool nothingLeftToFind(const LoopSearch& search) {
   return registryRejectsAll(search) && search.drawing.warnings.edgeCount != 0;
 }
 
-// Fewer than 3 lines make no walk. Over a full registry that has said so,
+// Fewer than 3 lines, or fewer than 3 of the layer's core, make no walk. Over a full registry that has said so,
 // only a walk of more than MaxWalkSteps steps would still show, by the
 // edge-count warning.
 bool walksCanBeSkipped(LoopSearch& search, int filled) {
   if (search.loops.forceScans) return false;
-  return filled < 3 || repeatsEarlierWalks(search, filled) ||
+  return filled < 3 || holdsFewCoreLines(search.loops, filled) ||
+         repeatsEarlierWalks(search, filled) ||
          (registryRejectsAll(search) && walksStayShort(search, filled));
 }
