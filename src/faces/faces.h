@@ -158,7 +158,11 @@ struct LoopFinder {
   int meetingStart[EndpointRoom];
   int16_t meetingCount[EndpointRoom];
   int16_t meeting[MeetingRoom];  // endpoints equal to the endpoint, in increasing order
-  int16_t meetingOwner[EndpointRoom];  // the endpoint whose list the endpoint shares
+  int16_t meetingOwner[EndpointRoom];  // the endpoint at the same point whose list it shares
+  // The endpoint whose list, equal to its own, the endpoint shares: one at the
+  // same point, or one a little apart that meets the same endpoints. The
+  // slots of a CandidateList that meet endpoints of one such list share links.
+  int16_t linkOwner[EndpointRoom];
   // 1 when every endpoint the endpoint meets lies at exactly its point, bit for bit
   uint8_t meetsOnlyItsPoint[EndpointRoom];
   int32_t shapeKey[CandidateRoom];

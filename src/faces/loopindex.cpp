@@ -103,7 +103,8 @@ namespace {
 // coordinates (itself included), so that a CandidateList is linked without
 // comparing coordinates again. Endpoints at exactly the same point meet the
 // same endpoints and share one list: outlines drawn many times over on top of
-// each other would otherwise fill the table with copies.
+// each other would otherwise fill the table with copies. Endpoints whose
+// lists hold the same endpoints share one list too, and the links made from it.
 void listMeetings(LoopSearch& search) {
   const DrawingStore& d = search.drawing;
   const LineTable& lines = d.lines;
@@ -126,6 +127,7 @@ void listMeetings(LoopSearch& search) {
       if (same >= 0) {
         f.meetsOnlyItsPoint[e] = f.meetsOnlyItsPoint[same];
         f.meetingOwner[e] = f.meetingOwner[same];
+        f.linkOwner[e] = f.linkOwner[same];
         f.meetingStart[e] = f.meetingStart[same];
         f.meetingCount[e] = f.meetingCount[same];
         continue;
@@ -149,6 +151,20 @@ void listMeetings(LoopSearch& search) {
       }
       f.meetsOnlyItsPoint[e] = alone ? 1 : 0;
       f.meetingCount[e] = static_cast<int16_t>(used - f.meetingStart[e]);
+      // Points a little apart, all within the tolerance of each other, meet
+      // the same endpoints: the first of them met keeps the one list.
+      f.linkOwner[e] = static_cast<int16_t>(e);
+      int earlier = f.meeting[f.meetingStart[e]];
+      if (earlier < e) {
+        int owner = f.linkOwner[earlier];
+        const int16_t* list = f.meeting + f.meetingStart[owner];
+        if (f.meetingCount[owner] == f.meetingCount[e] &&
+            std::equal(list, list + f.meetingCount[e], f.meeting + f.meetingStart[e])) {
+          used = f.meetingStart[e];
+          f.meetingStart[e] = f.meetingStart[owner];
+          f.linkOwner[e] = static_cast<int16_t>(owner);
+        }
+      }
     }
   }
   f.meetingsIndexed = true;
@@ -359,7 +375,7 @@ void linkFromMeetings(LoopFinder& f, int filled) {
     if (k < 0) continue;
     for (int end = 0; end < 2; ++end) {
       int e = 2 * k + end;
-      int owner = f.meetingOwner[e];
+      int owner = f.linkOwner[e];
       if (f.ownerStamp[owner] == stamp) {
         f.linkStart[p][end] = f.ownerLinkStart[owner];
         f.linkCount[p][end] = f.ownerLinkCount[owner];
