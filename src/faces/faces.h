@@ -76,6 +76,11 @@ constexpr int MeetingRoom = 16 * EndpointRoom;
 // gathered; a larger one is counted in the CandidateList once gathered.
 constexpr int SmallCore = 32;
 
+// Direction angles remembered for a layer (see LoopFinder::knownAngle).
+constexpr int AngleBucketBits = 16;
+constexpr int AngleBuckets = 1 << AngleBucketBits;
+constexpr int AngleProbes = 4;
+
 // The slab index groups the layer's lines, in table order, into leaves of
 // SlabLeafLines lines and those into nodes of SlabBranching leaves, and those
 // again; each keeps the bounds of its lines' start points and end points.
@@ -163,6 +168,9 @@ struct LoopFinder {
   // same point, or one a little apart that meets the same endpoints. The
   // slots of a CandidateList that meet endpoints of one such list share links.
   int16_t linkOwner[EndpointRoom];
+  // 1 for a list owner whose list holds only endpoints that share it: an
+  // endpoint then meets the owner's point exactly when it shares the list.
+  uint8_t listClosed[EndpointRoom];
   // 1 when every endpoint the endpoint meets lies at exactly its point, bit for bit
   uint8_t meetsOnlyItsPoint[EndpointRoom];
   int32_t shapeKey[CandidateRoom];
@@ -231,11 +239,22 @@ struct LoopFinder {
   double lineAngle[CandidateRoom][2];
   int angleStamp[CandidateRoom][2];
   int walksStamp;  // numbers the CandidateLists linked
+  // Direction angles between the points of two layer endpoints, in one of
+  // the projections, for the layer being searched (angleLayerStamp).
+  struct KnownAngle {
+    uint32_t key;  // (from * EndpointRoom + to) * 3 + projection
+    uint32_t layerStamp;
+    double angle;
+  } knownAngle[AngleBuckets];
+  uint32_t angleLayerStamp;
   // The groups sorted by the y, then the x of their points, once a second walk
   // of the CandidateList looks for its lowest vertex, where every group is
   // exact; lowestNext is the first that may still hold a slot.
   int lowestStamp;  // walksStamp of the first look
   int lowestState;  // 0 after the first look, 1 sorted, 2 left to the scan
+  // The endpoint the last scan found, and the walksStamp of its CandidateList.
+  int lowestFound;
+  int lowestFoundStamp;
   int lowestNext;
   int16_t lowestOrder[2 * CandidateRoom];
 

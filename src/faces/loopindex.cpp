@@ -62,6 +62,7 @@ void indexLayerLines(LoopSearch& search) {
         lines.lineType[k] == 1)
       f.layerLine[f.layerLineCount++] = static_cast<int16_t>(k);
   f.layerIndexed = true;
+  ++f.angleLayerStamp;  // the angles remembered are of another layer's endpoints
   f.meetingsIndexed = false;
   f.coreIndexed = false;
   f.linkedCount = -1;
@@ -167,6 +168,16 @@ void listMeetings(LoopSearch& search) {
       }
     }
   }
+  // A list all of whose endpoints keep it as their own is closed.
+  for (int n = 0; n < f.layerLineCount; ++n)
+    for (int end = 0; end < 2; ++end) {
+      int e = 2 * f.layerLine[n] + end;
+      if (f.linkOwner[e] != e) continue;
+      bool closed = true;
+      const int16_t* list = f.meeting + f.meetingStart[e];
+      for (int m = 0; m < f.meetingCount[e] && closed; ++m) closed = f.linkOwner[list[m]] == e;
+      f.listClosed[e] = closed ? 1 : 0;
+    }
   f.meetingsIndexed = true;
 }
 

@@ -221,6 +221,21 @@ void findLowestVertex(LoopSearch& search, int filled, float& x, float& y, float&
   const LineTable& lines = search.drawing.lines;
   LoopFinder& f = search.loops;
   if (!f.forceScans && findLowestByGroups(f, lines, x, y, z)) return;
+  // Slots only leave the list: while the endpoint found last is still there,
+  // it is still the first of the lowest.
+  if (!f.forceScans && f.lowestFoundStamp == f.walksStamp && f.lowestFound >= 0 &&
+      f.candidate[f.lowestFound / 2] >= 0) {
+    int k = f.candidate[f.lowestFound / 2];
+    Vertex v = f.lowestFound % 2 == 0 ? startOf(lines, k) : endOf(lines, k);
+    f.work += 1;
+    if (v.y < y || (v.y == y && v.x < x)) {
+      x = v.x;
+      y = v.y;
+      z = v.z;
+      f.startEndpoint = f.lowestFound;
+      return;
+    }
+  }
   f.startEndpoint = -1;
   f.work += filled;
   for (int p = 0; p < filled; ++p) {
@@ -236,6 +251,8 @@ void findLowestVertex(LoopSearch& search, int filled, float& x, float& y, float&
       }
     }
   }
+  f.lowestFound = f.startEndpoint;
+  f.lowestFoundStamp = f.walksStamp;
 }
 
 namespace {
@@ -259,17 +276,52 @@ constexpr int StillWalking = -1;
 
 bool sameBits(const Vertex& p, const Vertex& q) { return memcmp(&p, &q, sizeof p) == 0; }
 
+// The layer endpoint (2k + end) of a CandidateList endpoint (2 * slot + end), -1 for none.
+int layerEndpoint(const LoopFinder& f, int endpoint) {
+  if (endpoint < 0 || f.forceScans) return -1;
+  int k = f.candidate[endpoint / 2];
+  return k < 0 ? -1 : 2 * k + endpoint % 2;
+}
+
 // True when every endpoint at the walk's current vertex lies exactly at it.
 bool exactAtCurrent(const LoopFinder& f, const Walk& w) {
   return w.currentEnd >= 0 && f.grouped && !f.forceScans &&
          f.groupExact[f.groupOf[w.currentEnd / 2][w.currentEnd % 2]] != 0;
 }
 
+// The direction angle from the point of layer endpoint `from` (2k + end) to
+// that of endpoint `to`, which `a` and `b` hold, remembered for the layer:
+// walks over CandidateLists of many seed planes keep coming back to the same
+// points. A table entry is looked up only for points that are the endpoints'
+// own, bit for bit.
+double angleBetweenEndpoints(LoopSearch& search, int projection, int from, int to,
+                             const Vertex& a, const Vertex& b) {
+  LoopFinder& f = search.loops;
+  const LineTable& lines = search.drawing.lines;
+  auto at = [&](int e) { return e % 2 == 0 ? startOf(lines, e / 2) : endOf(lines, e / 2); };
+  if (!sameBits(at(from), a) || !sameBits(at(to), b))
+    return directionAngle(projection, a.x, a.y, a.z, b.x, b.y, b.z);
+  const uint32_t key = (static_cast<uint32_t>(from) * EndpointRoom + static_cast<uint32_t>(to)) * 3 +
+                       static_cast<uint32_t>(projection);
+  uint32_t bucket = (key * 0x9E3779B1u) >> (32 - AngleBucketBits);
+  for (int probe = 0; probe < AngleProbes; ++probe) {
+    LoopFinder::KnownAngle& known = f.knownAngle[(bucket + probe) & (AngleBuckets - 1)];
+    if (known.layerStamp == f.angleLayerStamp && known.key == key) return known.angle;
+    if (known.layerStamp != f.angleLayerStamp) {
+      known = {key, f.angleLayerStamp, directionAngle(projection, a.x, a.y, a.z, b.x, b.y, b.z)};
+      return known.angle;
+    }
+  }
+  return directionAngle(projection, a.x, a.y, a.z, b.x, b.y, b.z);
+}
+
 // The direction angle from `from` to `to`. When they are exactly the endpoints
 // of slot p's line, `to` its endpoint `end` (known to be so when `exact`), it
 // is the line's own angle, worked out once for the walks of a CandidateList.
+// Else, from the point of layer endpoint fromEnd to that of toEnd (-1 for
+// none), it is remembered for the layer.
 double towardsEnd(LoopSearch& search, int projection, int p, int end, const Vertex& from,
-                  const Vertex& to, bool exact) {
+                  const Vertex& to, bool exact, int fromEnd, int toEnd) {
   LoopFinder& f = search.loops;
   int k = f.candidate[p];
   if (!f.forceScans && k >= 0) {
@@ -286,6 +338,8 @@ double towardsEnd(LoopSearch& search, int projection, int p, int end, const Vert
       }
       return f.lineAngle[p][end];
     }
+    if (fromEnd >= 0 && toEnd >= 0)
+      return angleBetweenEndpoints(search, projection, fromEnd, toEnd, from, to);
   }
   return directionAngle(projection, from.x, from.y, from.z, to.x, to.y, to.z);
 }
@@ -315,24 +369,27 @@ int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
               static_cast<int16_t>(w.previousEnd)};
   int used = 0;
   const bool exact = exactAtCurrent(f, w);
+  const int currentLayerEnd = layerEndpoint(f, w.currentEnd);
   auto record = [&](const Vertex& far, int p, int end) {
     // A 10th or later continuation would go into the entry that is never chosen.
     if (used == ContinuationsTakingPart && laterContinuationsCanBeSkipped(f)) return;
-    double turn = towardsEnd(search, w.projection, p, end, w.current, far, exact) - w.back;
+    double turn = towardsEnd(search, w.projection, p, end, w.current, far, exact, currentLayerEnd,
+                             f.forceScans ? -1 : 2 * f.candidate[p] + end) -
+                  w.back;
     if (turn < 0.0) turn += TwoPi;
     table[used] = {far.x, far.y, far.z, turn, static_cast<int16_t>(p),
                    static_cast<int16_t>(2 * p + end)};
     if (used < ContinuationsTakingPart) ++used;
   };
   // Which endpoints of each slot's line are at the previous vertex: where
-  // every endpoint meeting it lies at exactly its point, those that share its
-  // meeting list.
+  // every endpoint meeting it shares its meeting list (as where they all lie
+  // at exactly its point), those that share the list.
   const int previousEnd = w.previousEnd;
   int previousOwner = -1;
   if (previousEnd >= 0 && f.grouped && !f.forceScans) {
     int k = f.candidate[previousEnd / 2];
     int e = 2 * k + previousEnd % 2;
-    if (k >= 0 && f.meetsOnlyItsPoint[e] != 0) previousOwner = f.meetingOwner[e];
+    if (k >= 0 && f.listClosed[f.linkOwner[e]] != 0) previousOwner = f.linkOwner[e];
   }
   if (previousEnd >= 0 && previousOwner < 0) {
     const SlotLink* link = f.link + f.linkStart[previousEnd / 2][previousEnd % 2];
@@ -340,7 +397,7 @@ int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
       f.endsAtPrevious[link[n].slot] = link[n].ends;
   }
   auto atPrevious = [&](int p, int k, int end) {
-    if (previousOwner >= 0) return f.meetingOwner[2 * k + end] == previousOwner;
+    if (previousOwner >= 0) return f.linkOwner[2 * k + end] == previousOwner;
     if (previousEnd >= 0) return (f.endsAtPrevious[p] & (1 << end)) != 0;
     return end == 0 ? startMatches(search, k, w.previous.x, w.previous.y, w.previous.z)
                     : endMatches(search, k, w.previous.x, w.previous.y, w.previous.z);
@@ -436,7 +493,8 @@ int takeStep(LoopSearch& search, Walk& w, const Continuation& chosen, bool stepB
     w.back = 0.0;
   else if (!stepBack)
     w.back = towardsEnd(search, w.projection, chosen.endpoint / 2, 1 - chosen.endpoint % 2, far,
-                        current, exactAtCurrent(f, w));
+                        current, exactAtCurrent(f, w), layerEndpoint(f, chosen.endpoint),
+                        layerEndpoint(f, w.currentEnd));
   else
     w.back = directionAngle(w.projection, far.x, far.y, far.z, current.x, current.y, current.z);
   w.previous = current;
