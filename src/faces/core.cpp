@@ -31,7 +31,12 @@ void indexLayerCore(LoopFinder& f) {
   for (int n = 0; n < f.layerLineCount; ++n) {
     int k = f.layerLine[n];
     f.inCore[k] = 1;
-    for (int end = 0; end < 2; ++end) f.coreDegree[2 * k + end] = static_cast<int16_t>(linesMeeting(f, 2 * k + end));
+    // Endpoints that share a list start with the same count.
+    for (int end = 0; end < 2; ++end) {
+      int e = 2 * k + end, owner = f.linkOwner[e];
+      f.coreDegree[e] =
+          owner < e ? f.coreDegree[owner] : static_cast<int16_t>(linesMeeting(f, e));
+    }
     if (f.coreDegree[2 * k] == 1 || f.coreDegree[2 * k + 1] == 1) {
       f.inCore[k] = 0;
       f.corePeel[queued++] = static_cast<int16_t>(k);

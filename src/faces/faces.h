@@ -57,10 +57,10 @@ constexpr int ContinuationsTakingPart = 9;  // the 10th entry collects the rest 
 constexpr int MaxWalkSteps = 99;
 // Work units the face search may spend in one run: a seed pair tried, a line,
 // endpoint, slot, link or point group visited, a look at the slab index
-// (SlabTestWork). A unit takes 1.5 to 4.6 ns here (Release build; the more of
-// it goes to the walks' angles, the longer), so the budget is 4.5 to 14
-// seconds: more than ten times what the benchmark drawings need, but for the
-// fan of 1500 sloped lines (six times) and "crowded" (twice).
+// (SlabTestWork). A unit takes 1.5 to 4.7 ns here (Release build; the more of
+// it goes to the walks' angles, the longer), so the budget is 4.4 to 14
+// seconds: more than ten times what the benchmark drawings need, but for
+// "crowded" (about six times).
 constexpr int64_t FaceSearchBudget = 3000000000;
 // A walk that has not closed after this many steps repeats a state and never closes.
 constexpr int WalkBound = 600;
@@ -221,6 +221,7 @@ struct LoopFinder {
   bool grouped;
   int groupCount;
   int16_t groupOf[CandidateRoom][2];
+  int16_t slotOwner[CandidateRoom][2];  // linkOwner of each slot's endpoints
   int groupStart[2 * CandidateRoom];
   int16_t groupLength[2 * CandidateRoom];
   int16_t groupDegree[2 * CandidateRoom];

@@ -387,6 +387,7 @@ void linkFromMeetings(LoopFinder& f, int filled) {
     for (int end = 0; end < 2; ++end) {
       int e = 2 * k + end;
       int owner = f.linkOwner[e];
+      f.slotOwner[p][end] = static_cast<int16_t>(owner);
       if (f.ownerStamp[owner] == stamp) {
         f.linkStart[p][end] = f.ownerLinkStart[owner];
         f.linkCount[p][end] = f.ownerLinkCount[owner];

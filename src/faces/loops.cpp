@@ -369,13 +369,15 @@ int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
               static_cast<int16_t>(w.previousEnd)};
   int used = 0;
   const bool exact = exactAtCurrent(f, w);
-  const int currentLayerEnd = layerEndpoint(f, w.currentEnd);
+  const int currentLayerEnd = exact ? -1 : layerEndpoint(f, w.currentEnd);
   auto record = [&](const Vertex& far, int p, int end) {
     // A 10th or later continuation would go into the entry that is never chosen.
     if (used == ContinuationsTakingPart && laterContinuationsCanBeSkipped(f)) return;
-    double turn = towardsEnd(search, w.projection, p, end, w.current, far, exact, currentLayerEnd,
-                             f.forceScans ? -1 : 2 * f.candidate[p] + end) -
-                  w.back;
+    // Known exact, the line's own angle is taken; else the layer's.
+    int farEnd = exact || currentLayerEnd < 0 ? -1 : 2 * f.candidate[p] + end;
+    double turn =
+        towardsEnd(search, w.projection, p, end, w.current, far, exact, currentLayerEnd, farEnd) -
+        w.back;
     if (turn < 0.0) turn += TwoPi;
     table[used] = {far.x, far.y, far.z, turn, static_cast<int16_t>(p),
                    static_cast<int16_t>(2 * p + end)};
@@ -397,7 +399,7 @@ int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
       f.endsAtPrevious[link[n].slot] = link[n].ends;
   }
   auto atPrevious = [&](int p, int k, int end) {
-    if (previousOwner >= 0) return f.linkOwner[2 * k + end] == previousOwner;
+    if (previousOwner >= 0) return f.slotOwner[p][end] == previousOwner;
     if (previousEnd >= 0) return (f.endsAtPrevious[p] & (1 << end)) != 0;
     return end == 0 ? startMatches(search, k, w.previous.x, w.previous.y, w.previous.z)
                     : endMatches(search, k, w.previous.x, w.previous.y, w.previous.z);
@@ -491,9 +493,12 @@ int takeStep(LoopSearch& search, Walk& w, const Continuation& chosen, bool stepB
   if (w.projection == ProjectYZ) samePoint = far.y == current.y && far.z == current.z;
   if (samePoint)
     w.back = 0.0;
+  else if (!stepBack && exactAtCurrent(f, w))
+    w.back = towardsEnd(search, w.projection, chosen.endpoint / 2, 1 - chosen.endpoint % 2, far,
+                        current, true, -1, -1);
   else if (!stepBack)
     w.back = towardsEnd(search, w.projection, chosen.endpoint / 2, 1 - chosen.endpoint % 2, far,
-                        current, exactAtCurrent(f, w), layerEndpoint(f, chosen.endpoint),
+                        current, false, layerEndpoint(f, chosen.endpoint),
                         layerEndpoint(f, w.currentEnd));
   else
     w.back = directionAngle(w.projection, far.x, far.y, far.z, current.x, current.y, current.z);
