@@ -260,6 +260,7 @@ TEST_F(Files, AnOutputThatNamesAnInputIsRefused) {
   struct Row {
     std::vector<std::string> args;
     const char* errors;
+    bool gltf = false;  // needs the glTF output
   };
   const Row rows[] = {
       {{"/Fjwc_temp.txt"}, "zaf_vrml: jwc_temp.txt: the output names the interchange file\n"},
@@ -270,6 +271,11 @@ TEST_F(Files, AnOutputThatNamesAnInputIsRefused) {
       {{"/fZAF.wrl", "/Fcfg-link.wrl"}, "zaf_vrml: cfg-link.wrl: the output names the configuration file\n"},
       // Without /F: the default name, a link to the material file.
       {{}, "zaf_vrml: zaf_vrml.wrl: the output names the configuration file\n"},
+      // The glTF file is an output too, refused before the VRML file is written.
+      {{"-o", "scene.wrl", "--gltf=link.wrl"},
+       "zaf_vrml: link.wrl: the output names the interchange file\n", true},
+      {{"-o", "scene.wrl", "--gltf"},
+       "zaf_vrml: scene.glb: the output names the configuration file\n", true},
   };
   write("jwc_temp.txt", OneCircle);
   write("zaf_vrml.cfg", "/red,1,0,0\n");
@@ -277,7 +283,9 @@ TEST_F(Files, AnOutputThatNamesAnInputIsRefused) {
   fs::create_symlink("jwc_temp.txt", work / "link.wrl");
   fs::create_symlink("zaf_vrml.cfg", work / "cfg-link.wrl");
   fs::create_symlink("zaf_vrml.cfg", work / "zaf_vrml.wrl");
+  fs::create_symlink("zaf_vrml.cfg", work / "scene.glb");
   for (const Row& row : rows) {
+    if (row.gltf && !ZAF_HAS_GLTF) continue;
     auto before = snapshot(work);
     before.erase("ZAF.wrl");  // the first /F of its row, probed and created
     EXPECT_TRUE(exitedWith(run({.args = row.args}), 1)) << row.errors;

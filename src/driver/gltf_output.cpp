@@ -40,8 +40,12 @@ void dropGltfOutput(GltfOutput* output) {
   delete output;
 }
 
+std::string gltfOutputName(const Run& run) {
+  return run.gltf.named ? run.gltf.name : gltfNameFor(run.drawing.settings.fileName);
+}
+
 bool finishGltfOutput(GltfOutput* output, const Run& run) {
-  std::string path = run.gltf.named ? run.gltf.name : gltfNameFor(run.drawing.settings.fileName);
+  std::string path = gltfOutputName(run);
   std::vector<GltfFile> files;
   bool written = gltfFiles(output->document, path.c_str(), files);
   dropGltfOutput(output);

@@ -2,6 +2,8 @@
 // VRML file and is written once the VRML file is complete.
 #pragma once
 
+#include <string>
+
 struct SceneSinks;
 struct GltfOutput;
 struct Run;
@@ -12,5 +14,7 @@ GltfOutput* startGltfOutput(SceneSinks& sinks, const char* vrmlName);
 // file, and frees the document. False, with the reason on standard error,
 // when a file could not be written.
 bool finishGltfOutput(GltfOutput* output, const Run& run);
+// The file that the run's --gltf names, or the one named like its VRML file.
+std::string gltfOutputName(const Run& run);
 // Frees the document without writing it.
 void dropGltfOutput(GltfOutput* output);

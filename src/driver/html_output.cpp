@@ -32,9 +32,13 @@ void dropHtmlOutput(HtmlOutput* output) {
   delete output;
 }
 
+std::string htmlOutputName(const Run& run) {
+  return run.html.named ? run.html.name : htmlNameFor(run.drawing.settings.fileName);
+}
+
 bool finishHtmlOutput(HtmlOutput* output, const Run& run) {
   const char* vrmlName = run.drawing.settings.fileName;
-  std::string path = run.html.named ? run.html.name : htmlNameFor(vrmlName);
+  std::string path = htmlOutputName(run);
   output->facts.title = htmlTitleFor(vrmlName);
   // The page embeds the binary form, whatever form a --gltf file takes.
   std::vector<GltfFile> files;

@@ -3,6 +3,8 @@
 // VRML file is complete.
 #pragma once
 
+#include <string>
+
 struct SceneSinks;
 struct HtmlOutput;
 struct Run;
@@ -13,5 +15,7 @@ HtmlOutput* startHtmlOutput(SceneSinks& sinks, const char* vrmlName);
 // file, and frees the output. False, with the reason on standard error, when
 // the page could not be written.
 bool finishHtmlOutput(HtmlOutput* output, const Run& run);
+// The page that the run's --html names, or the one named like its VRML file.
+std::string htmlOutputName(const Run& run);
 // Frees the output without writing the page.
 void dropHtmlOutput(HtmlOutput* output);

@@ -124,6 +124,19 @@ bool readMaterials(Run& run) {
   return !run.configNamed;
 }
 
+// The VRML file, and the glTF file and page when they are wanted, checked
+// before anything is read or written. (The files written beside a glTF file
+// in its text form are checked as they are written.)
+bool outputsSpareInputs(const Run& run) {
+  const char* interchange = run.interchangeName;
+  const char* configuration = run.configName;
+  return outputSparesInputs(run.drawing.settings.fileName, interchange, configuration) &&
+         (!run.gltf.wanted ||
+          outputSparesInputs(gltfOutputName(run).c_str(), interchange, configuration)) &&
+         (!run.html.wanted ||
+          outputSparesInputs(htmlOutputName(run).c_str(), interchange, configuration));
+}
+
 void writeScene(Run& run) {
   DrawingStore& d = run.drawing;
   beginScene(run.scene, d);
@@ -142,9 +155,8 @@ void writeScene(Run& run) {
 int convert(Run& run, int argc, const char* const* argv) {
   DrawingStore& d = run.drawing;
   if (!applyArguments(run, argc, argv)) return fatalError(run, 1);
-  // Whatever its name, the output never replaces an input.
-  if (!outputSparesInputs(d.settings.fileName, run.interchangeName, run.configName))
-    return fatalError(run, 1);
+  // Whatever their names, the outputs never replace an input.
+  if (!outputsSpareInputs(run)) return fatalError(run, 1);
   // Materials named on the command line that cannot be read end the run; no
   // console message is about them.
   if (!readMaterials(run)) return fatalError(run, 0);
