@@ -13,27 +13,25 @@ struct GltfOutput {
   GltfDocument document;
 };
 
+void openSceneDocument(GltfDocument& document, const char* vrmlName) {
+  openGltfDocument(document);
+  const char* slash = strrchr(vrmlName, '/');
+  if (slash != nullptr) document.imageFolder.assign(vrmlName, size_t(slash - vrmlName) + 1);
+}
+
+bool writeSceneOutput(const char* path, const void* bytes, size_t size, const Run& run,
+                      const char* namesScene) {
+  return outputSparesInputs(path, run.interchangeName, run.configName) &&
+         outputSparesScene(path, run.drawing.settings.fileName, namesScene) &&
+         writeWholeFile(path, bytes, size);
+}
+
 GltfOutput* startGltfOutput(SceneSinks& sinks, const char* vrmlName) {
   auto* output = new GltfOutput;
-  openGltfDocument(output->document);
-  const char* slash = strrchr(vrmlName, '/');
-  if (slash != nullptr) output->document.imageFolder.assign(vrmlName, size_t(slash - vrmlName) + 1);
+  openSceneDocument(output->document, vrmlName);
   addSink(sinks, gltfSink(output->document));
   return output;
 }
-
-namespace {
-
-// One file of the output, whole or not at all; never one of the inputs or the VRML file.
-bool writeOutputFile(const GltfFile& file, const Run& run) {
-  const char* path = file.path.c_str();
-  return outputSparesInputs(path, run.interchangeName, run.configName) &&
-         outputSparesScene(path, run.drawing.settings.fileName,
-                           "the glTF file names the VRML file") &&
-         writeWholeFile(path, file.bytes.data(), file.bytes.size());
-}
-
-}  // namespace
 
 void dropGltfOutput(GltfOutput* output) {
   closeGltfDocument(output->document);
@@ -49,6 +47,8 @@ bool finishGltfOutput(GltfOutput* output, const Run& run) {
   std::vector<GltfFile> files;
   bool written = gltfFiles(output->document, path.c_str(), files);
   dropGltfOutput(output);
-  for (const GltfFile& file : files) written = written && writeOutputFile(file, run);
+  for (const GltfFile& file : files)
+    written = written && writeSceneOutput(file.path.c_str(), file.bytes.data(), file.bytes.size(),
+                                          run, "the glTF file names the VRML file");
   return written;
 }

@@ -3,9 +3,7 @@
 // file is, through a temporary file that replaces it only once complete.
 #include "driver/html_output.h"
 
-#include <cstring>
-
-#include "driver/files.h"
+#include "driver/gltf_output.h"
 #include "driver/reason.h"
 #include "driver/run.h"
 #include "gltf/gltf.h"
@@ -18,10 +16,7 @@ struct HtmlOutput {
 
 HtmlOutput* startHtmlOutput(SceneSinks& sinks, const char* vrmlName) {
   auto* output = new HtmlOutput;
-  openGltfDocument(output->document);
-  // Texture images are found beside the VRML file, as its own texture names are.
-  const char* slash = strrchr(vrmlName, '/');
-  if (slash != nullptr) output->document.imageFolder.assign(vrmlName, size_t(slash - vrmlName) + 1);
+  openSceneDocument(output->document, vrmlName);
   addSink(sinks, gltfSink(output->document));
   addSink(sinks, htmlFactsSink(output->facts));
   return output;
@@ -49,7 +44,6 @@ bool finishHtmlOutput(HtmlOutput* output, const Run& run) {
     reportReason(path.c_str(), "the page could not be made");
     return false;
   }
-  return outputSparesInputs(path.c_str(), run.interchangeName, run.configName) &&
-         outputSparesScene(path.c_str(), vrmlName, "the page names the VRML file") &&
-         writeWholeFile(path.c_str(), page.data(), page.size());
+  return writeSceneOutput(path.c_str(), page.data(), page.size(), run,
+                          "the page names the VRML file");
 }
