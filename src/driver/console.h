@@ -41,6 +41,8 @@ void endConsoleLineOnSignal();
 
 // The exit status of a run that ended in a fatal error.
 constexpr int FatalStatus = 1;
+// The code of a fatal end whose cause is on standard error alone: no console message has it.
+constexpr int UnannouncedFatal = 0;
 
 // Shows the message of the code (a code without one shows nothing) and
 // returns the exit status of a fatal error, so that a step ends the run with

@@ -159,7 +159,7 @@ int convert(Run& run, int argc, const char* const* argv) {
   if (!outputsSpareInputs(run)) return fatalError(run, 1);
   // Materials named on the command line that cannot be read end the run; no
   // console message is about them.
-  if (!readMaterials(run)) return fatalError(run, 0);
+  if (!readMaterials(run)) return fatalError(run, UnannouncedFatal);
   d.stats = Statistics{};
   fillSignatureWeights(d);
   if (!readDrawing(run)) return fatalError(run, 3);
