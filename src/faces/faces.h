@@ -123,6 +123,12 @@ struct Continuation {
   int16_t endpoint;  // 2 * slot + end of the far vertex, -1 when it is no line's endpoint
 };
 
+// Directions from a class of endpoints towards a neighbouring class, and how
+// far from it the points of the two classes can turn a direction.
+struct WayArc {
+  double centre, reach;
+};
+
 // A CandidateList slot whose line has an endpoint at a given endpoint.
 struct SlotLink {
   int16_t slot;
@@ -259,6 +265,18 @@ struct LoopFinder {
   int lowestNext;
   int16_t lowestOrder[2 * CandidateRoom];
 
+  // The classes of endpoints of a CandidateList (see walksStayShort): the
+  // list owner's class, the bounds of its points in the walks' projection,
+  // and the neighbouring classes its lines lead to.
+  int classStamp;
+  int classMark[EndpointRoom];  // classStamp of the CandidateList that numbered the owner
+  int16_t classOf[EndpointRoom];
+  double classLow[2 * CandidateRoom][2], classHigh[2 * CandidateRoom][2];
+  int16_t classDegree[2 * CandidateRoom];
+  int16_t classNeighbourStart[2 * CandidateRoom + 1];
+  int16_t classNeighbour[2 * CandidateRoom];
+  WayArc classArc[2 * CandidateRoom];
+
   // The CandidateLists the last seed pairs of the layer walked: a seed pair
   // that gathers one of them again, with the same projection and no face
   // registered since its walks began, would only repeat those walks.
@@ -320,7 +338,9 @@ int findLooseSlots(LoopFinder& f, int filled);
 // groups; false, doing nothing, where the scan is to find it.
 bool findLowestByGroups(LoopFinder& f, const LineTable& lines, float& x, float& y, float& z);
 // True when no walk over the filled slots can close after more than
-// MaxWalkSteps steps.
+// MaxWalkSteps steps: the points they meet at, or the classes of points a
+// little apart, leave too few pairs to pass, and the way on from each is
+// decided by the pair alone.
 bool walksStayShort(LoopSearch& search, int filled);
 // The endpoint whose links a walk from start follows first: the one
 // findLowestVertex chose, when it is still there; -1 for the plain scan.

@@ -537,35 +537,6 @@ void linkCandidates(LoopSearch& search, int filled) {
   }
 }
 
-// A walk's next step depends only on the vertex it stands on and the one it
-// came from, so a walk that closes passes no such pair twice. Where every
-// endpoint met lies at exactly the same point as the endpoint meeting it, the
-// pairs are the lines' two ways between their end points; lines lying on each
-// other give the same pairs. Fewer pairs than the steps that raise the
-// edge-count warning mean that no walk can raise it.
-bool walksStayShort(LoopSearch& search, int filled) {
-  const DrawingStore& d = search.drawing;
-  const LineTable& lines = d.lines;
-  LoopFinder& f = search.loops;
-  if (!f.meetingsIndexed) return false;
-  int keys = 0;
-  f.work += filled;
-  for (int p = 0; p < filled; ++p) {
-    int k = f.candidate[p];
-    if (k < 0) continue;
-    // Only lines of the layer's index have meeting lists.
-    if (lines.group[k] != d.current.group || lines.layer[k] != d.current.layer ||
-        lines.lineType[k] != 1)
-      return false;
-    if (f.meetsOnlyItsPoint[2 * k] == 0 || f.meetsOnlyItsPoint[2 * k + 1] == 0) return false;
-    int a = f.meetingOwner[2 * k], b = f.meetingOwner[2 * k + 1];
-    f.shapeKey[keys++] = a < b ? a * EndpointRoom + b : b * EndpointRoom + a;
-  }
-  std::sort(f.shapeKey, f.shapeKey + keys);
-  int shapes = static_cast<int>(std::unique(f.shapeKey, f.shapeKey + keys) - f.shapeKey);
-  return 2 * shapes <= MaxWalkSteps;
-}
-
 void countEndDegrees(LoopFinder& f, int filled) {
   // The counts are made once for a CandidateList and then follow every drop.
   if (f.degreesCounted) return;

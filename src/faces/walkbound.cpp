@@ -1,0 +1,168 @@
+// Walks too short to raise the edge-count warning. Over a full registry that
+// has said so, that warning is all a walk can still change, so the walks of a
+// CandidateList need not be made when none of them can take more than
+// MaxWalkSteps steps and still close.
+//
+// Within one walk the slots it may take do not change. Where its next step is
+// decided by where it stands and where it came from alone, a walk that passes
+// the same pair of places twice goes round for ever, so a walk that closes
+// takes no more steps than there are such pairs, and one more for its first.
+#include <algorithm>
+#include <cmath>
+
+#include "faces/faces.h"
+
+namespace {
+
+// Two ways on whose directions are this far apart, at the least, keep their
+// order whatever their points' last bits: it covers the walk's full turn,
+// 6.283184, falling short of 2 pi by 1.3e-6, and the rounding of atan2.
+constexpr double ArcMargin = 4e-6;
+constexpr double FullTurn = 6.283185307179586;
+
+bool isLayerLine(const DrawingStore& d, int k) {
+  const LineTable& lines = d.lines;
+  return lines.group[k] == d.current.group && lines.layer[k] == d.current.layer &&
+         lines.lineType[k] == 1;
+}
+
+// Every endpoint lies below this, the y the search for the lowest vertex
+// starts from, where the walks are sure to start at an endpoint.
+float lowestStartY(const DrawingStore& d) {
+  const float* hn = d.header.hn;
+  return f32(double(hn[1] > hn[3] ? hn[1] : hn[3]) + 1e35);
+}
+
+// Places are the lines' end points themselves, where every endpoint met lies
+// at exactly the point of the endpoint meeting it: the pairs are the lines'
+// two ways between their end points, and lines lying on each other give the
+// same pairs.
+bool fewWaysBetweenPoints(LoopSearch& search, int filled) {
+  LoopFinder& f = search.loops;
+  const LineTable& lines = search.drawing.lines;
+  const float startY = lowestStartY(search.drawing);
+  int keys = 0;
+  f.work += filled;
+  for (int p = 0; p < filled; ++p) {
+    int k = f.candidate[p];
+    if (k < 0) continue;
+    // Only lines of the layer's index have meeting lists.
+    if (!isLayerLine(search.drawing, k)) return false;
+    if (f.meetsOnlyItsPoint[2 * k] == 0 || f.meetsOnlyItsPoint[2 * k + 1] == 0) return false;
+    if (!(lines.y1[k] < startY) || !(lines.y2[k] < startY)) return false;
+    int a = f.meetingOwner[2 * k], b = f.meetingOwner[2 * k + 1];
+    f.shapeKey[keys++] = a < b ? a * EndpointRoom + b : b * EndpointRoom + a;
+  }
+  std::sort(f.shapeKey, f.shapeKey + keys);
+  int shapes = static_cast<int>(std::unique(f.shapeKey, f.shapeKey + keys) - f.shapeKey);
+  return 2 * shapes <= MaxWalkSteps;
+}
+
+// The two axes of the walks' projection.
+void projected(int projection, float x, float y, float z, double& u, double& v) {
+  u = projection == ProjectYZ ? y : x;
+  v = projection == ProjectXY ? y : z;
+}
+
+// Places are the classes of a closed meeting list: endpoints a little apart
+// that all meet each other and nothing else, as the walk's tests see them
+// (the start, the previous vertex and the ways on are then matched by class).
+// The points of a class spread over a small box. Where, seen from every
+// class, the directions towards its neighbouring classes stay apart by more
+// than that spread, the way on from a class, having come from a neighbour,
+// is towards the same class whichever points the walk stands on and came
+// from: the first neighbour turning counterclockwise from the way back among
+// those its slots lead to. The pairs are then pairs of neighbouring classes.
+bool fewWaysBetweenClasses(LoopSearch& search, int filled) {
+  const DrawingStore& d = search.drawing;
+  const LineTable& lines = d.lines;
+  LoopFinder& f = search.loops;
+  const int projection = chooseProjection(search.work.plane);
+  const float startY = lowestStartY(d);
+  const int stamp = ++f.classStamp;
+  int classes = 0, keys = 0;
+  f.work += filled;
+  for (int p = 0; p < filled; ++p) {
+    int k = f.candidate[p];
+    if (k < 0) continue;
+    if (!isLayerLine(d, k)) return false;
+    int16_t at[2];
+    for (int end = 0; end < 2; ++end) {
+      int owner = f.linkOwner[2 * k + end];
+      if (f.listClosed[owner] == 0) return false;
+      float x = end == 0 ? lines.x1[k] : lines.x2[k];
+      float y = end == 0 ? lines.y1[k] : lines.y2[k];
+      float z = end == 0 ? lines.z1[k] : lines.z2[k];
+      if (!(y < startY) || !std::isfinite(x) || !std::isfinite(z)) return false;
+      double u, v;
+      projected(projection, x, y, z, u, v);
+      if (f.classMark[owner] != stamp) {
+        f.classMark[owner] = stamp;
+        f.classOf[owner] = static_cast<int16_t>(classes);
+        f.classLow[classes][0] = f.classHigh[classes][0] = u;
+        f.classLow[classes][1] = f.classHigh[classes][1] = v;
+        ++classes;
+      }
+      int c = f.classOf[owner];
+      f.classLow[c][0] = std::min(f.classLow[c][0], u);
+      f.classHigh[c][0] = std::max(f.classHigh[c][0], u);
+      f.classLow[c][1] = std::min(f.classLow[c][1], v);
+      f.classHigh[c][1] = std::max(f.classHigh[c][1], v);
+      at[end] = f.classOf[owner];
+    }
+    // A line within one class goes nowhere that a direction could tell.
+    if (at[0] == at[1]) return false;
+    int a = std::min(at[0], at[1]), b = std::max(at[0], at[1]);
+    f.shapeKey[keys++] = a * 2 * CandidateRoom + b;
+  }
+  std::sort(f.shapeKey, f.shapeKey + keys);
+  const int pairs = static_cast<int>(std::unique(f.shapeKey, f.shapeKey + keys) - f.shapeKey);
+  if (1 + 2 * pairs > MaxWalkSteps) return false;
+
+  // The neighbours of each class.
+  int16_t* start = f.classNeighbourStart;
+  std::fill(start, start + classes + 1, 0);
+  for (int n = 0; n < pairs; ++n) {
+    ++start[f.shapeKey[n] / (2 * CandidateRoom) + 1];
+    ++start[f.shapeKey[n] % (2 * CandidateRoom) + 1];
+  }
+  for (int c = 0; c < classes; ++c) start[c + 1] = static_cast<int16_t>(start[c + 1] + start[c]);
+  for (int c = 0; c < classes; ++c) f.classDegree[c] = 0;
+  for (int n = 0; n < pairs; ++n) {
+    int a = f.shapeKey[n] / (2 * CandidateRoom), b = f.shapeKey[n] % (2 * CandidateRoom);
+    f.classNeighbour[start[a] + f.classDegree[a]++] = static_cast<int16_t>(b);
+    f.classNeighbour[start[b] + f.classDegree[b]++] = static_cast<int16_t>(a);
+  }
+  f.work += 16 * 2 * pairs;
+
+  WayArc* arc = f.classArc;
+  for (int c = 0; c < classes; ++c) {
+    const int n = f.classDegree[c];
+    for (int m = 0; m < n; ++m) {
+      int g = f.classNeighbour[start[c] + m];
+      double w[2], h[2];
+      for (int i = 0; i < 2; ++i) {
+        w[i] = (f.classLow[g][i] + f.classHigh[g][i]) / 2 - (f.classLow[c][i] + f.classHigh[c][i]) / 2;
+        h[i] = (f.classHigh[g][i] - f.classLow[g][i]) / 2 + (f.classHigh[c][i] - f.classLow[c][i]) / 2;
+      }
+      double length = std::hypot(w[0], w[1]), spread = std::hypot(h[0], h[1]);
+      // Boxes that overlap in the projection, or touch it, leave no direction.
+      if (!(length > spread)) return false;
+      arc[m] = {atan2(w[1], w[0]), asin(spread / length) * (1 + 1e-9) + 1e-12};
+    }
+    std::sort(arc, arc + n, [](const WayArc& x, const WayArc& y) { return x.centre < y.centre; });
+    for (int m = 0; m < n; ++m) {
+      const WayArc& next = arc[(m + 1) % n];
+      double gap = next.centre - arc[m].centre + (m + 1 == n ? FullTurn : 0.0);
+      if (!(gap > arc[m].reach + next.reach + ArcMargin)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool walksStayShort(LoopSearch& search, int filled) {
+  if (!search.loops.meetingsIndexed) return false;
+  return fewWaysBetweenPoints(search, filled) || fewWaysBetweenClasses(search, filled);
+}
