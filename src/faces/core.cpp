@@ -2,6 +2,7 @@
 // a CandidateList, a part of the layer, leaves only lines of the core, so a
 // seed plane holding fewer than 3 of them ends without a walk.
 #include <algorithm>
+#include <cstring>
 
 #include "faces/faces.h"
 
@@ -26,6 +27,7 @@ bool meets(const LoopFinder& f, int e, int other) {
 
 void indexLayerCore(LoopFinder& f) {
   f.coreIndexed = false;
+  memset(f.shortLayerWalks, 0, sizeof f.shortLayerWalks);
   if (f.forceScans || !f.meetingsIndexed) return;
   int queued = 0;
   for (int n = 0; n < f.layerLineCount; ++n) {

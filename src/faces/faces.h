@@ -272,10 +272,15 @@ struct LoopFinder {
   int classMark[EndpointRoom];  // classStamp of the CandidateList that numbered the owner
   int16_t classOf[EndpointRoom];
   double classLow[2 * CandidateRoom][2], classHigh[2 * CandidateRoom][2];
+  int16_t classPair[MaxWalkSteps / 2][2];  // neighbouring classes, the lower first
   int16_t classDegree[2 * CandidateRoom];
   int16_t classNeighbourStart[2 * CandidateRoom + 1];
   int16_t classNeighbour[2 * CandidateRoom];
   WayArc classArc[2 * CandidateRoom];
+  // For the layer, by colour and projection: 1 when every walk over the
+  // core's lines of the colour is bounded so, 2 when not, 0 not yet known.
+  uint8_t shortLayerWalks[256][3];
+  int16_t classLine[LineRows];
 
   // The CandidateLists the last seed pairs of the layer walked: a seed pair
   // that gathers one of them again, with the same projection and no face
@@ -342,6 +347,10 @@ bool findLowestByGroups(LoopFinder& f, const LineTable& lines, float& x, float& 
 // little apart, leave too few pairs to pass, and the way on from each is
 // decided by the pair alone.
 bool walksStayShort(LoopSearch& search, int filled);
+// True over a full registry that has said so, when no walk of a seed plane
+// whose first line has the colour can raise the edge-count warning, the
+// projection being that of the face plane.
+bool layerWalksStayShort(LoopSearch& search, int colour);
 // The endpoint whose links a walk from start follows first: the one
 // findLowestVertex chose, when it is still there; -1 for the plain scan.
 int startingEndpoint(const LoopSearch& search, const Point3& start);

@@ -73,17 +73,19 @@ void projected(int projection, float x, float y, float z, double& u, double& v) 
 // is towards the same class whichever points the walk stands on and came
 // from: the first neighbour turning counterclockwise from the way back among
 // those its slots lead to. The pairs are then pairs of neighbouring classes.
-bool fewWaysBetweenClasses(LoopSearch& search, int filled) {
+// The lines are layer line numbers, -1 for none; a walk over any of them,
+// in the projection given, is bounded so.
+bool fewWaysBetweenClasses(LoopSearch& search, const int16_t* line, int count, int projection) {
   const DrawingStore& d = search.drawing;
   const LineTable& lines = d.lines;
   LoopFinder& f = search.loops;
-  const int projection = chooseProjection(search.work.plane);
   const float startY = lowestStartY(d);
   const int stamp = ++f.classStamp;
-  int classes = 0, keys = 0;
-  f.work += filled;
-  for (int p = 0; p < filled; ++p) {
-    int k = f.candidate[p];
+  const int MostPairs = (MaxWalkSteps - 1) / 2;
+  int classes = 0, pairs = 0;
+  f.work += count;
+  for (int n = 0; n < count; ++n) {
+    int k = line[n];
     if (k < 0) continue;
     if (!isLayerLine(d, k)) return false;
     int16_t at[2];
@@ -97,6 +99,8 @@ bool fewWaysBetweenClasses(LoopSearch& search, int filled) {
       double u, v;
       projected(projection, x, y, z, u, v);
       if (f.classMark[owner] != stamp) {
+        // Every class is in a pair, so there are at most twice as many.
+        if (classes == 2 * MostPairs) return false;
         f.classMark[owner] = stamp;
         f.classOf[owner] = static_cast<int16_t>(classes);
         f.classLow[classes][0] = f.classHigh[classes][0] = u;
@@ -113,23 +117,27 @@ bool fewWaysBetweenClasses(LoopSearch& search, int filled) {
     // A line within one class goes nowhere that a direction could tell.
     if (at[0] == at[1]) return false;
     int a = std::min(at[0], at[1]), b = std::max(at[0], at[1]);
-    f.shapeKey[keys++] = a * 2 * CandidateRoom + b;
+    int m = pairs - 1;
+    while (m >= 0 && (f.classPair[m][0] != a || f.classPair[m][1] != b)) --m;
+    f.work += pairs - m;
+    if (m >= 0) continue;
+    if (pairs == MostPairs) return false;
+    f.classPair[pairs][0] = static_cast<int16_t>(a);
+    f.classPair[pairs][1] = static_cast<int16_t>(b);
+    ++pairs;
   }
-  std::sort(f.shapeKey, f.shapeKey + keys);
-  const int pairs = static_cast<int>(std::unique(f.shapeKey, f.shapeKey + keys) - f.shapeKey);
-  if (1 + 2 * pairs > MaxWalkSteps) return false;
 
   // The neighbours of each class.
   int16_t* start = f.classNeighbourStart;
   std::fill(start, start + classes + 1, 0);
   for (int n = 0; n < pairs; ++n) {
-    ++start[f.shapeKey[n] / (2 * CandidateRoom) + 1];
-    ++start[f.shapeKey[n] % (2 * CandidateRoom) + 1];
+    ++start[f.classPair[n][0] + 1];
+    ++start[f.classPair[n][1] + 1];
   }
   for (int c = 0; c < classes; ++c) start[c + 1] = static_cast<int16_t>(start[c + 1] + start[c]);
   for (int c = 0; c < classes; ++c) f.classDegree[c] = 0;
   for (int n = 0; n < pairs; ++n) {
-    int a = f.shapeKey[n] / (2 * CandidateRoom), b = f.shapeKey[n] % (2 * CandidateRoom);
+    int a = f.classPair[n][0], b = f.classPair[n][1];
     f.classNeighbour[start[a] + f.classDegree[a]++] = static_cast<int16_t>(b);
     f.classNeighbour[start[b] + f.classDegree[b]++] = static_cast<int16_t>(a);
   }
@@ -142,8 +150,10 @@ bool fewWaysBetweenClasses(LoopSearch& search, int filled) {
       int g = f.classNeighbour[start[c] + m];
       double w[2], h[2];
       for (int i = 0; i < 2; ++i) {
-        w[i] = (f.classLow[g][i] + f.classHigh[g][i]) / 2 - (f.classLow[c][i] + f.classHigh[c][i]) / 2;
-        h[i] = (f.classHigh[g][i] - f.classLow[g][i]) / 2 + (f.classHigh[c][i] - f.classLow[c][i]) / 2;
+        w[i] = (f.classLow[g][i] + f.classHigh[g][i]) / 2 -
+               (f.classLow[c][i] + f.classHigh[c][i]) / 2;
+        h[i] = (f.classHigh[g][i] - f.classLow[g][i]) / 2 +
+               (f.classHigh[c][i] - f.classLow[c][i]) / 2;
       }
       double length = std::hypot(w[0], w[1]), spread = std::hypot(h[0], h[1]);
       // Boxes that overlap in the projection, or touch it, leave no direction.
@@ -164,5 +174,27 @@ bool fewWaysBetweenClasses(LoopSearch& search, int filled) {
 
 bool walksStayShort(LoopSearch& search, int filled) {
   if (!search.loops.meetingsIndexed) return false;
-  return fewWaysBetweenPoints(search, filled) || fewWaysBetweenClasses(search, filled);
+  return fewWaysBetweenPoints(search, filled) ||
+         fewWaysBetweenClasses(search, search.loops.candidate, filled,
+                               chooseProjection(search.work.plane));
+}
+
+// Peeling a CandidateList leaves only lines of the layer's core, all of the
+// first line's colour: where every walk over those lines is bounded, so is
+// every walk of a seed plane, which is then not gathered either.
+bool layerWalksStayShort(LoopSearch& search, int colour) {
+  LoopFinder& f = search.loops;
+  if (!registryRejectsAll(search) || !f.coreIndexed) return false;
+  const int projection = chooseProjection(search.work.plane);
+  uint8_t& known = f.shortLayerWalks[colour & 0xFF][projection];
+  if (known == 0) {
+    const LineTable& lines = search.drawing.lines;
+    int count = 0;
+    for (int n = 0; n < f.coreCount; ++n) {
+      int k = f.layerLine[f.corePosition[n]];
+      if (lines.colour[k] == colour) f.classLine[count++] = static_cast<int16_t>(k);
+    }
+    known = fewWaysBetweenClasses(search, f.classLine, count, projection) ? 1 : 2;
+  }
+  return known == 1;
 }
