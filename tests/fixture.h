@@ -249,6 +249,10 @@ inline void indexLayerLines(Run& run) {
   LoopSearch s = loopSearch(run);
   indexLayerLines(s);
 }
+inline bool walksStayShort(Run& run, int filled) {
+  LoopSearch s = loopSearch(run);
+  return walksStayShort(s, filled);
+}
 inline void linkCandidates(Run& run, int filled) {
   LoopSearch s = loopSearch(run);
   linkCandidates(s, filled);

@@ -405,6 +405,96 @@ TEST(LoopFinder, CoreIsWhatPeelingTheWholeLayerLeaves) {
 
 namespace {
 
+// The outline of a square of side pieces of 1, pieces a side, from (0, 0)
+// along x first. Each piece starts exactly at its corner and ends at the next
+// corner moved by `moved` tolerances along x and y, so that the two endpoints
+// at a corner meet without lying at one point.
+void drawMovedOutline(Run& run, int pieces, double moved) {
+  const double t = run.drawing.extents.tolerance;
+  std::vector<Point> corners;
+  for (int s = 0; s < pieces; ++s) corners.push_back({float(s), 0, 0});
+  for (int s = 0; s < pieces; ++s) corners.push_back({float(pieces), float(s), 0});
+  for (int s = 0; s < pieces; ++s) corners.push_back({float(pieces - s), float(pieces), 0});
+  for (int s = 0; s < pieces; ++s) corners.push_back({0, float(pieces - s), 0});
+  for (size_t i = 0; i < corners.size(); ++i) {
+    Point next = corners[(i + 1) % corners.size()];
+    addLine3(run, corners[i], {f32(next.x + moved * t), f32(next.y + moved * t), 0});
+  }
+}
+
+}  // namespace
+
+// Over a full registry only a walk of more than 99 steps still shows. Where
+// the endpoints fall into classes that meet each other and nothing else, and
+// the directions from each class towards its neighbours stay apart whatever
+// the points' last bits, a walk that closes passes each pair of neighbouring
+// classes at most once, and once more its start: 49 pairs keep every walk
+// within 99 steps, 50 do not.
+TEST(LoopFinder, WalksBetweenClassesOfPointsAreBoundedByTheirPairs) {
+  struct Row {
+    const char* name;
+    void (*draw)(::Run&);
+    bool bounded;
+  } rows[] = {
+      {"square, corners moved", [](::Run& run) { drawMovedOutline(run, 1, 0.4); }, true},
+      {"square drawn twice at exactly its corners",
+       [](::Run& run) {
+         addOutline(run, UnitSquare);
+         addOutline(run, UnitSquare);
+       },
+       true},
+      {"48 pieces: 48 pairs", [](::Run& run) { drawMovedOutline(run, 12, 0.4); }, true},
+      // A piece across the corner (0, 0): 45 degrees from both sides.
+      {"48 pieces and one across a corner: 49 pairs",
+       [](::Run& run) {
+         drawMovedOutline(run, 12, 0.4);
+         addLine3(run, {1, 0, 0}, {0, 1, 0});
+       },
+       true},
+      {"48 pieces and two across corners: 50 pairs",
+       [](::Run& run) {
+         drawMovedOutline(run, 12, 0.4);
+         addLine3(run, {1, 0, 0}, {0, 1, 0});
+         addLine3(run, {11, 0, 0}, {12, 1, 0});
+       },
+       false},
+      {"52 pieces", [](::Run& run) { drawMovedOutline(run, 13, 0.4); }, false},
+      {"square and a line of no length at a corner",
+       [](::Run& run) {
+         drawMovedOutline(run, 1, 0.4);
+         addLine3(run, {0, 0, 0}, {f32(0.3 * run.drawing.extents.tolerance), 0, 0});
+       },
+       false},
+      // Seen from (0, 0), (1, 0) and (2, 0) lie the same way.
+      {"square and a line along a side beyond its corner",
+       [](::Run& run) {
+         drawMovedOutline(run, 1, 0.4);
+         addLine3(run, {0, 0, 0}, {2, 0, 0});
+       },
+       false},
+      // At (0, 0): 0 meets 0.6 t and 0.6 t meets 1.2 t, but 0 does not meet 1.2 t.
+      {"square with a corner of points that do not all meet",
+       [](::Run& run) {
+         drawMovedOutline(run, 1, 0.6);
+         addLine3(run, {f32(1.2 * run.drawing.extents.tolerance), 0, 0}, {1, 1, 0});
+       },
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto run = loopRun();
+    row.draw(*run);
+    indexLayerLines(*run);
+    ASSERT_TRUE(run->loops.meetingsIndexed);
+    run->work.plane = {0, 0, 1, 0};
+    const int filled = run->drawing.lines.count;
+    for (int p = 0; p < filled; ++p) run->loops.candidate[p] = static_cast<int16_t>(p);
+    EXPECT_EQ(walksStayShort(*run, filled), row.bounded);
+  }
+}
+
+namespace {
+
 // runs[0] went through the indexes and runs[1] through the plain scans: what
 // they leave must be the same.
 void expectWhatThePlainScansLeave(const std::vector<RunPtr>& runs, int drawing,
@@ -640,6 +730,17 @@ TEST(LoopFinder, SlabIndexFindsWhatThePlainScansFind) {
        0},
       // 120 ways round one outline: its walk is long enough to raise the warning.
       {"outline of 120 lines, full registry", [](::Run& run) { drawLongOutline(run, 30); },
+       MaxRegisteredFaces},
+      // Corners whose two endpoints meet a little apart: with 48 pairs of
+      // them every walk is bounded, with 120 the walk raises the warning.
+      {"outline of 48 lines with corners moved, full registry",
+       [](::Run& run) { drawMovedOutline(run, 12, 0.4); }, MaxRegisteredFaces},
+      {"outline of 120 lines with corners moved, full registry",
+       [](::Run& run) { drawMovedOutline(run, 30, 0.4); }, MaxRegisteredFaces},
+      {"square copies with corners moved, full registry",
+       [](::Run& run) {
+         for (int k = 0; k < 16; ++k) drawMovedOutline(run, 1, 0.1 * (k % 5));
+       },
        MaxRegisteredFaces},
       {"slab edge", [](::Run& run) { drawSlabEdge(run, 5, 300); }, 0},
       {"full line table",
