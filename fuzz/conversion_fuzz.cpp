@@ -34,6 +34,10 @@
 #include "driver/run.h"
 #include "scene_check.h"
 
+// Work units of the face search for one fuzzed conversion (about a quarter
+// of a second).
+constexpr int64_t FuzzSearchBudget = 200000000;
+
 namespace {
 
 constexpr int MaxArguments = 16;
@@ -149,6 +153,9 @@ int convert(const Input& in, size_t& consoleLength) {
   for (const std::string& a : in.arguments) argv.push_back(a.c_str());
 
   resetRun(conversion);
+  // Inputs that crowd a layer would each take the converter's whole budget,
+  // seconds long; a smaller one gets through them and reaches the same end.
+  conversion.loops.budget = FuzzSearchBudget;
   FILE* console = fmemopen(consoleBytes, sizeof consoleBytes, "w");
   if (console == nullptr) fault("cannot open the console buffer");
   conversion.console = console;

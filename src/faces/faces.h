@@ -55,13 +55,18 @@ constexpr int MaxCandidates = 149;  // slots ever filled, slot 0 included
 constexpr int ContinuationRoom = 10;
 constexpr int ContinuationsTakingPart = 9;  // the 10th entry collects the rest and is never chosen
 constexpr int MaxWalkSteps = 99;
-// Work units the face search may spend in one run: a seed pair tried, a line,
-// endpoint, slot, link or point group visited, a look at the slab index
-// (SlabTestWork). A unit takes 1.5 to 4.7 ns here (Release build; the more of
-// it goes to the walks' angles, the longer), so the budget is 4.4 to 14
-// seconds: more than ten times what the benchmark drawings need, but for
-// "crowded" (about six times).
-constexpr int64_t FaceSearchBudget = 3000000000;
+// Work units the face search may spend in one run. A unit is about as long
+// as following one link or looking at one line, slot, endpoint or point
+// group; work that takes longer counts as many units as it takes that long:
+// a seed pair tried (SeedPairWork), an endpoint from the endpoint index
+// compared with the point looked for (NearbyWork), a look at the slab index
+// (SlabTestWork). A unit takes 0.9 to 2.5 ns here (Release build), so the
+// budget lasts at least 7 seconds: ten times what the slowest benchmark
+// drawing takes in all, while "crowded" needs 0.3 % of it.
+constexpr int64_t FaceSearchBudget = 8000000000;
+// Its matching, its normal and plane, and the looks before gathering.
+constexpr int SeedPairWork = 64;
+constexpr int NearbyWork = 4;
 // A walk that has not closed after this many steps repeats a state and never closes.
 constexpr int WalkBound = 600;
 // CandidateLists whose walks are remembered: the seed pairs of one first line
@@ -91,7 +96,7 @@ constexpr int SlabBranching = 1 << SlabBranchShift;
 constexpr int SlabLevels = 4;
 constexpr int SlabLeafRoom = LineRows / SlabLeafLines + 1;
 // Work units of one look at a leaf or node: it takes about as long as ten
-// lines, endpoints or slots visited.
+// lines, endpoints or slots looked at.
 constexpr int SlabTestWork = 10;
 
 // Bounds of the start points and of the end points of a run of lines.

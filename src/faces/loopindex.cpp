@@ -35,7 +35,7 @@ int endpointsNear(LoopFinder& f, double tolerance, float x, float y) {
     for (int64_t cy = y0; cy <= y1; ++cy)
       for (int e = f.bucketHead[bucketOf(cx, cy)]; e >= 0; e = f.nextInBucket[e])
         if (f.cellX[e] == cx && f.cellY[e] == cy) f.nearby[n++] = static_cast<int16_t>(e);
-  f.work += n + 1;
+  f.work += NearbyWork * n + 1;
   return n;
 }
 

@@ -124,7 +124,7 @@ void findLayerFaces(LoopSearch& search) {
       // search far more than any drawing needs; past the budget the run goes
       // on without further faces and says so.
       searching = f.work < f.budget;
-      ++f.work;
+      f.work += SeedPairWork;
       if (searching)
         trySeedPair(search, i, f.pairLine[s]);
       else
@@ -162,8 +162,6 @@ void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int
     double distance = numerator / norm;
     return distance >= -t && distance <= t;
   };
-  for (int16_t& slot : f.candidate) slot = -1;
-  f.candidate[0] = static_cast<int16_t>(first);
   int filled = 1;
   int firstFace = lines.faceNumber[first], secondFace = lines.faceNumber[second];
   // inside: the slab index found the line's leaf wholly inside the slab.
@@ -186,6 +184,8 @@ void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int
     return;
   }
   if (layer == ds.current.layer && coreHoldsTooFew(search, first, takes)) return;
+  for (int16_t& slot : f.candidate) slot = -1;
+  f.candidate[0] = static_cast<int16_t>(first);
   // The lines of the plane in line order; the indexes leave out only lines
   // that cannot be taken.
   const PlaneSlab slab{a, b, c, d, norm, t, holdsPoints};
