@@ -58,15 +58,21 @@ constexpr int MaxWalkSteps = 99;
 // Work units the face search may spend in one run. A unit is about as long
 // as following one link or looking at one line, slot, endpoint or point
 // group; work that takes longer counts as many units as it takes that long:
-// a seed pair tried (SeedPairWork), an endpoint from the endpoint index
-// compared with the point looked for (NearbyWork), a look at the slab index
-// (SlabTestWork). A unit takes 0.9 to 2.5 ns here (Release build), so the
-// budget lasts at least 7 seconds: ten times what the slowest benchmark
-// drawing takes in all, while "crowded" needs 0.3 % of it.
+// a seed pair tried (SeedPairWork), an endpoint compared with the point
+// looked for (NearbyWork), a step of a walk and a way on it records
+// (StepWork, ContinuationWork), a look at the slab index (SlabTestWork). A
+// unit takes 1.2 to 4.4 ns here (Release build), so the budget lasts at
+// least 9 seconds: more than ten times what the slowest benchmark drawing
+// takes in all, while "crowded" needs 0.2 % of it.
 constexpr int64_t FaceSearchBudget = 8000000000;
 // Its matching, its normal and plane, and the looks before gathering.
-constexpr int SeedPairWork = 64;
+constexpr int SeedPairWork = 48;
 constexpr int NearbyWork = 4;
+// A step of a walk: the way on chosen, the face and the edge list kept up,
+// the start and the way back compared; and each way on recorded, with its
+// turn from the way back, from the angles remembered or worked out.
+constexpr int StepWork = 32;
+constexpr int ContinuationWork = 8;
 // A walk that has not closed after this many steps repeats a state and never closes.
 constexpr int WalkBound = 600;
 // CandidateLists whose walks are remembered: the seed pairs of one first line
@@ -153,8 +159,8 @@ struct LoopFinder {
   Continuation continuation[ContinuationRoom];
   int startEndpoint;  // 2 * slot + end of the vertex findLowestVertex chose, -1 for none
   bool forceScans;    // visit every line and slot as the plain search does (for checks)
-  // Lines, endpoints and slots visited by the search so far in the run; the
-  // search stops when it reaches the budget (FaceSearchBudget).
+  // Work units the search has spent so far in the run; it stops when they
+  // reach the budget (see FaceSearchBudget).
   int64_t work;
   int64_t budget;
 

@@ -376,6 +376,8 @@ void listMembers(LoopFinder& f, int filled) {
 // A meeting list longer than this many times the filled slots is searched
 // slot by slot.
 constexpr int LongMeeting = 8;
+// Work units of looking a slot up in a sorted list, or sorting it in.
+constexpr int LookupWork = 8;
 
 void linkFromMeetings(LoopFinder& f, int filled) {
   int used = 0;
@@ -405,6 +407,7 @@ void linkFromMeetings(LoopFinder& f, int filled) {
       if (f.meetingCount[e] > LongMeeting * filled) {
         // Many lines meet here and few were gathered: the slots are looked
         // up in the sorted list instead, in the same order.
+        f.work += 2 * filled * LookupWork;
         const int16_t* last = meeting + f.meetingCount[e];
         for (int q = 0; q < filled; ++q) {
           int m = f.candidate[q];
@@ -422,6 +425,7 @@ void linkFromMeetings(LoopFinder& f, int filled) {
         f.ownerLinkCount[owner] = f.linkCount[p][end];
         continue;
       }
+      f.work += f.meetingCount[e];
       for (int n = 0; n < f.meetingCount[e]; ++n) {
         int q = f.slotOf[meeting[n] / 2];
         if (q < 0) continue;
@@ -439,6 +443,8 @@ void linkFromMeetings(LoopFinder& f, int filled) {
       f.ownerLinkCount[owner] = f.linkCount[p][end];
     }
   }
+  // The links are read twice more for the members.
+  f.work += 2 * used;
   listMembers(f, filled);
 }
 
@@ -456,6 +462,7 @@ void linkByComparing(LoopSearch& search, int filled, bool indexed) {
       float x = endX(lines, k, end), y = endY(lines, k, end), z = endZ(lines, k, end);
       f.linkStart[p][end] = used;
       if (!indexed) {
+        f.work += NearbyWork * filled;
         for (int q = 0; q < filled; ++q) {
           int m = f.candidate[q];
           if (m < 0) continue;
@@ -477,6 +484,7 @@ void linkByComparing(LoopSearch& search, int filled, bool indexed) {
           f.endsSeen[q] = static_cast<uint8_t>(f.endsSeen[q] | (1 << itsEnd));
         }
         sortShorts(f.touched, seen);
+        f.work += LookupWork * seen;
         for (int n = 0; n < seen; ++n) {
           int q = f.touched[n];
           f.link[used++] = {static_cast<int16_t>(q), f.endsSeen[q]};
@@ -527,7 +535,6 @@ void linkCandidates(LoopSearch& search, int filled) {
   else
     linkByComparing(search, filled, indexed);
   f.work += filled;
-  for (int p = 0; p < filled; ++p) f.work += f.linkCount[p][0] + f.linkCount[p][1];
   if (indexed)
     for (int p = 0; p < filled; ++p)
       if (f.candidate[p] >= 0) f.slotOf[f.candidate[p]] = -1;

@@ -386,6 +386,7 @@ int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
     if (turn < 0.0) turn += TwoPi;
     table[used] = {far.x, far.y, far.z, turn, static_cast<int16_t>(p),
                    static_cast<int16_t>(2 * p + end)};
+    f.work += ContinuationWork;
     if (used < ContinuationsTakingPart) ++used;
   };
   // Which endpoints of each slot's line are at the previous vertex: where
@@ -433,11 +434,12 @@ int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
       while (first < links && f.candidate[link[first].slot] < 0) ++first;
       n = first;
     }
-    f.work += links - n + 1;
+    const int from = n;
     for (; n < links && used < ContinuationsTakingPart; ++n)
       consider(link[n].slot, link[n].ends);
+    f.work += n - from + 1;
   } else {
-    f.work += filled;
+    f.work += NearbyWork * filled;
     const Vertex& c = w.current;
     for (int p = 0; p < filled; ++p) {
       int k = f.candidate[p];
@@ -520,6 +522,7 @@ int takeStep(LoopSearch& search, Walk& w, const Continuation& chosen, bool stepB
 int traceFace(LoopSearch& search, int& active, int filled, float x, float y, float z) {
   Walk walk = beginWalk(search, x, y, z);
   for (;;) {
+    search.loops.work += StepWork;
     const int used = gatherContinuations(search, walk, filled);
     const int result =
         takeStep(search, walk, chooseContinuation(search.loops, used), used == 0, active);
