@@ -378,12 +378,20 @@ int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
   auto record = [&](const Vertex& far, int p, int end) {
     // A 10th or later continuation would go into the entry that is never chosen.
     if (used == ContinuationsTakingPart && laterContinuationsCanBeSkipped(f)) return;
-    // Known exact, the line's own angle is taken; else the layer's.
-    int farEnd = exact || currentLayerEnd < 0 ? -1 : 2 * f.candidate[p] + end;
-    double turn =
-        towardsEnd(search, w.projection, p, end, w.current, far, exact, currentLayerEnd, farEnd) -
-        w.back;
-    if (turn < 0.0) turn += TwoPi;
+    double turn;
+    if (used > 0 && !f.forceScans && sameBits(far, Vertex{table[used - 1].x, table[used - 1].y,
+                                                          table[used - 1].z})) {
+      // Towards the very point of the way on recorded before, as lines drawn
+      // over each other lead: the same turn.
+      turn = table[used - 1].turn;
+    } else {
+      // Known exact, the line's own angle is taken; else the layer's.
+      int farEnd = exact || currentLayerEnd < 0 ? -1 : 2 * f.candidate[p] + end;
+      turn = towardsEnd(search, w.projection, p, end, w.current, far, exact, currentLayerEnd,
+                        farEnd) -
+             w.back;
+      if (turn < 0.0) turn += TwoPi;
+    }
     table[used] = {far.x, far.y, far.z, turn, static_cast<int16_t>(p),
                    static_cast<int16_t>(2 * p + end)};
     f.work += ContinuationWork;
