@@ -244,6 +244,11 @@ struct LoopFinder {
   int16_t groupDegree[2 * CandidateRoom];
   int16_t groupFirst[2 * CandidateRoom];  // links before it are of dropped slots
   uint8_t groupExact[2 * CandidateRoom];  // its slots meet at exactly its point, bit for bit
+  // The lists (linkOwner) of the points the group's lines lead to, where
+  // these are at most two points whose endpoints all lie exactly at them:
+  // their number, else 3.
+  uint8_t groupFarKinds[2 * CandidateRoom];
+  int16_t groupFarOwner[2 * CandidateRoom][2];
   int16_t groupEndpoint[2 * CandidateRoom];  // the endpoint (2 k + end) whose point it is
   int16_t ownerGroup[EndpointRoom];
   int memberStart[CandidateRoom + 1];  // the groups that hold slot q: member[memberStart[q]..]

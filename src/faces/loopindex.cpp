@@ -373,6 +373,31 @@ void listMembers(LoopFinder& f, int filled) {
     }
 }
 
+// For every point group, the lists of the points its slots' lines lead to,
+// where there are at most two of them and each is a point that only
+// endpoints lying exactly at it meet.
+void listFarPoints(LoopFinder& f) {
+  for (int g = 0; g < f.groupCount; ++g) {
+    int kinds = 0;
+    const SlotLink* link = f.link + f.groupStart[g];
+    for (int n = 0; n < f.groupLength[g] && kinds <= 2; ++n) {
+      const int q = link[n].slot, k = f.candidate[q];
+      for (int end = 0; end < 2; ++end) {
+        // A start point here leads to the end point, and an end point to the start.
+        if ((link[n].ends & (1 << end)) == 0) continue;
+        const int far = 1 - end;
+        const int owner = f.slotOwner[q][far];
+        if (f.meetsOnlyItsPoint[2 * k + far] == 0) kinds = 3;
+        if (kinds >= 1 && f.groupFarOwner[g][0] == owner) continue;
+        if (kinds >= 2 && f.groupFarOwner[g][1] == owner) continue;
+        if (kinds < 2) f.groupFarOwner[g][kinds] = static_cast<int16_t>(owner);
+        if (kinds < 3) ++kinds;
+      }
+    }
+    f.groupFarKinds[g] = static_cast<uint8_t>(kinds);
+  }
+}
+
 // A meeting list longer than this many times the filled slots is searched
 // slot by slot.
 constexpr int LongMeeting = 8;
@@ -383,6 +408,14 @@ void linkFromMeetings(LoopFinder& f, int filled) {
   int used = 0;
   int stamp = ++f.linkStamp;
   f.groupCount = 0;
+  // The slots hold increasing lines: only the part of a sorted meeting list
+  // between the endpoints of the first and the last of them can hold a slot's.
+  int lowest = -1, highest = -1;
+  for (int p = 0; p < filled; ++p)
+    if (f.candidate[p] >= 0) {
+      if (lowest < 0) lowest = 2 * f.candidate[p];
+      highest = 2 * f.candidate[p] + 1;
+    }
   for (int p = 0; p < filled; ++p) {
     int k = f.candidate[p];
     if (k < 0) continue;
@@ -425,12 +458,14 @@ void linkFromMeetings(LoopFinder& f, int filled) {
         f.ownerLinkCount[owner] = f.linkCount[p][end];
         continue;
       }
-      f.work += f.meetingCount[e];
-      for (int n = 0; n < f.meetingCount[e]; ++n) {
-        int q = f.slotOf[meeting[n] / 2];
+      const int16_t* from = std::lower_bound(meeting, meeting + f.meetingCount[e], lowest);
+      const int16_t* to = std::upper_bound(from, meeting + f.meetingCount[e], highest);
+      f.work += LookupWork + (to - from);
+      for (const int16_t* n = from; n < to; ++n) {
+        int q = f.slotOf[*n / 2];
         if (q < 0) continue;
         // Both ends of one line follow each other in the list.
-        uint8_t bit = static_cast<uint8_t>(1 << (meeting[n] % 2));
+        uint8_t bit = static_cast<uint8_t>(1 << (*n % 2));
         if (used > f.linkStart[p][end] && f.link[used - 1].slot == q)
           f.link[used - 1].ends = static_cast<uint8_t>(f.link[used - 1].ends | bit);
         else
@@ -443,9 +478,10 @@ void linkFromMeetings(LoopFinder& f, int filled) {
       f.ownerLinkCount[owner] = f.linkCount[p][end];
     }
   }
-  // The links are read twice more for the members.
-  f.work += 2 * used;
+  // The links are read three times more, for the members and the far points.
+  f.work += 3 * used;
   listMembers(f, filled);
+  listFarPoints(f);
 }
 
 // Links found by comparing coordinates: through the endpoint index when the

@@ -363,6 +363,58 @@ Walk beginWalk(LoopSearch& search, float x, float y, float z) {
   return w;
 }
 
+// The ways on where every endpoint at the current vertex lies exactly at it
+// and the previous vertex's list is closed, as gatherContinuations finds
+// them, in one pass over the point group: a slot's line leads back when its
+// far endpoint shares the previous vertex's list, and the angle of a line
+// from the current vertex is its own.
+int gatherAtExactPoint(LoopFinder& f, const LineTable& lines, const Walk& w, int previousOwner) {
+  Continuation* table = f.continuation;
+  const int p0 = w.currentEnd / 2, end0 = w.currentEnd % 2;
+  const SlotLink* link = f.link + f.linkStart[p0][end0];
+  const int links = f.linkCount[p0][end0];
+  // Slots dropped from the front of a group's list stay dropped.
+  const int g = f.groupOf[p0][end0];
+  int16_t& first = f.groupFirst[g];
+  while (first < links && f.candidate[link[first].slot] < 0) ++first;
+  // Where every way on that does not lead back leads to one and the same
+  // point, the first of them turns least of all: the later ones turn as far.
+  const int kinds = f.groupFarKinds[g];
+  const bool onePointAhead =
+      kinds == 1 || (kinds == 2 && (f.groupFarOwner[g][0] == previousOwner ||
+                                    f.groupFarOwner[g][1] == previousOwner));
+  const int taking = onePointAhead ? 1 : ContinuationsTakingPart;
+  int used = 0, n = first;
+  for (; n < links && used < taking; ++n) {
+    const int p = link[n].slot, k = f.candidate[p];
+    if (k < 0) continue;
+    // Its start at the current vertex leads to its end point, and its end to its start.
+    for (int atStart = 1; atStart >= 0 && used < taking; --atStart) {
+      if ((link[n].ends & (atStart != 0 ? 1 : 2)) == 0) continue;
+      const int far = atStart;  // 1: the end point
+      if (f.slotOwner[p][far] == previousOwner) break;
+      const Vertex to = far == 1 ? endOf(lines, k) : startOf(lines, k);
+      double turn;
+      if (used > 0 && sameBits(to, Vertex{table[used - 1].x, table[used - 1].y, table[used - 1].z})) {
+        turn = table[used - 1].turn;
+      } else {
+        if (f.angleStamp[p][far] != f.walksStamp) {
+          const Vertex& c = w.current;
+          f.lineAngle[p][far] = directionAngle(w.projection, c.x, c.y, c.z, to.x, to.y, to.z);
+          f.angleStamp[p][far] = f.walksStamp;
+        }
+        turn = f.lineAngle[p][far] - w.back;
+        if (turn < 0.0) turn += TwoPi;
+      }
+      table[used++] = {to.x, to.y, to.z, turn, static_cast<int16_t>(p),
+                       static_cast<int16_t>(2 * p + far)};
+      f.work += ContinuationWork;
+    }
+  }
+  f.work += n - first + 1;
+  return used;
+}
+
 // Every way on from the current vertex into the continuation table, with its
 // turn from the way back; returns how many entries take part in the choice.
 int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
@@ -407,6 +459,8 @@ int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
     int e = 2 * k + previousEnd % 2;
     if (k >= 0 && f.listClosed[f.linkOwner[e]] != 0) previousOwner = f.linkOwner[e];
   }
+  if (previousOwner >= 0 && exact && f.degreesCounted)
+    return gatherAtExactPoint(f, lines, w, previousOwner);
   if (previousEnd >= 0 && previousOwner < 0) {
     const SlotLink* link = f.link + f.linkStart[previousEnd / 2][previousEnd % 2];
     for (int n = 0; n < f.linkCount[previousEnd / 2][previousEnd % 2]; ++n)
