@@ -244,11 +244,13 @@ struct LoopFinder {
   int16_t groupDegree[2 * CandidateRoom];
   int16_t groupFirst[2 * CandidateRoom];  // links before it are of dropped slots
   uint8_t groupExact[2 * CandidateRoom];  // its slots meet at exactly its point, bit for bit
-  // The lists (linkOwner) of the points the group's lines lead to, where
+  // The lists (linkOwner) of the points the group's slots lead to, where
   // these are at most two points whose endpoints all lie exactly at them:
-  // their number, else 3.
+  // their number, else 3 (see findFarPoints); groupFarStamp is the
+  // walksStamp of the CandidateList they were found for.
   uint8_t groupFarKinds[2 * CandidateRoom];
   int16_t groupFarOwner[2 * CandidateRoom][2];
+  int groupFarStamp[2 * CandidateRoom];
   int16_t groupEndpoint[2 * CandidateRoom];  // the endpoint (2 k + end) whose point it is
   int16_t ownerGroup[EndpointRoom];
   int memberStart[CandidateRoom + 1];  // the groups that hold slot q: member[memberStart[q]..]
@@ -355,6 +357,9 @@ void countEndDegrees(LoopFinder& f, int filled);
 void dropSlot(LoopFinder& f, int slot);
 // The slots with an endpoint that no other slot meets, into f.dropping.
 int findLooseSlots(LoopFinder& f, int filled);
+// The points that the slots still in point group g lead to (groupFarKinds),
+// found once for the walks of a CandidateList.
+void findFarPoints(LoopFinder& f, int g);
 // The lowest vertex as findLowestVertex finds it, from the sorted point
 // groups; false, doing nothing, where the scan is to find it.
 bool findLowestByGroups(LoopFinder& f, const LineTable& lines, float& x, float& y, float& z);

@@ -373,36 +373,14 @@ void listMembers(LoopFinder& f, int filled) {
     }
 }
 
-// For every point group, the lists of the points its slots' lines lead to,
-// where there are at most two of them and each is a point that only
-// endpoints lying exactly at it meet.
-void listFarPoints(LoopFinder& f) {
-  for (int g = 0; g < f.groupCount; ++g) {
-    int kinds = 0;
-    const SlotLink* link = f.link + f.groupStart[g];
-    for (int n = 0; n < f.groupLength[g] && kinds <= 2; ++n) {
-      const int q = link[n].slot, k = f.candidate[q];
-      for (int end = 0; end < 2; ++end) {
-        // A start point here leads to the end point, and an end point to the start.
-        if ((link[n].ends & (1 << end)) == 0) continue;
-        const int far = 1 - end;
-        const int owner = f.slotOwner[q][far];
-        if (f.meetsOnlyItsPoint[2 * k + far] == 0) kinds = 3;
-        if (kinds >= 1 && f.groupFarOwner[g][0] == owner) continue;
-        if (kinds >= 2 && f.groupFarOwner[g][1] == owner) continue;
-        if (kinds < 2) f.groupFarOwner[g][kinds] = static_cast<int16_t>(owner);
-        if (kinds < 3) ++kinds;
-      }
-    }
-    f.groupFarKinds[g] = static_cast<uint8_t>(kinds);
-  }
-}
-
 // A meeting list longer than this many times the filled slots is searched
 // slot by slot.
 constexpr int LongMeeting = 8;
 // Work units of looking a slot up in a sorted list, or sorting it in.
 constexpr int LookupWork = 8;
+// Of a meeting list longer than this, only the part that can hold the
+// CandidateList's lines is read.
+constexpr int LongMeetingPart = 32;
 
 void linkFromMeetings(LoopFinder& f, int filled) {
   int used = 0;
@@ -458,9 +436,14 @@ void linkFromMeetings(LoopFinder& f, int filled) {
         f.ownerLinkCount[owner] = f.linkCount[p][end];
         continue;
       }
-      const int16_t* from = std::lower_bound(meeting, meeting + f.meetingCount[e], lowest);
-      const int16_t* to = std::upper_bound(from, meeting + f.meetingCount[e], highest);
-      f.work += LookupWork + (to - from);
+      const int16_t* from = meeting;
+      const int16_t* to = meeting + f.meetingCount[e];
+      if (to - from > LongMeetingPart) {
+        from = std::lower_bound(from, to, lowest);
+        to = std::upper_bound(from, to, highest);
+        f.work += 2 * LookupWork;
+      }
+      f.work += to - from;
       for (const int16_t* n = from; n < to; ++n) {
         int q = f.slotOf[*n / 2];
         if (q < 0) continue;
@@ -478,10 +461,9 @@ void linkFromMeetings(LoopFinder& f, int filled) {
       f.ownerLinkCount[owner] = f.linkCount[p][end];
     }
   }
-  // The links are read three times more, for the members and the far points.
-  f.work += 3 * used;
+  // The links are read twice more for the members.
+  f.work += 2 * used;
   listMembers(f, filled);
-  listFarPoints(f);
 }
 
 // Links found by comparing coordinates: through the endpoint index when the
@@ -752,4 +734,31 @@ int startingEndpoint(const LoopSearch& search, const Point3& start) {
   bool at = endX(lines, k, end) == start.x && endY(lines, k, end) == start.y &&
             endZ(lines, k, end) == start.z;
   return at ? f.startEndpoint : -1;
+}
+
+void findFarPoints(LoopFinder& f, int g) {
+  // Slots only leave the CandidateList while it is walked: the points found
+  // for those still in it hold for the walks after.
+  if (f.groupFarStamp[g] == f.walksStamp) return;
+  f.groupFarStamp[g] = f.walksStamp;
+  int kinds = 0;
+  const SlotLink* link = f.link + f.groupStart[g];
+  int n = 0;
+  for (; n < f.groupLength[g] && kinds <= 2; ++n) {
+    const int q = link[n].slot, k = f.candidate[q];
+    if (k < 0) continue;
+    for (int end = 0; end < 2; ++end) {
+      // A start point here leads to the end point, and an end point to the start.
+      if ((link[n].ends & (1 << end)) == 0) continue;
+      const int far = 1 - end;
+      const int owner = f.slotOwner[q][far];
+      if (f.meetsOnlyItsPoint[2 * k + far] == 0) kinds = 3;
+      if (kinds >= 1 && f.groupFarOwner[g][0] == owner) continue;
+      if (kinds >= 2 && f.groupFarOwner[g][1] == owner) continue;
+      if (kinds < 2) f.groupFarOwner[g][kinds] = static_cast<int16_t>(owner);
+      if (kinds < 3) ++kinds;
+    }
+  }
+  f.work += n;
+  f.groupFarKinds[g] = static_cast<uint8_t>(kinds);
 }

@@ -379,7 +379,12 @@ int gatherAtExactPoint(LoopFinder& f, const LineTable& lines, const Walk& w, int
   while (first < links && f.candidate[link[first].slot] < 0) ++first;
   // Where every way on that does not lead back leads to one and the same
   // point, the first of them turns least of all: the later ones turn as far.
-  const int kinds = f.groupFarKinds[g];
+  // (Worth knowing where more ways on meet than take part.)
+  int kinds = 3;
+  if (links - first > ContinuationsTakingPart) {
+    findFarPoints(f, g);
+    kinds = f.groupFarKinds[g];
+  }
   const bool onePointAhead =
       kinds == 1 || (kinds == 2 && (f.groupFarOwner[g][0] == previousOwner ||
                                     f.groupFarOwner[g][1] == previousOwner));
