@@ -383,7 +383,11 @@ inline int endpointToFollow(const LoopFinder& f, int endpoint) {
 // Exact shortcuts: they skip only work whose outcome is already known, and
 // none is taken while the plain scans are forced.
 // The face registry is full and has said so: every face offered is rejected.
-bool registryRejectsAll(const LoopSearch& search);
+inline bool registryRejectsAll(const LoopSearch& search) {
+  const DrawingStore& d = search.drawing;
+  return !search.loops.forceScans && d.stats.registeredFaces == MaxRegisteredFaces &&
+         d.warnings.faceCount != 0;
+}
 // Besides, the edge-count warning is raised: no walk can change what shows.
 bool nothingLeftToFind(const LoopSearch& search);
 // The CandidateList just gathered is too small to walk, holds too few lines

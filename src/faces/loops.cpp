@@ -178,12 +178,13 @@ void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int
   auto consider = [&](int k, bool inside = false) {
     if (takes(k, inside)) f.candidate[filled++] = static_cast<int16_t>(k);
   };
-  if (layer == ds.current.layer && layerWalksStayShort(search, colour)) {
+  if (layer == ds.current.layer && coreHoldsTooFew(search, first, takes)) return;
+  if (layer == ds.current.layer && registryRejectsAll(search) &&
+      layerWalksStayShort(search, colour)) {
     // Nothing was gathered: the next seed plane cannot take this one for the last one gathered.
     f.gatheredFirst = -1;
     return;
   }
-  if (layer == ds.current.layer && coreHoldsTooFew(search, first, takes)) return;
   for (int16_t& slot : f.candidate) slot = -1;
   f.candidate[0] = static_cast<int16_t>(first);
   // The lines of the plane in line order; the indexes leave out only lines

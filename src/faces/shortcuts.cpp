@@ -13,10 +13,6 @@
 // it. With the plain scans forced, no shortcut is taken.
 namespace {
 
-bool registryIsFull(const DrawingStore& d) {
-  return d.stats.registeredFaces == MaxRegisteredFaces && d.warnings.faceCount != 0;
-}
-
 // True when the CandidateList just gathered is one that the walks of one of
 // the last seed pairs went over, with the same projection, and no face has
 // been registered since those walks began. The walks would then go the same
@@ -69,10 +65,6 @@ bool holdsFewCoreLines(LoopFinder& f, int filled) {
 }
 
 }  // namespace
-
-bool registryRejectsAll(const LoopSearch& search) {
-  return !search.loops.forceScans && registryIsFull(search.drawing);
-}
 
 bool nothingLeftToFind(const LoopSearch& search) {
   return registryRejectsAll(search) && search.drawing.warnings.edgeCount != 0;
