@@ -268,8 +268,8 @@ int main(int argc, char** argv) {
   // grid(26): 1404 lines, grid(38): 2964, grid(54): 5940; plan(27): 1512 walls
   // (3024 lines with their top edges) and 2916 floor lines. The crowded
   // drawing came out of fuzzing: its circles put 898 solid lines into one
-  // layer, in clusters of up to 120 at one point, which costs the face search
-  // nearly all of its budget.
+  // layer, in clusters of up to 120 at one point, every pair of them spanning
+  // a seed plane of its own.
   std::vector<Drawing> drawings = {grid(26), grid(38), grid(54), plan(27),
                                    shipped("crowded", "crowded.txt")};
   // Layers crowded with lines that meet at one point or lie on each other.

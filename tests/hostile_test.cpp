@@ -333,8 +333,8 @@ std::vector<Row> rows() {
   // A drawing that fuzzing found: with drawing units and extents of 1e9 the
   // tolerance is 1000, so the endpoints of all the circles' segments meet and
   // the face search would take hours. It stops at its budget, says so, and the
-  // run ends with a complete file. (Seconds here, ten times as long in a build
-  // with address checking.)
+  // run ends with a complete file. (About ten seconds here, three times as
+  // long in a build with address checking.)
   r.push_back({.name = "layer_crowded_beyond_the_search_budget",
                .input = readFile(fs::path(ZAF_CASES) / ".." / "hostile" / "crowded_layer.txt"),
                .args = {"/M"},
@@ -343,8 +343,7 @@ std::vector<Row> rows() {
 
   // The slowest drawing the long fuzz runs found (also the benchmark's
   // "crowded" drawing): 898 solid lines in one layer, in clusters of up to 120
-  // at one point. It needs most of the face-search budget, but not all of it,
-  // so it ends complete and without that warning.
+  // at one point. It ends complete and without the face search's warning.
   r.push_back({.name = "crowded_layer_within_the_search_budget",
                .input = readFile(fs::path(ZAF_CASES) / ".." / ".." / "bench" / "crowded.txt"),
                .hides = {SearchWarning},
