@@ -217,6 +217,7 @@ struct LoopFinder {
   int gatheredFaces;
   int gatheredProjection;
   SlabBounds gatheredBounds;  // bounds of the leaves it looked at, while inside
+  SlabBox gatheredBox;        // the same, as the slab test reads them, once inside
 
   // The CandidateList of the seed plane being peeled.
   int16_t slotOf[LineRows];  // slot of a line, -1 for none
@@ -344,8 +345,10 @@ SlabQuery slabQuery(float a, float b, float c, float d, double norm, double t);
 // From layer position n: the first position at or after it whose leaf may hold
 // a line of the slab, its side, and in end the end of that leaf.
 int nextSlabLeaf(LoopFinder& f, const SlabQuery& q, int n, int& end, int& side);
-// True when the bounds lie wholly inside the slab.
-bool slabHolds(LoopFinder& f, const SlabQuery& q, const SlabBounds& bounds);
+// True when the box lies wholly inside the slab.
+bool slabHolds(LoopFinder& f, const SlabQuery& q, const SlabBox& box);
+// The bounds as the slab test reads them.
+SlabBox slabBoxOf(const SlabBounds& bounds);
 // Bounds that hold the leaf at layer position n as well (with first: only it).
 void widenByLeaf(LoopFinder& f, SlabBounds& bounds, int n, bool first);
 // Records which slots meet at each endpoint; call after the CandidateList is filled.

@@ -29,7 +29,7 @@ bool gatherThroughSlabs(LoopSearch& search, int first, int secondFace, int lo, i
   int registered = search.drawing.stats.registeredFaces;
   if (gatheredFirst == first && f.gatheredInside && secondFace == -1 &&
       f.gatheredFaces == registered && f.gatheredProjection == projection &&
-      slabHolds(f, q, f.gatheredBounds)) {
+      slabHolds(f, q, f.gatheredBox)) {
     f.gatheredFirst = first;
     return true;
   }
@@ -52,6 +52,8 @@ bool gatherThroughSlabs(LoopSearch& search, int first, int secondFace, int lo, i
   if (filled < MaxCandidates && expected != count) inside = false;
   f.gatheredFirst = first;
   f.gatheredInside = inside && secondFace == -1;
+  // The seed pairs after it test their slab against these bounds.
+  if (f.gatheredInside) f.gatheredBox = slabBoxOf(f.gatheredBounds);
   f.gatheredFaces = registered;
   f.gatheredProjection = projection;
   return false;

@@ -310,10 +310,12 @@ int nextSlabLeaf(LoopFinder& f, const SlabQuery& q, int n, int& end, int& side) 
   return count;
 }
 
-bool slabHolds(LoopFinder& f, const SlabQuery& q, const SlabBounds& bounds) {
+bool slabHolds(LoopFinder& f, const SlabQuery& q, const SlabBox& box) {
   f.work += SlabTestWork;
-  return slabSide(boxOf(bounds), q) == SlabInside;
+  return slabSide(box, q) == SlabInside;
 }
+
+SlabBox slabBoxOf(const SlabBounds& bounds) { return boxOf(bounds); }
 
 void widenByLeaf(LoopFinder& f, SlabBounds& bounds, int n, bool first) {
   const SlabBounds& leaf = f.slabNode[0][n / SlabLeafLines];
