@@ -176,6 +176,10 @@ struct LoopFinder {
   int16_t nearby[EndpointRoom];  // result of an endpoint query
   int pairMark[LineRows];        // first line that last named the line as a second line
   int16_t pairLine[LineRows];    // second lines to try, increasing
+  // For a second line, whether its start point (bit 0) and its end point
+  // (bit 1) match an endpoint of the first line, where pairEndsKnown.
+  uint8_t pairEnds[LineRows];
+  bool pairEndsKnown;
   bool meetingsIndexed;          // meetings of every endpoint of the layer are listed
   int meetingStart[EndpointRoom];
   int16_t meetingCount[EndpointRoom];

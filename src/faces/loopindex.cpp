@@ -331,6 +331,9 @@ int findSecondLines(LoopSearch& search, int first) {
   LoopFinder& f = search.loops;
   int last = lines.count - 2;  // the last line is never a second line
   int n = 0;
+  // The meeting lists hold exactly the endpoints that match; the endpoints
+  // near a point only may.
+  f.pairEndsKnown = f.endpointIndexed && f.meetingsIndexed;
   if (!f.endpointIndexed) {
     for (int j = first + 1; j <= last; ++j) f.pairLine[n++] = static_cast<int16_t>(j);
     return n;
@@ -347,9 +350,13 @@ int findSecondLines(LoopSearch& search, int first) {
     }
     for (int m = 0; m < found; ++m) {
       int j = near[m] / 2;
-      if (j <= first || j > last || f.pairMark[j] == first) continue;
-      f.pairMark[j] = first;
-      f.pairLine[n++] = static_cast<int16_t>(j);
+      if (j <= first || j > last) continue;
+      if (f.pairMark[j] != first) {
+        f.pairMark[j] = first;
+        f.pairEnds[j] = 0;
+        f.pairLine[n++] = static_cast<int16_t>(j);
+      }
+      f.pairEnds[j] = static_cast<uint8_t>(f.pairEnds[j] | (1 << (near[m] % 2)));
     }
   }
   sortShorts(f.pairLine, n);

@@ -25,14 +25,21 @@ bool sameVertex(const LoopSearch& search, const Vertex& p, const Vertex& q) {
 void trySeedPair(LoopSearch& search, int i, int j) {
   DrawingStore& d = search.drawing;
   const LineTable& lines = d.lines;
+  const LoopFinder& f = search.loops;
   if (lines.faceNumber[i] != -1 && lines.faceNumber[j] == lines.faceNumber[i]) return;
   if (lines.group[j] != d.current.group || lines.layer[j] != lines.layer[i] ||
       lines.colour[j] != lines.colour[i] || lines.lineType[j] != 1)
     return;
   Vertex p1 = startOf(lines, i), p2 = endOf(lines, i), p3;
-  if (startMatches(search, j, p1.x, p1.y, p1.z) || startMatches(search, j, p2.x, p2.y, p2.z))
+  // Which of j's endpoints meet i's, as the search for second lines found them.
+  const bool known = f.pairEndsKnown && !f.forceScans;
+  if (known ? (f.pairEnds[j] & 1) != 0
+            : startMatches(search, j, p1.x, p1.y, p1.z) ||
+                  startMatches(search, j, p2.x, p2.y, p2.z))
     p3 = endOf(lines, j);
-  else if (endMatches(search, j, p1.x, p1.y, p1.z) || endMatches(search, j, p2.x, p2.y, p2.z))
+  else if (known ? (f.pairEnds[j] & 2) != 0
+                 : endMatches(search, j, p1.x, p1.y, p1.z) ||
+                       endMatches(search, j, p2.x, p2.y, p2.z))
     p3 = startOf(lines, j);
   else
     return;
@@ -142,6 +149,12 @@ void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int
   DrawingStore& ds = search.drawing;
   const LineTable& lines = ds.lines;
   LoopFinder& f = search.loops;
+  if (layer == ds.current.layer && registryRejectsAll(search) &&
+      layerWalksStayShort(search, colour)) {
+    // Nothing was gathered: the next seed plane cannot take this one for the last one gathered.
+    f.gatheredFirst = -1;
+    return;
+  }
   double t = f32(double(ds.settings.scaleFactor) * 0.5);
   double norm = sqrt(double(a) * a + double(b) * b + double(c) * c);
   // A plane whose normal is not finite or has no length, or whose d is not
@@ -179,12 +192,6 @@ void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int
     if (takes(k, inside)) f.candidate[filled++] = static_cast<int16_t>(k);
   };
   if (layer == ds.current.layer && coreHoldsTooFew(search, first, takes)) return;
-  if (layer == ds.current.layer && registryRejectsAll(search) &&
-      layerWalksStayShort(search, colour)) {
-    // Nothing was gathered: the next seed plane cannot take this one for the last one gathered.
-    f.gatheredFirst = -1;
-    return;
-  }
   for (int16_t& slot : f.candidate) slot = -1;
   f.candidate[0] = static_cast<int16_t>(first);
   // The lines of the plane in line order; the indexes leave out only lines
