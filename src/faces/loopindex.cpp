@@ -339,25 +339,28 @@ int findSecondLines(LoopSearch& search, int first) {
     return n;
   }
   // Only a line with an endpoint at one of the first line's can pair with it.
+  auto take = [&](int endpoint) {
+    int j = endpoint / 2;
+    if (j <= first || j > last) return;
+    if (f.pairMark[j] != first) {
+      f.pairMark[j] = first;
+      f.pairEnds[j] = 0;
+      f.pairLine[n++] = static_cast<int16_t>(j);
+    }
+    f.pairEnds[j] = static_cast<uint8_t>(f.pairEnds[j] | (1 << (endpoint % 2)));
+  };
+  if (f.meetingsIndexed) {
+    // The two sorted meeting lists, merged, give the lines in increasing order.
+    const int16_t* a = f.meeting + f.meetingStart[2 * first];
+    const int16_t* b = f.meeting + f.meetingStart[2 * first + 1];
+    const int16_t* aEnd = a + f.meetingCount[2 * first];
+    const int16_t* bEnd = b + f.meetingCount[2 * first + 1];
+    while (a < aEnd || b < bEnd) take(b == bEnd || (a < aEnd && *a <= *b) ? *a++ : *b++);
+    return n;
+  }
   for (int end = 0; end < 2; ++end) {
-    const int16_t* near = f.nearby;
-    int found;
-    if (f.meetingsIndexed) {
-      near = f.meeting + f.meetingStart[2 * first + end];
-      found = f.meetingCount[2 * first + end];
-    } else {
-      found = endpointsNear(f, d.extents.tolerance, endX(lines, first, end), endY(lines, first, end));
-    }
-    for (int m = 0; m < found; ++m) {
-      int j = near[m] / 2;
-      if (j <= first || j > last) continue;
-      if (f.pairMark[j] != first) {
-        f.pairMark[j] = first;
-        f.pairEnds[j] = 0;
-        f.pairLine[n++] = static_cast<int16_t>(j);
-      }
-      f.pairEnds[j] = static_cast<uint8_t>(f.pairEnds[j] | (1 << (near[m] % 2)));
-    }
+    int found = endpointsNear(f, d.extents.tolerance, endX(lines, first, end), endY(lines, first, end));
+    for (int m = 0; m < found; ++m) take(f.nearby[m]);
   }
   sortShorts(f.pairLine, n);
   return n;

@@ -390,7 +390,7 @@ int gatherAtExactPoint(LoopFinder& f, const LineTable& lines, const Walk& w, int
   // (Worth knowing where more ways on meet than take part.)
   int kinds = 3;
   if (links - first > ContinuationsTakingPart) {
-    findFarPoints(f, g);
+    if (f.groupFarStamp[g] != f.walksStamp) findFarPoints(f, g);
     kinds = f.groupFarKinds[g];
   }
   const bool onePointAhead =
