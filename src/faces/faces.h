@@ -61,12 +61,13 @@ constexpr int MaxWalkSteps = 99;
 // a seed pair tried (SeedPairWork), an endpoint compared with the point
 // looked for (NearbyWork), a step of a walk and a way on it records
 // (StepWork, ContinuationWork), a look at the slab index (SlabTestWork). A
-// unit takes 1.2 to 4.4 ns here (Release build), so the budget lasts at
-// least 9 seconds: more than ten times what the slowest benchmark drawing
-// takes in all, while "crowded" needs 0.2 % of it.
+// unit takes 0.8 to 3.5 ns here (Release build; the machine's own speed
+// varies by a third), so the budget lasts at least 6 seconds: more than ten
+// times what the slowest benchmark drawing takes in all at the same speed,
+// while "crowded" needs 0.2 % of it.
 constexpr int64_t FaceSearchBudget = 8000000000;
 // Its matching, its normal and plane, and the looks before gathering.
-constexpr int SeedPairWork = 48;
+constexpr int SeedPairWork = 40;
 constexpr int NearbyWork = 4;
 // A step of a walk: the way on chosen, the face and the edge list kept up,
 // the start and the way back compared; and each way on recorded, with its
