@@ -359,7 +359,8 @@ int findSecondLines(LoopSearch& search, int first) {
     return n;
   }
   for (int end = 0; end < 2; ++end) {
-    int found = endpointsNear(f, d.extents.tolerance, endX(lines, first, end), endY(lines, first, end));
+    int found =
+        endpointsNear(f, d.extents.tolerance, endX(lines, first, end), endY(lines, first, end));
     for (int m = 0; m < found; ++m) take(f.nearby[m]);
   }
   sortShorts(f.pairLine, n);

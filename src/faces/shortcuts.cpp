@@ -70,9 +70,9 @@ bool nothingLeftToFind(const LoopSearch& search) {
   return registryRejectsAll(search) && search.drawing.warnings.edgeCount != 0;
 }
 
-// Fewer than 3 lines, or fewer than 3 of the layer's core, make no walk. Over a full registry that has said so,
-// only a walk of more than MaxWalkSteps steps would still show, by the
-// edge-count warning.
+// Fewer than 3 lines, or fewer than 3 of the layer's core, make no walk.
+// Over a full registry that has said so, only a walk of more than
+// MaxWalkSteps steps would still show, by the edge-count warning.
 bool walksCanBeSkipped(LoopSearch& search, int filled) {
   if (search.loops.forceScans) return false;
   return filled < 3 || holdsFewCoreLines(search.loops, filled) ||
