@@ -407,10 +407,10 @@ int gatherAtExactPoint(LoopFinder& f, const LineTable& lines, const Walk& w, int
       const int far = atStart;  // 1: the end point
       if (f.slotOwner[p][far] == previousOwner) break;
       const Vertex to = far == 1 ? endOf(lines, k) : startOf(lines, k);
-      const Continuation& last = table[used > 0 ? used - 1 : 0];
       double turn;
-      if (used > 0 && sameBits(to, Vertex{last.x, last.y, last.z})) {
-        turn = last.turn;
+      if (used > 0 &&
+          sameBits(to, Vertex{table[used - 1].x, table[used - 1].y, table[used - 1].z})) {
+        turn = table[used - 1].turn;
       } else {
         if (f.angleStamp[p][far] != f.walksStamp) {
           const Vertex& c = w.current;
