@@ -319,6 +319,18 @@ struct LoopFinder {
   int walkedOrder[WalkedRoom];  // entries of walked, the one walked last first
 };
 
+// The first link of point group g whose slot is still in the CandidateList
+// (its length where there is none): slots dropped from the front of a
+// group's list stay dropped.
+inline int firstLiveLink(LoopFinder& f, int g) {
+  const SlotLink* link = f.link + f.groupStart[g];
+  const int length = f.groupLength[g];
+  int first = f.groupFirst[g];
+  while (first < length && f.candidate[link[first].slot] < 0) ++first;
+  f.groupFirst[g] = static_cast<int16_t>(first);
+  return first;
+}
+
 // What the loop finder works with: the drawing, its own working storage, the
 // face being prepared and the scene that receives the faces it finds.
 struct LoopSearch {
@@ -365,8 +377,9 @@ void countEndDegrees(LoopFinder& f, int filled);
 void dropSlot(LoopFinder& f, int slot);
 // The slots with an endpoint that no other slot meets, into f.dropping.
 int findLooseSlots(LoopFinder& f, int filled);
-// The points that the slots still in point group g lead to (groupFarKinds),
-// found once for the walks of a CandidateList.
+// The points that the slots still in point group g lead to (groupFarKinds);
+// called once for the walks of a CandidateList, where groupFarStamp is not
+// yet its walksStamp.
 void findFarPoints(LoopFinder& f, int g);
 // The lowest vertex as findLowestVertex finds it, from the sorted point
 // groups; false, doing nothing, where the scan is to find it.

@@ -675,11 +675,9 @@ namespace {
 // The endpoint (2 * slot + end) of the first slot still in an exact group, at
 // the group's point, the start point first, as the scan meets them.
 int firstEndpointIn(LoopFinder& f, int g) {
-  const SlotLink* link = f.link + f.groupStart[g];
-  int16_t& first = f.groupFirst[g];
-  while (first < f.groupLength[g] && f.candidate[link[first].slot] < 0) ++first;
+  const SlotLink& first = f.link[f.groupStart[g] + firstLiveLink(f, g)];
   f.work += 1;
-  return 2 * link[first].slot + ((link[first].ends & 1) != 0 ? 0 : 1);
+  return 2 * first.slot + ((first.ends & 1) != 0 ? 0 : 1);
 }
 
 }  // namespace
@@ -752,7 +750,6 @@ int startingEndpoint(const LoopSearch& search, const Point3& start) {
 void findFarPoints(LoopFinder& f, int g) {
   // Slots only leave the CandidateList while it is walked: the points found
   // for those still in it hold for the walks after.
-  if (f.groupFarStamp[g] == f.walksStamp) return;
   f.groupFarStamp[g] = f.walksStamp;
   int kinds = 0;
   const SlotLink* link = f.link + f.groupStart[g];

@@ -289,6 +289,16 @@ constexpr int StillWalking = -1;
 
 bool sameBits(const Vertex& p, const Vertex& q) { return memcmp(&p, &q, sizeof p) == 0; }
 
+// Towards the very point of the way on recorded last, as lines drawn over
+// each other lead, a way on turns as far as that one.
+bool turnsAsLastRecorded(const Continuation* table, int used, const Vertex& to, double& turn) {
+  if (used == 0) return false;
+  const Continuation& last = table[used - 1];
+  if (!sameBits(to, Vertex{last.x, last.y, last.z})) return false;
+  turn = last.turn;
+  return true;
+}
+
 // The layer endpoint (2k + end) of a CandidateList endpoint (2 * slot + end), -1 for none.
 int layerEndpoint(const LoopFinder& f, int endpoint) {
   if (endpoint < 0 || f.forceScans) return -1;
@@ -381,10 +391,8 @@ int gatherAtExactPoint(LoopFinder& f, const LineTable& lines, const Walk& w, int
   const int p0 = w.currentEnd / 2, end0 = w.currentEnd % 2;
   const SlotLink* link = f.link + f.linkStart[p0][end0];
   const int links = f.linkCount[p0][end0];
-  // Slots dropped from the front of a group's list stay dropped.
   const int g = f.groupOf[p0][end0];
-  int16_t& first = f.groupFirst[g];
-  while (first < links && f.candidate[link[first].slot] < 0) ++first;
+  const int first = firstLiveLink(f, g);
   // Where every way on that does not lead back leads to one and the same
   // point, the first of them turns least of all: the later ones turn as far.
   // (Worth knowing where more ways on meet than take part.)
@@ -408,10 +416,7 @@ int gatherAtExactPoint(LoopFinder& f, const LineTable& lines, const Walk& w, int
       if (f.slotOwner[p][far] == previousOwner) break;
       const Vertex to = far == 1 ? endOf(lines, k) : startOf(lines, k);
       double turn;
-      if (used > 0 &&
-          sameBits(to, Vertex{table[used - 1].x, table[used - 1].y, table[used - 1].z})) {
-        turn = table[used - 1].turn;
-      } else {
+      if (!turnsAsLastRecorded(table, used, to, turn)) {
         if (f.angleStamp[p][far] != f.walksStamp) {
           const Vertex& c = w.current;
           f.lineAngle[p][far] = directionAngle(w.projection, c.x, c.y, c.z, to.x, to.y, to.z);
@@ -445,12 +450,7 @@ int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
     // A 10th or later continuation would go into the entry that is never chosen.
     if (used == ContinuationsTakingPart && laterContinuationsCanBeSkipped(f)) return;
     double turn;
-    if (used > 0 && !f.forceScans && sameBits(far, Vertex{table[used - 1].x, table[used - 1].y,
-                                                          table[used - 1].z})) {
-      // Towards the very point of the way on recorded before, as lines drawn
-      // over each other lead: the same turn.
-      turn = table[used - 1].turn;
-    } else {
+    if (f.forceScans || !turnsAsLastRecorded(table, used, far, turn)) {
       // Known exact, the line's own angle is taken; else the layer's.
       int farEnd = exact || currentLayerEnd < 0 ? -1 : 2 * f.candidate[p] + end;
       turn = towardsEnd(search, w.projection, p, end, w.current, far, exact, currentLayerEnd,
@@ -504,12 +504,8 @@ int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
     const SlotLink* link = f.link + f.linkStart[currentEnd / 2][currentEnd % 2];
     int links = f.linkCount[currentEnd / 2][currentEnd % 2];
     int n = 0;
-    // Slots dropped from the front of a group's list stay dropped.
-    if (f.grouped && f.degreesCounted) {
-      int16_t& first = f.groupFirst[f.groupOf[currentEnd / 2][currentEnd % 2]];
-      while (first < links && f.candidate[link[first].slot] < 0) ++first;
-      n = first;
-    }
+    if (f.grouped && f.degreesCounted)
+      n = firstLiveLink(f, f.groupOf[currentEnd / 2][currentEnd % 2]);
     const int from = n;
     for (; n < links && used < ContinuationsTakingPart; ++n)
       consider(link[n].slot, link[n].ends);
