@@ -389,9 +389,10 @@ bool findLowestByGroups(LoopFinder& f, const LineTable& lines, float& x, float& 
 // little apart, leave too few pairs to pass, and the way on from each is
 // decided by the pair alone.
 bool walksStayShort(LoopSearch& search, int filled);
-// True over a full registry that has said so, when no walk of a seed plane
-// whose first line has the colour can raise the edge-count warning, the
-// projection being that of the face plane.
+// True when no walk of a seed plane whose first line has the colour can
+// take more than MaxWalkSteps steps and close, the projection being that of
+// the face plane; for a full registry that has said so (registryRejectsAll),
+// where that warning is all a walk can still change.
 bool layerWalksStayShort(LoopSearch& search, int colour);
 // The endpoint whose links a walk from start follows first: the one
 // findLowestVertex chose, when it is still there; -1 for the plain scan.

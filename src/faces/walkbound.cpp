@@ -141,6 +141,7 @@ bool fewWaysBetweenClasses(LoopSearch& search, const int16_t* line, int count, i
     f.classNeighbour[start[a] + f.classDegree[a]++] = static_cast<int16_t>(b);
     f.classNeighbour[start[b] + f.classDegree[b]++] = static_cast<int16_t>(a);
   }
+  // Each neighbour's arc takes an atan2 and an asin, and its place in the sort.
   f.work += 16 * 2 * pairs;
 
   WayArc* arc = f.classArc;
@@ -184,7 +185,7 @@ bool walksStayShort(LoopSearch& search, int filled) {
 // every walk of a seed plane, which is then not gathered either.
 bool layerWalksStayShort(LoopSearch& search, int colour) {
   LoopFinder& f = search.loops;
-  if (!registryRejectsAll(search) || !f.coreIndexed) return false;
+  if (!f.coreIndexed) return false;
   const int projection = chooseProjection(search.work.plane);
   uint8_t& known = f.shortLayerWalks[colour & 0xFF][projection];
   if (known == 0) {
