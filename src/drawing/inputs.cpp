@@ -1,43 +1,38 @@
 // Opening an input file: only a regular file is read, so a pipe, a device or
 // a folder given in its place can neither block the run nor feed it for ever.
 // Reading it as text, one line piece at a time.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "drawing/drawing.h"
+#include "platform/platform.h"
 
 FILE* openRegularFile(const char* path, const char** cause) {
   *cause = nullptr;
   // Without blocking, so that opening a pipe that nobody writes returns at once.
-  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    *cause = strerror(errno);
+  int fd = -1;
+  int error = openFile(path, OpenFor::Reading, fd);
+  if (error != 0) {
+    *cause = errorText(error);
+    errno = error;
     return nullptr;
   }
-  struct stat file;
-  int error = 0;
-  if (fstat(fd, &file) != 0) {
-    error = errno;
-    *cause = strerror(error);
-  } else if (S_ISDIR(file.st_mode)) {
+  FileFacts file{};
+  error = describeFile(fd, file);
+  if (error != 0) {
+    *cause = errorText(error);
+  } else if (file.folder) {
     error = EISDIR;
-    *cause = strerror(error);
-  } else if (!S_ISREG(file.st_mode)) {
+    *cause = errorText(error);
+  } else if (!file.regular) {
     error = EINVAL;
     *cause = "not a regular file";
   }
-  FILE* stream = error == 0 ? fdopen(fd, "rb") : nullptr;
+  FILE* stream = error == 0 ? streamOverFile(fd, "rb", error) : nullptr;
   if (stream == nullptr) {
-    if (error == 0) {
-      error = errno;
-      *cause = strerror(error);
-    }
-    close(fd);
+    if (*cause == nullptr) *cause = errorText(error);
+    closeFile(fd);
     errno = error;
   }
   return stream;

@@ -53,7 +53,6 @@ int fatalError(Run& run, int code);
 // The console on a UTF-8 terminal: the stream's state, held by its owner for
 // the whole run, so that nothing is allocated while the console is written.
 struct Utf8Console {
-  void* converter;     // the iconv descriptor, Shift_JIS to UTF-8
   int fd;              // where the converted bytes go
   bool leadPending;    // a write ended in the first byte of a double-byte character
   char lead;           // that byte, joined to the first byte of the next write

@@ -2,14 +2,13 @@
 // cursor, rewritten in place after a carriage return while the run goes on,
 // then the warnings and the completion message as ordinary lines that stay.
 // No cursor positions and no screen clear; every colour is reset at its end.
-#include <unistd.h>
-
 #include <csignal>
 #include <cstring>
 
 #include "driver/console.h"
 #include "driver/console_texts.h"
 #include "driver/run.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -47,8 +46,8 @@ void endConsoleLineOnSignal() {
   int fd = unfinishedLineFd;
   if (fd < 0) return;
   static const char End[] = "\x1b[0m\n";
-  ssize_t written = write(fd, End, sizeof End - 1);
-  (void)written;  // nothing more can be done for the screen here
+  // Nothing more can be done for the screen here when it fails.
+  writeAllBytes(fd, End, sizeof End - 1);
 }
 
 // The counts have fixed widths (the capacities bound them), so each rewrite
@@ -63,7 +62,7 @@ void showLinesStatus(Run& run) {
            d.settings.version, d.texts.count, TextCapacity, d.circles.count, CircleCapacity,
            d.lines.count, LineRows, digitOf(s.group), digitOf(s.layer), static_cast<double>(s.progress));
   unfinishedLine = &run;
-  unfinishedLineFd = fileno(run.console) >= 0 ? fileno(run.console) : STDOUT_FILENO;
+  unfinishedLineFd = fileOfStream(run.console) >= 0 ? fileOfStream(run.console) : standardOutputFile();
   if (strcmp(text, s.drawn) == 0) return;
   strcpy(s.drawn, text);
   // Written at once: the line has no line end that would flush it.

@@ -4,13 +4,13 @@
 // file removed when the run is interrupted.
 #pragma once
 
-#include <climits>
-#include <csignal>
 #include <cstddef>
 #include <cstdio>
 
+#include "platform/platform.h"
+
 // Room for a path and the temporary file's name beside it.
-constexpr int TemporaryPathRoom = PATH_MAX + 32;
+constexpr int TemporaryPathRoom = TemporaryNameRoom;
 
 // The output as the run writes it: to a temporary file in the folder of the
 // file it replaces, or, for a device, a pipe or the standard output, directly.
@@ -22,18 +22,15 @@ struct OutputFile {
   char temporary[TemporaryPathRoom];    // empty when written directly
 };
 
-// The handlers that SIGINT, SIGTERM and SIGHUP had before the run, put back after it.
-struct InterruptHandlers {
-  struct sigaction saved[3];
-};
-
-// From now on SIGINT, SIGTERM and SIGHUP remove the temporary file before they
-// end the program as they would have.
-void guardTemporaryFiles(InterruptHandlers& handlers);
-void releaseTemporaryFiles(const InterruptHandlers& handlers);
+// From now on an interrupt (SIGINT, SIGTERM, SIGHUP; Ctrl+C, Ctrl+Break or
+// the console window closed on Windows) removes the temporary file before it
+// ends the program as it would have; released, the interrupts do again what
+// they did before.
+void guardTemporaryFiles();
+void releaseTemporaryFiles();
 
 // False, with the reason on standard error, when name is the same file
-// (same device and inode) as the interchange or the configuration file.
+// (same device and inode, or volume and file index) as the interchange or the configuration file.
 bool outputSparesInputs(const char* name, const char* interchange, const char* configuration);
 
 // False, with cause as the reason on standard error, when name is the same

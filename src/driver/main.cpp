@@ -7,6 +7,7 @@
 #include "driver/console.h"
 #include "driver/reason.h"
 #include "driver/run.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ Utf8Console terminalState;
 }  // namespace
 
 int main(int argc, char** argv) {
+  prepareStandardStreams();
   CommandLine line;
   switch (readCommandLine(argc, argv, line, stderr)) {
     case CommandAction::UsageError: return 2;

@@ -7,6 +7,7 @@
 #include "driver/files.h"
 #include "driver/reason.h"
 #include "driver/run.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ bool applyFileName(Run& run, const char* name) {
     return false;
   }
   if (strlen(name) >= FileNameRoom) {
-    reportReason(name, strerror(ENAMETOOLONG));
+    reportReason(name, errorText(ENAMETOOLONG));
     return false;
   }
   strcpy(run.drawing.settings.fileName, name);

@@ -13,6 +13,7 @@
 #include "driver/gltf_output.h"
 #include "driver/html_output.h"
 #include "driver/reason.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ bool readDrawing(Run& run) {
 bool readMaterials(Run& run) {
   const char* cause = nullptr;
   if (readConfigurationFile(run.drawing, run.configName, &cause) != 0) return true;
-  if (cause == nullptr && run.configNamed) cause = strerror(ENOENT);
+  if (cause == nullptr && run.configNamed) cause = errorText(ENOENT);
   if (cause != nullptr) reportReason(run.configName, cause);
   return !run.configNamed;
 }
@@ -203,9 +204,8 @@ int convert(Run& run, int argc, const char* const* argv) {
 }  // namespace
 
 int runConverter(Run& run, int argc, const char* const* argv) {
-  InterruptHandlers handlers;
-  guardTemporaryFiles(handlers);
+  guardTemporaryFiles();
   int status = convert(run, argc, argv);
-  releaseTemporaryFiles(handlers);
+  releaseTemporaryFiles();
   return status;
 }

@@ -1,0 +1,132 @@
+// The operating system as the converter uses it: files, interrupts, the
+// terminal and the Shift_JIS character set, in the converter's own terms.
+// posix.cpp is the side for Linux and other POSIX systems, windows.cpp the
+// side for Windows; nothing else includes a header of one system.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// The longest path a name may take, with its terminating zero.
+constexpr int PathLimit = 4096;
+
+// Failures are error numbers of <cerrno> (ENOENT, EACCES, EISDIR ...), 0 for
+// none, so that both sides give the same causes; errorText gives the words.
+const char* errorText(int error);
+
+// ---- Files ----------------------------------------------------------------
+
+// What makes a file the same file whatever name reaches it: the device and
+// inode, or the volume serial number and file index.
+struct FileIdentity {
+  uint64_t volume;
+  uint64_t index;
+};
+
+// What an open file is.
+struct FileFacts {
+  bool regular;          // a plain file on a disk, not a folder, device or pipe
+  bool folder;
+  FileIdentity identity;
+  uint32_t permissions;  // the mode's 07777 bits; on Windows only 0200 (writable) is kept
+  uint32_t owner, group;
+};
+
+// The identity of the file name reaches, through symbolic links; false when
+// there is none (a missing file) or it cannot be looked at.
+bool identifyFile(const char* name, FileIdentity& identity);
+bool sameFile(const FileIdentity& a, const FileIdentity& b);
+// True when the file is the one standard output writes to.
+bool isStandardOutput(const FileIdentity& file);
+
+enum class OpenFor {
+  Reading,              // from the start
+  Appending,            // without emptying it; it must exist
+  AppendingOrCreating,  // created empty when missing
+  Emptying,             // emptied for writing; it must exist
+};
+
+// Opens a file without blocking (a pipe that nobody holds open at the other
+// end answers at once) and without handing it to programs started later.
+// 0 with fd set, or the error number.
+int openFile(const char* name, OpenFor purpose, int& fd);
+int describeFile(int fd, FileFacts& facts);
+// From now on reads and writes wait for a pipe or a device, as streams expect.
+void makeBlocking(int fd);
+// A C stream over fd, in binary mode ("rb", "wb", "ab"); nullptr, with the
+// error number in error, leaving fd open.
+FILE* streamOverFile(int fd, const char* mode, int& error);
+// 0, or the error number of the close.
+int closeFile(int fd);
+// The descriptor a stream writes to, or -1.
+int fileOfStream(FILE* stream);
+// The descriptor of standard output.
+int standardOutputFile();
+
+// True when name is a symbolic link (followed or not).
+bool isSymbolicLink(const char* name);
+// The full path that name leads to through every symbolic link, in a
+// PathLimit room; 0 or the error number.
+int resolvePath(const char* name, char* resolved);
+
+// Creates a new, empty file whose name starts with prefix, in the folder of
+// target (the working folder for a bare name), for this run alone; its name
+// goes to temporary (PathLimit + 64 room). 0 with fd set, or the error number.
+constexpr int TemporaryNameRoom = PathLimit + 64;
+int createFileBeside(const char* target, const char* prefix, char* temporary, int& fd);
+// The new file takes the permission bits and, where the system allows, the
+// owner of the file it replaces; without one, what creating a file gives.
+void takeFileFacts(int fd, const FileFacts* replaced);
+// Every byte written through fd reaches the disk before this returns; 0 or the error number.
+int syncFile(int fd);
+// Puts from in place of to, replacing it in one step; 0 or the error number.
+int renameFile(const char* from, const char* to);
+// Removes the file; 0 or the error number. Safe in an interrupt.
+int removeFile(const char* name);
+// Writes all size bytes, again after an interrupted write; 0 or the error
+// number. Safe in an interrupt.
+int writeAllBytes(int fd, const void* bytes, size_t size);
+
+// ---- Interrupts -----------------------------------------------------------
+
+// From catchInterrupts on, an interrupt (SIGINT, SIGTERM and SIGHUP; on
+// Windows Ctrl+C, Ctrl+Break and closing the console window) first calls
+// onInterrupt, which may use only what is marked safe in an interrupt, and
+// then ends the program as it would have ended without it. An interrupt that
+// was ignored stays ignored.
+void catchInterrupts(void (*onInterrupt)());
+// Puts back what the interrupts did before catchInterrupts.
+void releaseInterrupts();
+// Between these two, interrupts wait: the run's own record of its files
+// changes in between without an interrupt seeing half of it.
+void holdInterrupts();
+void letInterrupts();
+
+// ---- Terminal -------------------------------------------------------------
+
+// Standard output and standard error write bytes as they are: on Windows
+// nothing turns "\n" into "\r\n". Called once, first thing.
+void prepareStandardStreams();
+bool isTerminal(int fd);
+// Whether the character set of the locale the environment names is UTF-8.
+// The program's own locale stays "C", so numbers keep their decimal point.
+bool localeIsUtf8();
+
+// A C stream whose bytes go to write, which returns false when it failed;
+// close is called once when the stream is closed. nullptr when the system
+// cannot make one.
+using StreamWrite = bool (*)(void* user, const char* bytes, size_t size);
+using StreamClose = void (*)(void* user);
+FILE* openStreamOver(void* user, StreamWrite write, StreamClose close);
+
+// ---- Shift_JIS ------------------------------------------------------------
+
+// Whether convertShiftJis can convert at all (a C library without the
+// character set cannot).
+bool shiftJisConversionAvailable();
+// Converts the longest run of whole Shift_JIS characters (code page 932) at
+// the start of in[0, size) to UTF-8 in out, of room bytes; used tells how
+// many bytes of in it took, 0 when the first character is unknown or cut off.
+// Returns the number of UTF-8 bytes written.
+size_t convertShiftJis(const char* in, size_t size, size_t& used, char* out, size_t room);
