@@ -165,7 +165,7 @@ class Files : public testing::Test {
 TEST_F(Files, TwoRunsAtOnceLeaveTheSceneOfTheLaterOne) {
   write("jwc_temp.txt", wallGrid(50));
   const fs::path output = work / "zaf_vrml.wrl";
-  pid_t a = start(work, {.args = {"/A"}, .shimAt = "print:20000", .shimSignal = SIGSTOP}, console("a"),
+  pid_t a = start(work, {.args = {"/A"}, .shimAt = "print:10", .shimSignal = SIGSTOP}, console("a"),
                   errors("a"));
   ASSERT_TRUE(WIFSTOPPED(waitFor(a, WUNTRACED)));
   EXPECT_TRUE(holdsTemporaryFile(work));
@@ -217,7 +217,7 @@ TEST_F(Files, AnInterruptedRunKeepsThePreviousSceneAndTheDrawing) {
     write("jwc_temp.txt", drawing);
     write("zaf_vrml.wrl", OldScene);
     const auto before = snapshot(work);
-    int status = run({.shimAt = "print:20000", .shimSignal = signal});
+    int status = run({.shimAt = "print:10", .shimSignal = signal});
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << strsignal(signal);
     EXPECT_EQ(snapshot(work), before) << strsignal(signal);
     EXPECT_NE(readFile(console()).find(expand("\\e[1;66H0", "")), std::string::npos)

@@ -41,11 +41,15 @@ inline std::string contentsOf(FILE* file) {
   return text;
 }
 
-inline std::string outputOf(Run& run) { return contentsOf(run.writer.out); }
+inline std::string outputOf(Run& run) {
+  flushVrmlOutput(run.writer);
+  return contentsOf(run.writer.out);
+}
 inline std::string consoleOf(Run& run) { return contentsOf(run.console); }
 
 // Empties the captured output, for a test that looks at one writer's lines.
 inline void clearOutput(Run& run) {
+  run.writer.pending = 0;
   fclose(run.writer.out);
   run.writer.out = tmpfile();
 }

@@ -1,6 +1,7 @@
 // Preloaded into the converter by the file-safety tests, to stop or signal it
 // at a chosen moment instead of hoping a timer hits it there:
-//   ZAF_SHIM_AT=print:N        at the N-th formatted write to a file (not the console)
+//   ZAF_SHIM_AT=print:N        at the N-th write of text to a file (not the console):
+//                              a formatted one, or a piece of the scene's buffered text
 //   ZAF_SHIM_AT=rename:NAME    just before a file is renamed to NAME (its last path part)
 //   ZAF_SHIM_SIGNAL=S          the signal raised there (SIGSTOP lets the test resume it)
 #include <dlfcn.h>
@@ -27,14 +28,25 @@ const char* momentOf(const char* kind) {
 
 long formattedWrites = 0;
 
+void countWrite(FILE* stream) {
+  if (const char* count = momentOf("print"); count != nullptr && stream != stdout && stream != stderr)
+    if (++formattedWrites == atol(count)) raise(signalToRaise());
+}
+
 }  // namespace
 
 extern "C" int vfprintf(FILE* stream, const char* format, va_list args) {
   using Real = int (*)(FILE*, const char*, va_list);
   static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "vfprintf"));
-  if (const char* count = momentOf("print"); count != nullptr && stream != stdout && stream != stderr)
-    if (++formattedWrites == atol(count)) raise(signalToRaise());
+  countWrite(stream);
   return real(stream, format, args);
+}
+
+extern "C" size_t fwrite(const void* bytes, size_t size, size_t count, FILE* stream) {
+  using Real = size_t (*)(const void*, size_t, size_t, FILE*);
+  static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "fwrite"));
+  countWrite(stream);
+  return real(bytes, size, count, stream);
 }
 
 extern "C" int rename(const char* from, const char* to) {

@@ -456,7 +456,7 @@ TEST(Terminal, LinesConsoleEndsItsLineWhenInterrupted) {
   Outcome got = runIn(dir.path, Console::Terminal, "C.UTF-8", {},
                       {{"LD_PRELOAD", ZAF_INTERRUPT_SHIM},
                        {"ASAN_OPTIONS", "verify_asan_link_order=0"},
-                       {"ZAF_SHIM_AT", "print:200"},
+                       {"ZAF_SHIM_AT", "print:1"},
                        {"ZAF_SHIM_SIGNAL", std::to_string(SIGINT)}});
   EXPECT_EQ(got.status, -1) << "ended by the signal";
   Screen screen = screenOf(got.console);

@@ -19,7 +19,7 @@ void writeMaterial(VrmlWriter& w, const SceneMaterial& m) {
   // Control bytes would end the comment early and turn the rest into nodes.
   if (!(w.noShiftJis && containsShiftJIS(name)))
     for (const char* p = name; *p != 0; ++p)
-      if (static_cast<unsigned char>(*p) >= 0x20) fputc(*p, w.out);
+      if (static_cast<unsigned char>(*p) >= 0x20) emitByte(w, *p);
   endLine(w);
 
   w.textured = m.textured;

@@ -1,6 +1,9 @@
 // The VRML writer as a sink of the scene: each record goes to the writer of
 // its node; the writer keeps what the nesting needs (the open group and
 // layer, the link, the material written last, the line set being written).
+#include <cstddef>
+#include <cstring>
+
 #include "vrml/vrml.h"
 
 namespace {
@@ -63,12 +66,18 @@ void onRibbonSetStart(void* user) { writeRibbonSetStart(writerOf(user)); }
 void onRibbonSetEnd(void* user) { writeRibbonSetEnd(writerOf(user)); }
 void onTextSetStart(void* user) { writeTextSetStart(writerOf(user)); }
 void onText(void* user, const SceneText& t) { writeText(writerOf(user), t); }
-void onFinish(void* user, const SceneStatistics& s) { writeStatistics(writerOf(user), s); }
+void onFinish(void* user, const SceneStatistics& s) {
+  VrmlWriter& w = writerOf(user);
+  writeStatistics(w, s);
+  flushVrmlOutput(w);
+}
 
 }  // namespace
 
 void resetVrmlWriter(VrmlWriter& writer, FILE* out) {
-  writer = VrmlWriter{};
+  // Cleared in place: a fresh record on the stack would be as large as the buffer.
+  static_assert(offsetof(VrmlWriter, buffer) + sizeof writer.buffer == sizeof(VrmlWriter));
+  memset(static_cast<void*>(&writer), 0, offsetof(VrmlWriter, buffer));
   writer.out = out;
   writer.lineEnd = "\r\n";
 }

@@ -7,6 +7,10 @@
 
 #include "scene/scene.h"
 
+// The bytes formatted ahead of the file: large, so that the file is written in
+// few system calls, and fixed, so that writing allocates nothing.
+constexpr int VrmlOutputRoom = 1 << 16;
+
 struct VrmlWriter {
   FILE* out;
   const char* lineEnd;  // "\r\n", or "\r" with /A
@@ -23,6 +27,9 @@ struct VrmlWriter {
   bool newMaterial;     // a material block came since the last line
   int indexLines;       // lines of the IndexedLineSet that is open
   int lastFont;         // the font of the last FontStyle of the text set, 0 for none
+  // Last, so that a reset clears the state before it and leaves the bytes be.
+  int pending;          // bytes of the buffer not yet handed to the file
+  char buffer[VrmlOutputRoom];
 };
 
 enum SeparatorKind : int { GroupStart, GroupEnd, TextureStart, TextureEnd };
@@ -35,17 +42,22 @@ struct VrmlTransform {
   Point3 scale;
 };
 
-// Everything at its start: nothing written, no material, lines ending in CR LF.
+// Everything at its start: nothing written or pending, no material, lines ending in CR LF.
 void resetVrmlWriter(VrmlWriter& writer, FILE* out);
 // The writer as a sink of the scene.
 SceneSink vrmlSink(VrmlWriter& writer);
 
-// printf into the output file.
+// Formats into the output as printf would: the same bytes, faster.
 void emit(VrmlWriter& w, const char* format, ...) __attribute__((format(printf, 2, 3)));
-// printf into the output file, then the line end.
+// Formats into the output as printf would, then the line end.
 void emitLine(VrmlWriter& w, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // The line end alone: ends a line begun with emit, or writes an empty line.
 void endLine(VrmlWriter& w);
+// One byte into the output.
+void emitByte(VrmlWriter& w, char byte);
+// Hands the bytes formatted so far to the output file, whose stream keeps any
+// write error for the run to see when it closes the file.
+void flushVrmlOutput(VrmlWriter& w);
 // Writes the bytes of a text that stands between double quotes in the file,
 // with the quote and a trailing backslash escaped so that the string ends where it should.
 void emitQuoted(VrmlWriter& w, const char* text);
