@@ -321,14 +321,21 @@ TEST(GltfDocument, ASpinningLayerTurnsOnceAboutItsAxisInTheReadPeriod) {
 
 TEST(GltfDocument, TheSceneCarriesBackgroundAndAmbientColour) {
   Scene s;
-  s.sink.background(s.sink.user, SceneBackground{nullptr, 0, 0, 1});
+  s.sink.background(s.sink.user, SceneBackground{nullptr, 0, 0, 1, true});
   s.sink.ambient(s.sink.user, SceneAmbient{true, 0.25f, 0.5f, 0.75f});
   tinygltf::Model m = s.model();
   const tinygltf::Value& extras = m.scenes[0].extras;
   EXPECT_EQ(extras.Get("backgroundColor").Get(2).GetNumberAsDouble(), 1.0);
   EXPECT_EQ(extras.Get("ambientColor").Get(0).GetNumberAsDouble(), 0.25);
+  // Colour 1 that no keyword and no record asked for is the VRML file's alone:
+  // the glTF scene is light grey behind.
+  Scene plain;
+  plain.sink.background(plain.sink.user, SceneBackground{nullptr, 0, 0, 1, false});
+  tinygltf::Model g = plain.model();
+  const tinygltf::Value& grey = g.scenes[0].extras.Get("backgroundColor");
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(grey.Get(c).GetNumberAsDouble(), 0.75) << c;
   Scene image;
-  image.sink.background(image.sink.user, SceneBackground{"sky.jpg", 0, 0, 0});
+  image.sink.background(image.sink.user, SceneBackground{"sky.jpg", 0, 0, 0, true});
   tinygltf::Model n = image.model();
   EXPECT_EQ(n.scenes[0].extras.Get("backgroundImage").Get<std::string>(), "sky.jpg");
   EXPECT_FALSE(n.scenes[0].extras.Has("ambientColor"));

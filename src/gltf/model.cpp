@@ -9,6 +9,10 @@
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
+// The background of a drawing that asks for none: the VRML file's default is
+// colour 1, pure blue, which hides every blue line; a light grey shows every
+// colour of the colour table.
+constexpr float NeutralBackground = 0.75f;
 
 // The scene's colours are the colours shown; glTF's factors are linear.
 double linearFromSrgb(float c) {
@@ -330,12 +334,12 @@ void buildGltfModel(const GltfDocument& d, const GltfWriteForm& form, tinygltf::
   for (const GltfSpin& spin : d.spins) addSpin(model, spin, d.nodes[size_t(spin.node)].name);
 
   tinygltf::Value::Object extras;
-  if (d.hasBackground) {
-    if (!d.backgroundImage.empty())
-      extras["backgroundImage"] = tinygltf::Value(utf8FromShiftJis(d.backgroundImage.c_str()));
-    else
-      extras["backgroundColor"] = colourValue(d.background.red, d.background.green, d.background.blue);
-  }
+  if (d.hasBackground && d.background.asked && !d.backgroundImage.empty())
+    extras["backgroundImage"] = tinygltf::Value(utf8FromShiftJis(d.backgroundImage.c_str()));
+  else if (d.hasBackground && d.background.asked)
+    extras["backgroundColor"] = colourValue(d.background.red, d.background.green, d.background.blue);
+  else
+    extras["backgroundColor"] = colourValue(NeutralBackground, NeutralBackground, NeutralBackground);
   if (d.ambient.on) extras["ambientColor"] = colourValue(d.ambient.red, d.ambient.green, d.ambient.blue);
   if (!extras.empty()) scene.extras = tinygltf::Value(extras);
   scene.name = "zaf_vrml scene";

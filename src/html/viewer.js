@@ -179,6 +179,20 @@ function linkOf(object) {
   return undefined;
 }
 
+// The point the orbit turns about: on the camera's line of sight, as far as the
+// model's middle, or nearer where a surface stands ahead of that; half the
+// model's size ahead when neither lies in front.
+function orbitTarget(camera, model, centre, radius) {
+  const from = camera.position.clone();
+  const forward = camera.getWorldDirection(new Vector3());
+  let reach = centre.clone().sub(from).dot(forward);
+  const raycaster = new Raycaster(from, forward);
+  const hit = raycaster.intersectObject(model, true).find((h) => h.object.isMesh && shownInScene(h.object));
+  if (hit && (reach <= 0 || hit.distance < reach)) reach = hit.distance;
+  if (!(reach > 1e-3)) reach = radius * 0.5;
+  return from.addScaledVector(forward, reach);
+}
+
 function start(gltf) {
   window.zafTimes.parsed = performance.now();
   const facts = readFacts();
@@ -187,8 +201,9 @@ function start(gltf) {
   const scene = new Scene();
   scene.add(gltf.scene);
   const extras = gltf.scene.userData ?? {};
-  // With a background image the page has no picture to show: a light grey instead.
-  scene.background = shownColour(extras.backgroundColor, 0xb8c4cc);
+  // The file gives the background colour; with a background image the page
+  // has no picture to show, and takes the light grey of a drawing without one.
+  scene.background = shownColour(extras.backgroundColor, 0xbfbfbf);
   scene.add(new AmbientLight(shownColour(extras.ambientColor, 0x333333), Math.PI));
 
   const view = byId('view');
@@ -220,14 +235,19 @@ function start(gltf) {
   camera.add(headlight, headlight.target);
   scene.add(camera);
 
+  // The controls look at their target as they are made: the camera's own
+  // place and turn are kept aside and given back once the target is set.
+  const start = { position: camera.position.clone(), quaternion: camera.quaternion.clone() };
   const orbit = new OrbitControls(camera, renderer.domElement);
   orbit.enableDamping = false;
   orbit.screenSpacePanning = true;
-  // Turn about the point the camera looks at, as far away as the model's middle.
-  const forward = camera.getWorldDirection(new Vector3());
-  const reach = Math.max(centre.clone().sub(camera.position).dot(forward), radius * 0.5);
-  orbit.target.copy(camera.position).addScaledVector(forward, reach);
+  camera.position.copy(start.position);
+  camera.quaternion.copy(start.quaternion);
+  orbit.target.copy(orbitTarget(camera, gltf.scene, centre, radius));
   orbit.update();
+  // The orbit keeps what it computed from then on; the first picture is the file's camera itself.
+  camera.position.copy(start.position);
+  camera.quaternion.copy(start.quaternion);
 
   const mixer = new AnimationMixer(gltf.scene);
   for (const clip of gltf.animations) mixer.clipAction(clip).play();
@@ -396,6 +416,13 @@ function start(gltf) {
   window.addEventListener('keydown', (event) => { if (event.key === 'Shift') held.add(event.code); });
 
   // What a test or a script may read: the state of the view, and one frame drawn now.
+  // The view in the glTF file's frame (metres, +Y up): the camera stands in
+  // the page's scene, whose frame is the file's.
+  window.zafView = () => ({
+    position: camera.position.toArray(),
+    quaternion: camera.quaternion.toArray(),
+    mode,
+  });
   window.zafViewer = {
     mode: () => mode,
     camera: () => camera.position.toArray(),

@@ -19,9 +19,13 @@ struct SceneStart {
 };
 
 // The background: an image named in a configuration record, else a colour.
+// Asked is set when the drawing chose it (a background keyword text or a
+// "B_GROUND" record); otherwise the colour is colour 1's, which only the VRML
+// file must keep.
 struct SceneBackground {
   const char* image;  // nullptr for a plain colour
   float red, green, blue;
+  bool asked;
 };
 
 // The camera stands at position; it looks down unless alongY is set.

@@ -28,7 +28,8 @@ void addBackground(Scene& scene, DrawingStore& d) {
   if (d.keywords.background >= 0) copyArgument(d, d.keywords.background, 16, name);
   if (d.settings.noSjis && containsShiftJIS(name)) return;
   Material m = lookupMaterial(d, name, SettingsColour);
-  SceneBackground background{nullptr, m.red, m.green, m.blue};
+  SceneBackground background{nullptr, m.red, m.green, m.blue,
+                             d.keywords.background >= 0 || m.record >= 0};
   if (m.record >= 0 && d.config.record[m.record].texture[0] != 0)
     background.image = d.config.record[m.record].texture;
   send(scene, &SceneSink::background, background);

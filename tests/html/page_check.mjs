@@ -3,9 +3,11 @@
 // itself; a picture that shows the model; each layer's check box hides its
 // meshes and showing it again brings them back; a walk key moves the camera
 // at eye height; every linked layer in sight opens its link in a new tab on a
-// click, and only when it is http, https or relative; and, where the drawing's
-// folder has an expect.json, that its hostile names and texts are shown as
-// those characters and its links are in sight. With --pictures DIR
+// click, and only when it is http, https or relative; the first view is the
+// file's camera (window.zafView() against the embedded glTF file); and, where
+// the drawing's folder has an expect.json, that its hostile names and texts
+// are shown as those characters, its links are in sight and its lines of
+// lineColour show. With --pictures DIR
 // the picture of each page is kept as DIR/<name of the page's folder>.png.
 // Exits 77 (skipped) when no Chromium is on the PATH.
 //
@@ -118,6 +120,84 @@ async function checkLinks(tab, pageUrl, problems) {
   return Object.keys(spots).map((text) => text.slice('link: '.length));
 }
 
+// The glTF document the page embeds, read here from the page's own bytes.
+function embeddedGltf(file) {
+  const html = fs.readFileSync(file, 'latin1');
+  const start = html.indexOf('id="scene-glb">');
+  const glb = Buffer.from(html.slice(start + 'id="scene-glb">'.length, html.indexOf('</script>', start)), 'base64');
+  return JSON.parse(glb.subarray(20, 20 + glb.readUInt32LE(12)).toString('utf8'));
+}
+
+// The page's first view is the file's camera: the same place and turn (either
+// sign of the quaternion); an overview looks through the middle of the
+// model's box, which the accessors' bounds give.
+function checkStartingView(json, view, problems) {
+  const node = json.nodes.find((n) => n.camera !== undefined);
+  if (!node) {
+    problems.push('the file has no camera');
+    return;
+  }
+  const place = node.translation ?? [0, 0, 0];
+  let turn = node.rotation ?? [0, 0, 0, 1];
+  if (turn.reduce((sum, q, i) => sum + q * view.quaternion[i], 0) < 0) turn = turn.map((q) => -q);
+  const off = (a, b) => Math.max(...a.map((v, i) => Math.abs(v - b[i])));
+  if (off(view.position, place) > 1e-6) problems.push(`the page's camera stands at ${view.position}, the file's at ${place}`);
+  if (off(view.quaternion, turn) > 1e-6) problems.push(`the page's camera is turned ${view.quaternion}, the file's ${turn}`);
+  if (view.mode !== 'orbit') problems.push(`the page starts in mode ${view.mode}`);
+  if (json.cameras[node.camera].name !== 'overview') return;
+  const low = [Infinity, Infinity, Infinity], high = [-Infinity, -Infinity, -Infinity];
+  for (const mesh of json.meshes ?? []) {
+    for (const primitive of mesh.primitives) {
+      const position = json.accessors[primitive.attributes.POSITION];
+      for (let c = 0; c < 3; c += 1) {
+        low[c] = Math.min(low[c], position.min[c]);
+        high[c] = Math.max(high[c], position.max[c]);
+      }
+    }
+  }
+  const middle = low.map((v, c) => (v + high[c]) / 2);
+  const size = Math.hypot(...high.map((v, c) => v - low[c]));
+  // The line of sight is the camera's -Z turned by its quaternion.
+  const [x, y, z, w] = view.quaternion;
+  const ahead = [-2 * (x * z + w * y), -2 * (y * z - w * x), -(1 - 2 * (x * x + y * y))];
+  const to = middle.map((v, c) => v - view.position[c]);
+  const along = to.reduce((sum, v, c) => sum + v * ahead[c], 0);
+  const aside = Math.hypot(...to.map((v, c) => v - along * ahead[c]));
+  if (!(along > 0) || aside > 1e-6 * Math.max(size, 1))
+    problems.push(`the overview misses the model's middle ${middle} by ${aside} m`);
+}
+
+// The share of the picture in the given colour, and whether the picture's most
+// common colour (its background) is another.
+async function colourShare(browser, png, rgb) {
+  const tab = await browser.newPage();
+  try {
+    return await tab.evaluate(async (data, colour) => {
+      const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+      const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+      const canvas = new OffscreenCanvas(image.width, image.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      const pixels = context.getImageData(0, 0, image.width, image.height).data;
+      const counts = new Map();
+      let matching = 0;
+      for (let i = 0; i < pixels.length; i += 4) {
+        const key = (pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2];
+        counts.set(key, (counts.get(key) ?? 0) + 1);
+        const d = Math.abs(pixels[i] - colour[0]) + Math.abs(pixels[i + 1] - colour[1]) + Math.abs(pixels[i + 2] - colour[2]);
+        if (d <= 24) matching += 1;
+      }
+      let background = 0, most = 0;
+      for (const [key, count] of counts) if (count > most) [background, most] = [key, count];
+      const bg = [background >> 16, (background >> 8) & 255, background & 255];
+      const apart = Math.abs(bg[0] - colour[0]) + Math.abs(bg[1] - colour[1]) + Math.abs(bg[2] - colour[2]) > 24;
+      return { share: matching / (pixels.length / 4), apart };
+    }, png.toString('base64'), rgb);
+  } finally {
+    await tab.close();
+  }
+}
+
 const frame = (tab) => tab.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
 
 async function checkPage(browser, file, problems) {
@@ -144,6 +224,9 @@ async function checkPage(browser, file, problems) {
     return { opened };
   }
   await frame(tab);
+  checkStartingView(embeddedGltf(file), await tab.evaluate(() => window.zafView()), problems);
+  const expectFile = path.join(path.dirname(file), 'expect.json');
+  const expected = fs.existsSync(expectFile) ? JSON.parse(fs.readFileSync(expectFile, 'utf8')) : {};
 
   // The picture without the panels and labels.
   const panels = await tab.addStyleTag({ content: '.panel, #labels { display: none !important; }' });
@@ -151,6 +234,13 @@ async function checkPage(browser, file, problems) {
   const png = await tab.screenshot({ type: 'png' });
   const share = await modelShare(browser, png);
   if (share < 0.02) problems.push(`the picture is blank: ${(share * 100).toFixed(1)} % differs from the background`);
+  // Lines shine in their own colour, which the background is not.
+  if (expected.lineColour) {
+    const lines = await colourShare(browser, png, expected.lineColour);
+    if (!lines.apart || lines.share < 0.002)
+      problems.push(`the lines of colour ${expected.lineColour} do not show: ${(lines.share * 100).toFixed(2)} % ` +
+                    `of the picture, ${lines.apart ? 'on another' : 'on the same'} background`);
+  }
   await panels.evaluate((element) => element.remove());
   await frame(tab);
   if (pictures !== null) {
@@ -197,9 +287,7 @@ async function checkPage(browser, file, problems) {
   await tab.click('#frame');
 
   // Names and texts of the drawing, shown as text.
-  const expectFile = path.join(path.dirname(file), 'expect.json');
-  if (fs.existsSync(expectFile)) {
-    const expected = JSON.parse(fs.readFileSync(expectFile, 'utf8'));
+  if (expected.layers || expected.texts || expected.links) {
     const shown = await tab.evaluate(() => ({
       layers: [...document.querySelectorAll('#layer-list label span')].map((e) => e.textContent),
       texts: [...document.querySelectorAll('#labels .label')].map((e) => e.textContent),
