@@ -46,12 +46,23 @@ open(my $g, '<:raw', $glb) or die "cannot read $glb\n";
 my $bytes = do { local $/; <$g> };
 my $length = unpack('V', substr($bytes, 12, 4));
 my $gltf = JSON::PP->new->utf8->decode(substr($bytes, 20, $length));
+# The loader counts every mesh once; the scene shows a mesh as often as nodes place it.
 my ($primitives, $triangles, $segments) = (0, 0, 0);
-for my $mesh (@{ $gltf->{meshes} // [] }) {
-  for my $p (@{ $mesh->{primitives} }) {
+my ($placedTriangles, $placedSegments) = (0, 0);
+my @meshes = @{ $gltf->{meshes} // [] };
+my @uses = (0) x @meshes;
+$uses[$_->{mesh}]++ for grep { defined $_->{mesh} } @{ $gltf->{nodes} // [] };
+for my $m (0 .. $#meshes) {
+  for my $p (@{ $meshes[$m]{primitives} }) {
     $primitives++;
     my $count = $gltf->{accessors}[$p->{indices}]{count};
-    if (($p->{mode} // 4) == 1) { $segments += $count / 2 } else { $triangles += $count / 3 }
+    if (($p->{mode} // 4) == 1) {
+      $segments += $count / 2;
+      $placedSegments += $uses[$m] * $count / 2;
+    } else {
+      $triangles += $count / 3;
+      $placedTriangles += $uses[$m] * $count / 3;
+    }
   }
 }
 my $lights = scalar @{ $gltf->{extensions}{KHR_lights_punctual}{lights} // [] };
@@ -115,14 +126,15 @@ push @wrong, "lights: assimp $loaded{Lights}, glTF $lights, VRML $scene{lights}"
 push @wrong, "cameras: assimp $loaded{Cameras}, glTF $cameras" if $loaded{Cameras} != 1 || $cameras != 1;
 push @wrong, "animations: assimp $loaded{Animations}, glTF $animations, VRML $scene{spins}"
   if $loaded{Animations} != $animations || $animations != $scene{spins};
-push @wrong, "triangles: glTF $triangles, VRML from $scene{fewest} to $scene{triangles}"
-  if $triangles > $scene{triangles} || $triangles < $scene{fewest};
-push @wrong, "line segments: glTF $segments, VRML $scene{segments}" if $segments != $scene{segments};
+push @wrong, "triangles: glTF $placedTriangles placed, VRML from $scene{fewest} to $scene{triangles}"
+  if $placedTriangles > $scene{triangles} || $placedTriangles < $scene{fewest};
+push @wrong, "line segments: glTF $placedSegments placed, VRML $scene{segments}"
+  if $placedSegments != $scene{segments};
 if (@wrong) {
   print "FAIL $glb: $_\n" for @wrong;
   exit 1;
 }
-print "ok $glb: $primitives meshes, $triangles triangles, $segments segments, $lights lights, $animations animations\n";
+print "ok $glb: $primitives meshes, $placedTriangles triangles placed, $segments segments, $lights lights, $animations animations\n";
 PERL
 
 checked=0

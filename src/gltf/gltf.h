@@ -37,6 +37,7 @@ struct GltfNode {
   Vec3 translation;
   Quaternion rotation;
   std::vector<int> primitives;  // indexes into the document's primitives; one mesh
+  int sharesMeshOf = -1;        // the node whose mesh this one shows, -1 for its own
   int light;                    // -1 for none
   bool camera;
   // Extras: a text item's text, height and font, or a layer's link.
@@ -72,6 +73,14 @@ struct GltfSpin {
   bool clockwise;     // the turn is negative about the axis
 };
 
+// A sphere, cylinder or cone whose mesh later shapes of its look share: the
+// shape standing at the origin unturned, its material, and the node that holds the mesh.
+struct GltfSharedShape {
+  ScenePrimitive look;
+  int material;
+  int node;
+};
+
 // Everything the run has sent so far, and where the next record goes.
 struct GltfDocument {
   int handedness;  // -1 with /L: heights were mirrored and are turned back
@@ -84,6 +93,7 @@ struct GltfDocument {
   std::vector<GltfImage> images;
   std::vector<GltfLight> lights;
   std::vector<GltfSpin> spins;
+  std::vector<GltfSharedShape> sharedShapes;
 
   bool hasBackground;
   SceneBackground background;
@@ -156,6 +166,9 @@ bool tessellatePolygon(GltfDocument& document, const double* points, int n, cons
 void addFaceTriangles(GltfDocument& document, int node, int material, const SceneFace& face);
 void addShapeMesh(GltfDocument& document, int node, int material, const ScenePrimitive& shape);
 void addLineSegment(GltfDocument& document, int node, int material, const Point3& a, const Point3& b);
+// A sphere, cylinder or cone as a node of its own below parent, showing the
+// mesh of the first shape of the same look and material, made when it is new.
+void placeSharedShape(GltfDocument& document, int parent, int material, const ScenePrimitive& shape);
 
 // The document's material for a scene material, made when it is new: one per distinct look.
 int findMaterial(GltfDocument& document, const SceneMaterial& material);

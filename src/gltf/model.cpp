@@ -308,6 +308,8 @@ void buildGltfModel(const GltfDocument& d, const GltfWriteForm& form, tinygltf::
   addMaterials(model, d, form);
 
   tinygltf::Scene scene;
+  // A node that shows another's mesh comes after it and takes its mesh.
+  std::vector<int> meshOfNode(d.nodes.size(), -1);
   for (size_t i = 0; i < d.nodes.size(); ++i) {
     const GltfNode& source = d.nodes[i];
     tinygltf::Node node;
@@ -317,7 +319,11 @@ void buildGltfModel(const GltfDocument& d, const GltfWriteForm& form, tinygltf::
     const Quaternion& q = source.rotation;
     if (q.x != 0.0 || q.y != 0.0 || q.z != 0.0)
       node.rotation = {q.x, q.y, q.z, q.w};
-    if (!source.primitives.empty()) node.mesh = addMesh(model, d, source);
+    if (source.sharesMeshOf >= 0)
+      node.mesh = meshOfNode[size_t(source.sharesMeshOf)];
+    else if (!source.primitives.empty())
+      node.mesh = addMesh(model, d, source);
+    meshOfNode[i] = node.mesh;
     if (source.light >= 0) addLight(model, d, d.lights[size_t(source.light)], node);
     addNodeExtras(source, node);
     model.nodes.push_back(node);

@@ -138,7 +138,7 @@ void onFace(void* user, const SceneFace& face) {
 
 void onPrimitive(void* user, const ScenePrimitive& primitive) {
   GltfDocument& d = documentOf(user);
-  addShapeMesh(d, shapeNode(d), currentMaterial(d), primitive);
+  placeSharedShape(d, shapeNode(d), currentMaterial(d), primitive);
 }
 
 void onLineSetStart(void* user, const SceneLineSet& lines) {

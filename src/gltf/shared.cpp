@@ -1,0 +1,76 @@
+// Spheres, cylinders and cones as shared meshes: a shape of the same kind,
+// size, turn, tilt, texture tiling and material as one before it is placed by
+// a node of its own that shows that one's mesh, so that a plan's hundreds of
+// equal columns cost one mesh and a node each.
+#include <cmath>
+#include <cstring>
+
+#include "gltf/gltf.h"
+
+namespace {
+
+// What makes two shapes look the same wherever they stand: all of the record
+// but its centre and its turn about the vertical (the placement).
+bool sameLook(const ScenePrimitive& a, const ScenePrimitive& b) {
+  return a.kind == b.kind && a.radius == b.radius && a.height == b.height && a.turn == b.turn &&
+         a.tilt == b.tilt && a.flipped == b.flipped && a.scale.x == b.scale.x &&
+         a.scale.y == b.scale.y && a.scale.z == b.scale.z && a.repeatU == b.repeatU &&
+         a.repeatV == b.repeatV;
+}
+
+const char* const ShapeNames[] = {"sphere", "cylinder", "cone"};
+
+void widenBox(GltfDocument& document, const Vec3& p) {
+  Vec3& lo = document.minimum;
+  Vec3& hi = document.maximum;
+  lo = Vec3{std::fmin(lo.x, p.x), std::fmin(lo.y, p.y), std::fmin(lo.z, p.z)};
+  hi = Vec3{std::fmax(hi.x, p.x), std::fmax(hi.y, p.y), std::fmax(hi.z, p.z)};
+}
+
+}  // namespace
+
+void placeSharedShape(GltfDocument& document, int parent, int material, const ScenePrimitive& shape) {
+  // The mesh is the shape standing at the origin unturned; the node moves it
+  // to its centre and turns it about glTF's +Y, which the scene's vertical
+  // becomes (with /L as well: the mirror turns the axis and the sense of the turn).
+  if (shape.radius == 0.0f) return;  // no mesh at all, as addShapeMesh makes none
+  ScenePrimitive standing = shape;
+  standing.centre = Point3{0, 0, 0};
+  standing.placement = 0.0f;
+  int holder = -1;
+  for (const GltfSharedShape& s : document.sharedShapes)
+    if (s.material == material && sameLook(s.look, standing)) holder = s.node;
+
+  GltfNode node{};
+  node.parent = parent;
+  node.light = -1;
+  node.translation = gltfPoint(document, shape.centre);
+  node.rotation = axisAngle(Vec3{0, 1, 0}, double(shape.placement));
+  int kind = shape.kind >= 0 && shape.kind < 3 ? int(shape.kind) : 0;
+  node.name = std::string(ShapeNames[kind]) + " " + std::to_string(document.nodes.size());
+  document.nodes.push_back(std::move(node));
+  const int placed = int(document.nodes.size() - 1);
+
+  if (holder < 0) {
+    // The first of its look: its mesh is made here, in the node's own frame,
+    // and the box of the geometry is widened below by where it stands.
+    const Vec3 lo = document.minimum, hi = document.maximum;
+    addShapeMesh(document, placed, material, standing);
+    document.minimum = lo;
+    document.maximum = hi;
+    holder = placed;
+    document.sharedShapes.push_back(GltfSharedShape{standing, material, placed});
+  } else {
+    document.nodes[size_t(placed)].primitives = document.nodes[size_t(holder)].primitives;
+    document.nodes[size_t(placed)].sharesMeshOf = holder;
+  }
+  const GltfNode& n = document.nodes[size_t(placed)];
+  for (int p : n.primitives) {
+    const std::vector<float>& position = document.primitives[size_t(p)].position;
+    for (size_t i = 0; i + 2 < position.size(); i += 3) {
+      Vec3 r = rotate(n.rotation, Vec3{position[i], position[i + 1], position[i + 2]});
+      widenBox(document, Vec3{float(r.x + n.translation.x), float(r.y + n.translation.y),
+                              float(r.z + n.translation.z)});
+    }
+  }
+}
