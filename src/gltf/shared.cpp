@@ -64,13 +64,21 @@ void placeSharedShape(GltfDocument& document, int parent, int material, const Sc
     document.nodes[size_t(placed)].primitives = document.nodes[size_t(holder)].primitives;
     document.nodes[size_t(placed)].sharesMeshOf = holder;
   }
+  // The box of the geometry takes the corners of the mesh's own box where the
+  // node puts them, as a reader that knows the bounds of each mesh finds it.
   const GltfNode& n = document.nodes[size_t(placed)];
+  Vec3 lo{HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
   for (int p : n.primitives) {
     const std::vector<float>& position = document.primitives[size_t(p)].position;
     for (size_t i = 0; i + 2 < position.size(); i += 3) {
-      Vec3 r = rotate(n.rotation, Vec3{position[i], position[i + 1], position[i + 2]});
-      widenBox(document, Vec3{float(r.x + n.translation.x), float(r.y + n.translation.y),
-                              float(r.z + n.translation.z)});
+      lo = Vec3{std::fmin(lo.x, position[i]), std::fmin(lo.y, position[i + 1]), std::fmin(lo.z, position[i + 2])};
+      hi = Vec3{std::fmax(hi.x, position[i]), std::fmax(hi.y, position[i + 1]), std::fmax(hi.z, position[i + 2])};
     }
+  }
+  if (lo.x > hi.x) return;
+  for (int corner = 0; corner < 8; ++corner) {
+    Vec3 c{corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z};
+    Vec3 r = rotate(n.rotation, c);
+    widenBox(document, Vec3{r.x + n.translation.x, r.y + n.translation.y, r.z + n.translation.z});
   }
 }

@@ -145,16 +145,36 @@ function checkStartingView(json, view, problems) {
   if (off(view.quaternion, turn) > 1e-6) problems.push(`the page's camera is turned ${view.quaternion}, the file's ${turn}`);
   if (view.mode !== 'orbit') problems.push(`the page starts in mode ${view.mode}`);
   if (json.cameras[node.camera].name !== 'overview') return;
+  // A mesh's box, a corner at a time, where its node and the nodes above it put it.
   const low = [Infinity, Infinity, Infinity], high = [-Infinity, -Infinity, -Infinity];
-  for (const mesh of json.meshes ?? []) {
-    for (const primitive of mesh.primitives) {
-      const position = json.accessors[primitive.attributes.POSITION];
-      for (let c = 0; c < 3; c += 1) {
-        low[c] = Math.min(low[c], position.min[c]);
-        high[c] = Math.max(high[c], position.max[c]);
+  const parentOf = [];
+  json.nodes.forEach((n, i) => (n.children ?? []).forEach((c) => (parentOf[c] = i)));
+  const turned = ([x, y, z, w], v) => {
+    const t = [2 * (y * v[2] - z * v[1]), 2 * (z * v[0] - x * v[2]), 2 * (x * v[1] - y * v[0])];
+    return [v[0] + w * t[0] + (y * t[2] - z * t[1]), v[1] + w * t[1] + (z * t[0] - x * t[2]),
+      v[2] + w * t[2] + (x * t[1] - y * t[0])];
+  };
+  const placed = (index, point) => {
+    for (let i = index; i !== undefined; i = parentOf[i]) {
+      const n = json.nodes[i];
+      const s = n.scale ?? [1, 1, 1], t = n.translation ?? [0, 0, 0];
+      point = turned(n.rotation ?? [0, 0, 0, 1], point.map((v, c) => v * s[c])).map((v, c) => v + t[c]);
+    }
+    return point;
+  };
+  json.nodes.forEach((n, index) => {
+    if (n.mesh === undefined) return;
+    for (const primitive of json.meshes[n.mesh].primitives) {
+      const { min, max } = json.accessors[primitive.attributes.POSITION];
+      for (let corner = 0; corner < 8; corner += 1) {
+        const p = placed(index, [0, 1, 2].map((c) => (corner & (1 << c) ? max[c] : min[c])));
+        for (let c = 0; c < 3; c += 1) {
+          low[c] = Math.min(low[c], p[c]);
+          high[c] = Math.max(high[c], p[c]);
+        }
       }
     }
-  }
+  });
   const middle = low.map((v, c) => (v + high[c]) / 2);
   const size = Math.hypot(...high.map((v, c) => v - low[c]));
   // The line of sight is the camera's -Z turned by its quaternion.
