@@ -5,7 +5,7 @@
 #
 #   tests/check_interchange_doc.sh ZAF_VRML DOC KEEP_DIR
 set -euo pipefail
-converter=$1 doc=$2 keep=$3
+converter=$(realpath "$1") doc=$2 keep=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
