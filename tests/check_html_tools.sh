@@ -4,7 +4,7 @@
 # reports it skipped (exit 77) when Node or the npm tools (`npm ci` in the
 # source folder) are missing.
 #
-#   check_html_tools.sh SOURCE_DIR links|pages ARGUMENT...
+#   check_html_tools.sh SOURCE_DIR links|pages|walk ARGUMENT...
 
 set -u
 SKIP=77
@@ -17,11 +17,12 @@ if ! command -v node > /dev/null 2>&1; then
 fi
 case $check in
   links) exec node --test "$source/tests/html/links.test.mjs" ;;
-  pages)
+  pages|walk)
     if [ ! -d "$source/node_modules/puppeteer-core" ]; then
-      echo "page check skipped: puppeteer-core is missing (run npm ci in $source)"
+      echo "page $check check skipped: puppeteer-core is missing (run npm ci in $source)"
       exit $SKIP
     fi
+    [ "$check" = walk ] && exec node "$source/tests/html/walk_check.mjs" "$@"
     exec node "$source/tests/html/page_check.mjs" "$@" ;;
 esac
 echo "unknown check: $check" >&2

@@ -84,7 +84,7 @@ const tinygltf::Node* nodeNamed(const tinygltf::Model& m, const std::string& nam
 
 TEST(GltfDocument, GroupsAndLayersAreNodesNamedInUtf8WithLinksAndTexts) {
   Scene s;
-  s.sink.groupStart(s.sink.user, SceneGroup{0, "\x8D\x4C\x8A\xD4"});
+  s.sink.groupStart(s.sink.user, SceneGroup{0, "\x8D\x4C\x8A\xD4", 0.0f});
   s.sink.layerStart(s.sink.user, SceneLayer{0, 1, "\x95\xC7", nullptr, "inside.wrl", "link:inside.wrl"});
   s.material(0, 0, 1);
   s.square(0);
@@ -93,7 +93,7 @@ TEST(GltfDocument, GroupsAndLayersAreNodesNamedInUtf8WithLinksAndTexts) {
   s.sink.text(s.sink.user, SceneText{{1, 2, 0}, float(Pi / 2), 0.25f, 3, "\x8D\x4C\x8A\xD4"});
   s.sink.layerEnd(s.sink.user, SceneLayer{});
   s.sink.groupEnd(s.sink.user, SceneGroup{});
-  s.sink.groupStart(s.sink.user, SceneGroup{3, ""});
+  s.sink.groupStart(s.sink.user, SceneGroup{3, "", 0.0f});
   s.sink.groupEnd(s.sink.user, SceneGroup{});
   tinygltf::Model m = s.model();
 
@@ -123,7 +123,7 @@ TEST(GltfDocument, GroupsAndLayersAreNodesNamedInUtf8WithLinksAndTexts) {
 
 TEST(GltfDocument, OneMaterialPerDistinctLookInLinearColour) {
   Scene s;
-  s.sink.groupStart(s.sink.user, SceneGroup{0, "g"});
+  s.sink.groupStart(s.sink.user, SceneGroup{0, "g", 0.0f});
   s.sink.layerStart(s.sink.user, SceneLayer{0, 0, "a", nullptr, nullptr, nullptr});
   s.material(1, 0.5f, 0);
   s.square(0);
@@ -179,7 +179,7 @@ TEST(GltfDocument, TexturesAreEmbeddedAsPngAndAMissingOneLeavesTheMaterialPlain)
   const unsigned char pixels[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
   ASSERT_TRUE(stbi_write_bmp("brick.bmp", 2, 2, 3, pixels));
   Scene s;
-  s.sink.groupStart(s.sink.user, SceneGroup{0, "g"});
+  s.sink.groupStart(s.sink.user, SceneGroup{0, "g", 0.0f});
   s.sink.layerStart(s.sink.user, SceneLayer{0, 0, "a", nullptr, nullptr, nullptr});
   s.material(1, 1, 1, "brick.bmp");
   s.square(0);
@@ -218,7 +218,7 @@ TEST(GltfDocument, LightsOfEachKindStandWhereTheySayAndShineAsBright) {
   s.sink.light(s.sink.user, SceneLight{PointLightKind, true, 0, {1, 2, 3}, {1, 2, 3}, 0, 1, 0, 0, 1});
   s.sink.light(s.sink.user, SceneLight{DirectionalLightKind, true, 0, {0, 0, 0}, {0, 3, 0}, 0, 1, 1, 1, 1});
   // The model: one line 2 m long, so half the diagonal of its box is 1 m.
-  s.sink.groupStart(s.sink.user, SceneGroup{0, "g"});
+  s.sink.groupStart(s.sink.user, SceneGroup{0, "g", 0.0f});
   s.sink.layerStart(s.sink.user, SceneLayer{0, 0, "a", nullptr, nullptr, nullptr});
   s.material(1, 1, 1);
   s.sink.lineSetStart(s.sink.user, SceneLineSet{1, std::vector<Point3>{{-1, 0, 0}, {1, 0, 0}}.data()});
@@ -263,7 +263,7 @@ TEST(GltfDocument, TheCameraKeywordOrAnOverviewOfTheModel) {
     SCOPED_TRACE(row.name);
     Scene s;
     if (row.keyword) s.sink.camera(s.sink.user, SceneCamera{{1, 2, 1.6f}, 0.6f, row.alongY});
-    s.sink.groupStart(s.sink.user, SceneGroup{0, "g"});
+    s.sink.groupStart(s.sink.user, SceneGroup{0, "g", 0.0f});
     s.sink.layerStart(s.sink.user, SceneLayer{0, 0, "a", nullptr, nullptr, nullptr});
     s.material(1, 1, 1);
     s.square(0);
@@ -296,7 +296,7 @@ TEST(GltfDocument, TheCameraKeywordOrAnOverviewOfTheModel) {
 
 TEST(GltfDocument, ASpinningLayerTurnsOnceAboutItsAxisInTheReadPeriod) {
   Scene s;
-  s.sink.groupStart(s.sink.user, SceneGroup{0, "g"});
+  s.sink.groupStart(s.sink.user, SceneGroup{0, "g", 0.0f});
   // 0 0 1 0.05: about the vertical, 0.05 rad each frame at 30 frames a second.
   s.sink.layerStart(s.sink.user, SceneLayer{0, 0, "vane", " 0 0 1 0.05", nullptr, nullptr});
   s.sink.layerEnd(s.sink.user, SceneLayer{});
@@ -346,7 +346,7 @@ TEST(GltfFile, BinaryAndJsonFormsReadBackAndAFailedWriteIsReported) {
   const unsigned char pixels[4] = {10, 20, 30, 40};
   ASSERT_TRUE(stbi_write_bmp("tile.bmp", 2, 2, 1, pixels));
   Scene s;
-  s.sink.groupStart(s.sink.user, SceneGroup{0, "g"});
+  s.sink.groupStart(s.sink.user, SceneGroup{0, "g", 0.0f});
   s.sink.layerStart(s.sink.user, SceneLayer{0, 0, "a", nullptr, nullptr, nullptr});
   s.material(1, 1, 1, "tile.bmp");
   s.square(0);

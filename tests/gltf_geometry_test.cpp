@@ -21,7 +21,7 @@ struct Document {
 // A node and a plain material to add geometry to.
 int layerNode(GltfDocument& d) {
   SceneSink sink = gltfSink(d);
-  sink.groupStart(sink.user, SceneGroup{0, "g"});
+  sink.groupStart(sink.user, SceneGroup{0, "g", 0.0f});
   sink.layerStart(sink.user, SceneLayer{0, 0, "l", nullptr, nullptr, nullptr});
   return d.layerNode;
 }

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <regex>
 
 #include "e2e_run.h"
 
@@ -78,6 +79,27 @@ std::string versionOf(const std::string& vrml) {
   return vrml.substr(at, vrml.find(' ', at) - at);
 }
 
+// How often the VRML file holds the text.
+int linesWith(const std::string& vrml, const std::string& text) {
+  int count = 0;
+  for (size_t at = vrml.find(text); at != std::string::npos; at = vrml.find(text, at + 1)) ++count;
+  return count;
+}
+
+// The index lines of the line sets: two points and the end mark, "\t\t\t%d, %d, -1,".
+int lineSetLines(const std::string& vrml) {
+  const std::regex indexLine("^\t\t\t\\d+, \\d+, -1,\r?$");
+  int count = 0;
+  size_t start = 0;
+  while (start < vrml.size()) {
+    size_t end = vrml.find('\n', start);
+    if (end == std::string::npos) end = vrml.size();
+    if (std::regex_match(vrml.substr(start, end - start), indexLine)) ++count;
+    start = end + 1;
+  }
+  return count;
+}
+
 TEST(HtmlEndToEnd, ThePageComesBesideAndChangesNothingElse) {
   Work plain("plain"), page("page");
   ASSERT_EQ(plain.run({}, "console"), 0);
@@ -98,8 +120,20 @@ TEST(HtmlEndToEnd, ThePageComesBesideAndChangesNothingElse) {
                             "\",\"counts\":{\"lines\":" + statistic(vrml, toShiftJis("直線")) +
                             ",\"faces\":" + statistic(vrml, toShiftJis("登録面")) +
                             ",\"texts\":" + statistic(vrml, toShiftJis("文字 /MAX")) +
-                            ",\"lights\":" + statistic(vrml, toShiftJis("   光源")) + "}}";
-  EXPECT_EQ(elementText(html, "scene-facts"), facts);
+                            ",\"lights\":" + statistic(vrml, toShiftJis("   光源")) + "}";
+  // What the scene shows, as the VRML file's nodes count it: a face set for
+  // every wall or face, a node for every round solid, light and text, and an
+  // index line for every line.
+  const std::string shown =
+      ",\"shown\":{\"faces\":" + std::to_string(linesWith(vrml, "\tIndexedFaceSet {")) +
+      ",\"solids\":" +
+      std::to_string(linesWith(vrml, "\tSphere {") + linesWith(vrml, "\tCylinder {") + linesWith(vrml, "\tCone {")) +
+      ",\"lines\":" + std::to_string(lineSetLines(vrml)) +
+      ",\"labels\":" + std::to_string(linesWith(vrml, "\tAsciiText {")) + ",\"lights\":" +
+      std::to_string(linesWith(vrml, "\tPointLight {") + linesWith(vrml, "\tSpotLight {") +
+                     linesWith(vrml, "\tDirectionalLight {")) +
+      "}}";
+  EXPECT_EQ(elementText(html, "scene-facts"), facts + shown);
 }
 
 TEST(HtmlEndToEnd, PageNames) {

@@ -35,9 +35,11 @@ TEST(HtmlPage, FactsCannotEndTheirScriptElement) {
   facts.statistics.faces = 7;
   facts.statistics.texts = 39;
   facts.statistics.lights = 2;
+  facts.shown = HtmlShownCounts{12, 1, 40, 30, 2};
   EXPECT_EQ(factsJson(facts),
             "{\"title\":\"a\\\"b\\\\\\u003c/script\\u003e\\u003c!--\\u0026\\u000a\",\"version\":\"1.34\","
-            "\"counts\":{\"lines\":43,\"faces\":7,\"texts\":39,\"lights\":2}}");
+            "\"counts\":{\"lines\":43,\"faces\":7,\"texts\":39,\"lights\":2},"
+            "\"shown\":{\"faces\":12,\"solids\":1,\"lines\":40,\"labels\":30,\"lights\":2}}");
 }
 
 TEST(HtmlPage, TextAsHtml) {

@@ -44,6 +44,8 @@ struct GltfNode {
   std::string extraText, extraLink, extraLinkText;
   double textHeight;
   int textFont;  // 0 when the node is no text
+  bool group;    // a group's node, whose extras give its level
+  double level;
 };
 
 // An image of a texture, ready to embed: PNG or JPEG bytes.

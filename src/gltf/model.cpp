@@ -286,6 +286,8 @@ tinygltf::Value colourValue(float r, float g, float b) {
 
 void addNodeExtras(const GltfNode& source, tinygltf::Node& node) {
   tinygltf::Value::Object extras;
+  // The page takes a group's level as the floor of its storey.
+  if (source.group) extras["level"] = tinygltf::Value(source.level);
   if (source.textFont != 0) {
     extras["text"] = tinygltf::Value(source.extraText);
     extras["height"] = tinygltf::Value(source.textHeight);

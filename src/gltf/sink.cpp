@@ -77,6 +77,8 @@ void onGroupStart(void* user, const SceneGroup& group) {
     name = fallback;
   }
   d.groupNode = addNode(d, -1, name);
+  d.nodes[size_t(d.groupNode)].group = true;
+  d.nodes[size_t(d.groupNode)].level = double(group.level);
   d.layerNode = -1;
 }
 

@@ -14,6 +14,12 @@ void onStart(void* user, const SceneStart& start) {
 
 void onFinish(void* user, const SceneStatistics& statistics) { factsOf(user).statistics = statistics; }
 
+void onLight(void* user, const SceneLight&) { ++factsOf(user).shown.lights; }
+void onFace(void* user, const SceneFace&) { ++factsOf(user).shown.faces; }
+void onPrimitive(void* user, const ScenePrimitive&) { ++factsOf(user).shown.solids; }
+void onLine(void* user, const SceneLine&) { ++factsOf(user).shown.lines; }
+void onText(void* user, const SceneText&) { ++factsOf(user).shown.labels; }
+
 // A JSON string; "<", ">" and "&" as escapes, so that no "</script>" can appear.
 std::string jsonString(const std::string& text) {
   std::string out = "\"";
@@ -39,14 +45,23 @@ SceneSink htmlFactsSink(HtmlFacts& facts) {
   sink.user = &facts;
   sink.start = onStart;
   sink.finish = onFinish;
+  sink.light = onLight;
+  sink.face = onFace;
+  sink.primitive = onPrimitive;
+  sink.line = onLine;
+  sink.text = onText;
   return sink;
 }
 
 std::string factsJson(const HtmlFacts& facts) {
   const SceneStatistics& s = facts.statistics;
+  const HtmlShownCounts& c = facts.shown;
   return "{\"title\":" + jsonString(facts.title) + ",\"version\":" + jsonString(facts.version) +
          ",\"counts\":{\"lines\":" + std::to_string(s.lines) + ",\"faces\":" + std::to_string(s.faces) +
-         ",\"texts\":" + std::to_string(s.texts) + ",\"lights\":" + std::to_string(s.lights) + "}}";
+         ",\"texts\":" + std::to_string(s.texts) + ",\"lights\":" + std::to_string(s.lights) + "}" +
+         ",\"shown\":{\"faces\":" + std::to_string(c.faces) + ",\"solids\":" + std::to_string(c.solids) +
+         ",\"lines\":" + std::to_string(c.lines) + ",\"labels\":" + std::to_string(c.labels) +
+         ",\"lights\":" + std::to_string(c.lights) + "}}";
 }
 
 std::string htmlText(const std::string& text) {

@@ -6,15 +6,23 @@
 
 #include "scene/scene.h"
 
-// What the page tells besides the scene: its title, the converter's version
-// and the drawing's counts, as the statistics report them.
+// What the scene shows, counted as its records pass: walls and faces together,
+// round solids, lines, labels (the texts shown) and lights.
+struct HtmlShownCounts {
+  long faces, solids, lines, labels, lights;
+};
+
+// What the page tells besides the scene: its title, the converter's version,
+// the drawing's counts as the statistics report them, and what the scene shows.
 struct HtmlFacts {
   std::string title;  // UTF-8
   std::string version;
   SceneStatistics statistics;
+  HtmlShownCounts shown{};
 };
 
-// A sink that takes the version at the start and the counts at the finish.
+// A sink that takes the version at the start, counts the shapes as they pass
+// and takes the statistics at the finish.
 SceneSink htmlFactsSink(HtmlFacts& facts);
 
 // False in a build that was made without the viewer (three.js was missing).

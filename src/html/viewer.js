@@ -9,11 +9,16 @@ import {
 import { GLTFLoader } from 'three/addons/loaders/GLTFLoader.js';
 import { OrbitControls } from 'three/addons/controls/OrbitControls.js';
 import { followedLink } from './links.js';
+import { makeLabels, placeLabels } from './labels.js';
+import { makeMeasure } from './measure.js';
+import { makeMinimap } from './minimap.js';
+import { readFragment, showCounts, showLayerList, writeFragment } from './panel.js';
+import { choiceFromWord, choiceWord, findStoreys, makeStoreyPicker, storeyAt, storeyShown } from './storeys.js';
+import { attachPointers } from './touch.js';
+import { makeWalker } from './walker.js';
+import { makeWorld, shownInScene } from './world.js';
 
-const EyeHeight = 1.6;     // metres above the ground (the drawing's plane)
 const WalkSpeed = 1.5;     // metres a second; Shift walks four times as fast
-const LookSpeed = 0.004;   // radians a pixel of mouse movement
-const ClickSlop = 4;       // pixels a click may move and still be a click
 
 const byId = (id) => document.getElementById(id);
 
@@ -34,10 +39,8 @@ function sceneBytes() {
 }
 
 function showFacts(facts) {
-  const counts = facts.counts ?? {};
   byId('facts-title').textContent = facts.title ?? '';
-  for (const key of ['lines', 'faces', 'texts', 'lights'])
-    byId(`count-${key}`).textContent = String(counts[key] ?? '');
+  showCounts(facts);
   byId('version').textContent = facts.version ? `zaf_vrml ver ${facts.version}` : '';
 }
 
@@ -75,7 +78,8 @@ function findLayers(json, objects) {
     const layers = (json.nodes[g].children ?? []).filter(isShape).map((l) => ({
       name: layerName(json.nodes[l]), object: objects[l], link: json.nodes[l].extras?.link,
     }));
-    groups.push({ name: json.nodes[g].name ?? '', object: objects[g], layers });
+    const level = Number(json.nodes[g].extras?.level ?? 0);
+    groups.push({ name: json.nodes[g].name ?? '', object: objects[g], level, layers });
   }
   return groups;
 }
@@ -86,81 +90,6 @@ function layerName(node) {
   const link = node.extras?.link;
   const suffix = link !== undefined ? ` (link: ${link})` : '';
   return suffix && name.endsWith(suffix) ? name.slice(0, -suffix.length) : name;
-}
-
-function checkBox(text, object, onChange) {
-  const label = document.createElement('label');
-  const box = document.createElement('input');
-  box.type = 'checkbox';
-  box.checked = true;
-  box.addEventListener('change', () => {
-    object.visible = box.checked;
-    onChange();
-  });
-  const name = document.createElement('span');
-  name.lang = 'ja';
-  name.textContent = text;
-  label.append(box, name);
-  return label;
-}
-
-function showLayerList(groups, onChange) {
-  const list = byId('layer-list');
-  for (const group of groups) {
-    const item = document.createElement('li');
-    item.className = 'group';
-    item.append(checkBox(group.name, group.object, onChange));
-    const inner = document.createElement('ul');
-    for (const layer of group.layers) {
-      const entry = document.createElement('li');
-      const label = checkBox(layer.name, layer.object, onChange);
-      if (layer.link !== undefined) {
-        label.title = `link: ${layer.link}`;
-        label.append(document.createTextNode(' (link)'));
-      }
-      entry.append(label);
-      inner.append(entry);
-    }
-    item.append(inner);
-    list.append(item);
-  }
-}
-
-// A label for every text node, placed over the text's point on the screen.
-function makeLabels(scene) {
-  const labels = [];
-  const layer = byId('labels');
-  scene.traverse((object) => {
-    if (typeof object.userData.text !== 'string') return;
-    const element = document.createElement('div');
-    element.className = 'label';
-    element.lang = 'ja';
-    element.textContent = object.userData.text;
-    layer.append(element);
-    labels.push({ object, element });
-  });
-  return labels;
-}
-
-function shownInScene(object) {
-  for (let o = object; o; o = o.parent) if (!o.visible) return false;
-  return true;
-}
-
-const point = new Vector3();
-function placeLabels(labels, camera, width, height) {
-  for (const { object, element } of labels) {
-    object.getWorldPosition(point);
-    point.project(camera);
-    const onScreen = point.z > -1 && point.z < 1 && Math.abs(point.x) <= 1.2 && Math.abs(point.y) <= 1.2;
-    if (!onScreen || !shownInScene(object)) {
-      element.style.display = 'none';
-      continue;
-    }
-    element.style.display = '';
-    const x = (point.x + 1) / 2 * width, y = (1 - point.y) / 2 * height;
-    element.style.transform = `translate(${x.toFixed(1)}px, ${y.toFixed(1)}px) translate(0, -100%)`;
-  }
 }
 
 // The box of what is shown, or of everything when nothing is.
@@ -253,33 +182,127 @@ function start(gltf) {
   for (const clip of gltf.animations) mixer.clipAction(clip).play();
 
   const groups = findLayers(json, objectsByNode(gltf));
-  const labels = makeLabels(gltf.scene);
+  const storeys = findStoreys(groups);
+  const storeyOfGroup = new Map();
+  for (const storey of storeys) for (const group of storey.groups) storeyOfGroup.set(group, storey);
+  const groupOfObject = new Map(groups.map((group) => [group.object, group]));
+  const levelOf = (object) => {
+    for (let o = object; o; o = o.parent) if (groupOfObject.has(o)) return groupOfObject.get(o).level;
+    return 0;
+  };
+  // The ground plane: the lowest storey's floor.
+  const ground = storeys.length > 0 ? storeys[0].level : 0;
+  const labels = makeLabels(gltf.scene, levelOf);
   let dirty = true;
-  showLayerList(groups, () => { dirty = true; });
 
-  // Walking: the keys held, and the heading and pitch of the eye.
+  // The solid world is made after the first picture, or at once when the walker needs it.
+  let world = null;
+  const solid = { current: () => world };
+  const ensureWorld = () => {
+    if (world === null) {
+      const started = performance.now();
+      world = makeWorld(gltf.scene);
+      window.zafTimes.world = performance.now() - started;
+      planDirty = true;
+      dirty = true;
+    }
+    return world;
+  };
+
+  // What is shown: the layer list's ticks and the storey choice, kept in the URL fragment.
+  const choices = readFragment(location.hash);
+  let storeyChoice = choiceFromWord(choices.storey, storeys);
+  let planDirty = true;
+  const applyVisibility = () => {
+    groups.forEach((group, g) => {
+      const storey = storeyOfGroup.get(group);
+      group.object.visible = !choices.hidden.has(`${g}`) && (!storey || storeyShown(storeyChoice, storey));
+      group.layers.forEach((layer, l) => { layer.object.visible = !choices.hidden.has(`${g}.${l}`); });
+    });
+    world?.refresh();
+    planDirty = true;
+    dirty = true;
+  };
+  const keepChoices = () => writeFragment({ hidden: choices.hidden, storey: choiceWord(storeyChoice), labels: choices.labels });
+  showLayerList(groups, choices.hidden, (key, on) => {
+    if (on) choices.hidden.delete(key);
+    else choices.hidden.add(key);
+    keepChoices();
+    applyVisibility();
+  });
+  const picker = makeStoreyPicker(byId('storey'), storeys, (choice) => {
+    storeyChoice = choice;
+    keepChoices();
+    applyVisibility();
+  });
+  picker.show(storeyChoice);
+  byId('storeys').hidden = storeys.length < 2;
+  const labelSwitch = byId('labels-on');
+  labelSwitch.checked = choices.labels;
+  labelSwitch.addEventListener('change', () => {
+    choices.labels = labelSwitch.checked;
+    keepChoices();
+    dirty = true;
+  });
+  applyVisibility();
+
+  // Walking, flying: the keys held, the walker, and the look of the flying eye.
   const held = new Set();
-  const look = new Euler(0, 0, 0, 'YXZ');
+  const walker = makeWalker(solid, ground);
+  let placed = false;
+  let walkerStorey = storeys[0];
+  const fly = new Euler(0, 0, 0, 'YXZ');
   let mode = 'orbit';
+  const hints = {
+    orbit: 'Drag: turn · wheel or pinch: zoom · right-drag: pan',
+    walk: 'Arrow keys or WASD: walk (Shift: faster) · drag: look · two fingers: walk',
+    fly: 'Arrow keys or WASD: fly where you look · Q/E: down/up · drag: look',
+  };
+  // The walker's first place: the camera keyword's, or on the ground in front
+  // of the model (its south side, 2 m out); facing the model's middle.
+  const placeWalker = () => {
+    const fromKeyword = fileCamera && json.cameras?.[0]?.name === 'camera';
+    const x = fromKeyword ? camera.position.x : centre.x;
+    const z = fromKeyword ? camera.position.z : model.max.z + 2;
+    const dx = centre.x - x, dz = centre.z - z;
+    walker.place(x, ground, z, dx * dx + dz * dz > 1e-6 ? Math.atan2(-dx, -dz) : 0);
+    placed = true;
+  };
+  const eye = new Vector3();
+  const followWalker = () => {
+    walker.eye(eye);
+    if (!eye.equals(camera.position)) dirty = true;
+    camera.position.copy(eye);
+    camera.quaternion.setFromEuler(walker.look);
+    const here = storeyAt(storeys, walker.feet.y);
+    if (here && here !== walkerStorey) {
+      walkerStorey = here;
+      // A storey cut follows the walker up and down the stairs.
+      if (storeyChoice.mode !== 'all' && storeyChoice.number !== here.number) {
+        storeyChoice = { mode: storeyChoice.mode, number: here.number };
+        picker.show(storeyChoice);
+        keepChoices();
+        applyVisibility();
+      }
+    }
+    byId('where').textContent = here && storeys.length > 1 ? `On storey ${here.number}` : '';
+  };
   const setMode = (next) => {
     if (next === mode) return;
     mode = next;
-    byId('orbit').setAttribute('aria-pressed', String(mode === 'orbit'));
-    byId('walk').setAttribute('aria-pressed', String(mode === 'walk'));
-    byId('hint').textContent = mode === 'walk'
-      ? 'Arrow keys or WASD: walk (Shift: faster) · drag: look'
-      : 'Drag: turn · wheel: zoom · right-drag: pan';
+    for (const name of ['orbit', 'walk', 'fly']) byId(name).setAttribute('aria-pressed', String(mode === name));
+    byId('hint').textContent = hints[mode];
     orbit.enabled = mode === 'orbit';
     if (mode === 'walk') {
-      // Stand on the ground, no farther from the model than its size, facing where the camera faced.
-      const flat = new Vector3(camera.position.x - centre.x, 0, camera.position.z - centre.z);
-      const limit = radius * 1.2;
-      if (flat.length() > limit) flat.setLength(limit);
-      camera.position.set(centre.x + flat.x, EyeHeight, centre.z + flat.z);
-      look.setFromQuaternion(camera.quaternion);
-      look.set(0, look.y, 0);
-      camera.quaternion.setFromEuler(look);
+      ensureWorld();
+      if (!placed) placeWalker();
+      walker.step(0, 0, 0);
+      followWalker();
     } else {
+      byId('where').textContent = '';
+    }
+    if (mode === 'fly') fly.setFromQuaternion(camera.quaternion);
+    if (mode === 'orbit') {
       const ahead = camera.getWorldDirection(new Vector3());
       orbit.target.copy(camera.position).addScaledVector(ahead, Math.max(radius * 0.5, 1));
       orbit.update();
@@ -287,10 +310,9 @@ function start(gltf) {
     held.clear();
     dirty = true;
   };
-  byId('orbit').addEventListener('click', () => setMode('orbit'));
-  byId('walk').addEventListener('click', () => setMode('walk'));
+  for (const name of ['orbit', 'walk', 'fly']) byId(name).addEventListener('click', () => setMode(name));
   byId('frame').addEventListener('click', () => {
-    if (mode === 'walk') setMode('orbit');
+    if (mode !== 'orbit') setMode('orbit');
     const box = shownBox(gltf.scene);
     const middle = box.getCenter(new Vector3());
     const r = Math.max(box.getSize(new Vector3()).length() / 2, 0.5);
@@ -303,44 +325,75 @@ function start(gltf) {
     orbit.update();
     dirty = true;
   });
-  setMode('orbit');
-  byId('hint').textContent = 'Drag: turn · wheel: zoom · right-drag: pan';
+  byId('hint').textContent = hints.orbit;
 
   const walkKeys = {
-    ArrowUp: [0, 1], KeyW: [0, 1], ArrowDown: [0, -1], KeyS: [0, -1],
-    ArrowLeft: [-1, 0], KeyA: [-1, 0], ArrowRight: [1, 0], KeyD: [1, 0],
+    ArrowUp: [0, 1, 0], KeyW: [0, 1, 0], ArrowDown: [0, -1, 0], KeyS: [0, -1, 0],
+    ArrowLeft: [-1, 0, 0], KeyA: [-1, 0, 0], ArrowRight: [1, 0, 0], KeyD: [1, 0, 0],
+    KeyE: [0, 0, 1], PageUp: [0, 0, 1], KeyQ: [0, 0, -1], PageDown: [0, 0, -1],
   };
   window.addEventListener('keydown', (event) => {
-    if (mode !== 'walk' || !(event.code in walkKeys)) return;
+    if (event.key === 'Escape' && measure.active()) {
+      measure.end();
+      return;
+    }
+    if (event.key === 'Shift') held.add(event.code);
+    if (mode === 'orbit' || !(event.code in walkKeys) || event.target instanceof HTMLSelectElement) return;
     held.add(event.code);
     event.preventDefault();
   });
   window.addEventListener('keyup', (event) => held.delete(event.code));
   window.addEventListener('blur', () => held.clear());
 
-  // Drag to look while walking; a click that does not move follows a link.
   const canvas = renderer.domElement;
-  let down = null;
-  canvas.addEventListener('pointerdown', (event) => {
-    down = { x: event.clientX, y: event.clientY, lastX: event.clientX, lastY: event.clientY, button: event.button };
-  });
-  canvas.addEventListener('pointermove', (event) => {
-    if (down && mode === 'walk' && down.button === 0) {
-      look.setFromQuaternion(camera.quaternion);
-      look.y -= (event.clientX - down.lastX) * LookSpeed;
-      look.x = MathUtils.clamp(look.x - (event.clientY - down.lastY) * LookSpeed, -1.4, 1.4);
-      camera.quaternion.setFromEuler(look);
-      down.lastX = event.clientX;
-      down.lastY = event.clientY;
+  const flyStep = (ahead, side, up) => {
+    const forward = camera.getWorldDirection(new Vector3());
+    const right = new Vector3().crossVectors(forward, camera.up).normalize();
+    camera.position.addScaledVector(forward, ahead).addScaledVector(right, side);
+    camera.position.y += up;
+    dirty = true;
+  };
+  attachPointers(canvas, {
+    walking: () => mode !== 'orbit',
+    look: (dHeading, dPitch) => {
+      if (mode === 'walk') {
+        walker.turn(dHeading, dPitch);
+        followWalker();
+      } else {
+        fly.y += dHeading;
+        fly.x = MathUtils.clamp(fly.x + dPitch, -1.5, 1.5);
+        camera.quaternion.setFromEuler(fly);
+      }
       dirty = true;
-    }
-    if (!down && linked) hover(event);
+    },
+    move: (ahead, side) => {
+      if (mode === 'walk') {
+        walker.step(ahead, side, 1 / 60);
+        followWalker();
+      } else {
+        flyStep(ahead, side, 0);
+      }
+    },
+    click: (event) => {
+      if (!measure.click(event.clientX, event.clientY)) follow(event);
+    },
+    hover: (event) => { if (linked) hover(event); },
   });
-  canvas.addEventListener('pointerup', (event) => {
-    const click = down && down.button === 0 &&
-      Math.hypot(event.clientX - down.x, event.clientY - down.y) <= ClickSlop;
-    down = null;
-    if (click) follow(event);
+
+  const readout = (text) => {
+    const element = byId('readout');
+    element.textContent = text ?? '';
+    element.hidden = !text;
+  };
+  const measure = makeMeasure({ scene, camera, canvas, world: solid, show: readout, changed: () => { dirty = true; } });
+  byId('measure').addEventListener('click', () => {
+    ensureWorld();
+    if (measure.active()) measure.end();
+    else measure.start();
+    byId('measure').setAttribute('aria-pressed', String(measure.active()));
+  });
+  window.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape') byId('measure').setAttribute('aria-pressed', 'false');
   });
 
   // Only a scene with links is looked into under the pointer.
@@ -370,24 +423,65 @@ function start(gltf) {
     window.open(url, '_blank', 'noopener,noreferrer');
   }
 
+  // The plan view; a click there walks to the place, on the floor of the walker's storey.
+  const minimap = makeMinimap({
+    element: byId('minimap'),
+    box: model,
+    onPick: (x, z) => {
+      setMode('walk');
+      walker.place(x, walkerStorey ? walkerStorey.level : ground, z);
+      followWalker();
+      dirty = true;
+    },
+  });
+
+  // A picture of the view as it is, saved as a PNG file.
+  byId('picture').addEventListener('click', () => {
+    render();
+    canvas.toBlob((blob) => {
+      if (!blob) return;
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = `${(facts.title || 'view').replace(/[\\/:*?"<>|]/g, '_')}.png`;
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    }, 'image/png');
+  });
+
   orbit.addEventListener('change', () => { dirty = true; });
   const resize = () => {
     const width = view.clientWidth || window.innerWidth, height = view.clientHeight || window.innerHeight;
     renderer.setSize(width, height, false);
     camera.aspect = width / Math.max(height, 1);
     camera.updateProjectionMatrix();
+    planDirty = true;
     dirty = true;
   };
   window.addEventListener('resize', resize);
   resize();
+  // On a narrow screen the panels start folded.
+  if (window.matchMedia('(max-width: 600px)').matches)
+    for (const panel of document.querySelectorAll('details.panel')) panel.open = false;
 
-  const timer = new Timer();
-  const moving = new Vector3();
+  const fadeStart = Math.max(15, radius), fadeEnd = 2 * fadeStart;
+  const heading = new Euler();
   const render = () => {
     renderer.render(scene, camera);
-    placeLabels(labels, camera, canvas.clientWidth, canvas.clientHeight);
+    placeLabels(labels, {
+      camera, width: canvas.clientWidth, height: canvas.clientHeight, world,
+      enabled: choices.labels, fadeStart, fadeEnd,
+    });
+    if (planDirty && world) {
+      minimap.drawPlan(world);
+      planDirty = false;
+    }
+    heading.setFromQuaternion(camera.quaternion, 'YXZ');
+    minimap.drawMarker(camera.position.x, camera.position.z, heading.y);
     dirty = false;
   };
+  const timer = new Timer();
+  const moving = new Vector3();
+  let collisionTime = 0;
   renderer.setAnimationLoop((time) => {
     timer.update(time);
     const dt = Math.min(timer.getDelta(), 0.1);
@@ -395,25 +489,22 @@ function start(gltf) {
       mixer.update(dt);
       dirty = true;
     }
-    if (mode === 'walk' && held.size > 0) {
-      let ahead = 0, side = 0;
-      for (const code of held) {
-        ahead += walkKeys[code][1];
-        side += walkKeys[code][0];
-      }
-      const heading = new Euler(0, new Euler().setFromQuaternion(camera.quaternion, 'YXZ').y, 0);
-      moving.set(side, 0, -ahead).applyEuler(heading);
-      if (moving.lengthSq() > 0) {
-        const fast = held.has('ShiftLeft') || held.has('ShiftRight');
-        moving.setLength(WalkSpeed * (fast ? 4 : 1) * dt);
-        camera.position.add(moving);
-        camera.position.y = EyeHeight;
-        dirty = true;
+    if (mode !== 'orbit') {
+      moving.set(0, 0, 0);
+      for (const code of held) if (walkKeys[code]) moving.add(new Vector3(...walkKeys[code]));
+      const fast = held.has('ShiftLeft') || held.has('ShiftRight') ? 4 : 1;
+      if (mode === 'walk') {
+        const started = performance.now();
+        walker.step(moving.y * WalkSpeed * fast * dt, moving.x * WalkSpeed * fast * dt, dt);
+        collisionTime = performance.now() - started;
+        followWalker();
+      } else if (moving.lengthSq() > 0) {
+        const speed = Math.max(WalkSpeed, radius / 5) * fast * dt;
+        flyStep(moving.y * speed, moving.x * speed, moving.z * speed);
       }
     }
     if (dirty) render();
   });
-  window.addEventListener('keydown', (event) => { if (event.key === 'Shift') held.add(event.code); });
 
   // What a test or a script may read: the state of the view, and one frame drawn now.
   // The view in the glTF file's frame (metres, +Y up): the camera stands in
@@ -425,16 +516,50 @@ function start(gltf) {
   });
   window.zafViewer = {
     mode: () => mode,
+    setMode,
     camera: () => camera.position.toArray(),
     render: () => {
       render();
       const { triangles, lines, calls } = renderer.info.render;
       return { triangles, lines, calls };
     },
+    // The walker: walk ahead and side metres a second for seconds, in fixed steps; turn; stand.
+    walk: (ahead, side, seconds) => {
+      setMode('walk');
+      walker.walk(ahead, side, seconds);
+      followWalker();
+      return camera.position.toArray();
+    },
+    turn: (dHeading) => {
+      setMode('walk');
+      walker.turn(dHeading, 0);
+      followWalker();
+    },
+    place: (x, z, heading) => {
+      setMode('walk');
+      walker.place(x, walkerStorey ? walkerStorey.level : ground, z, heading);
+      followWalker();
+    },
+    feet: () => walker.feet.toArray(),
+    heading: () => walker.look.y,
+    storey: () => (walkerStorey ? walkerStorey.number : 0),
+    lookFrom: (from, to) => {
+      setMode('orbit');
+      camera.position.fromArray(from);
+      orbit.target.fromArray(to);
+      orbit.update();
+      dirty = true;
+    },
+    screenOf: (p) => measure.screenOf(new Vector3().fromArray(p)),
+    shownLabels: () => { render(); return labels.filter((l) => l.shown).map((l) => l.element.textContent); },
+    collisionTime: () => collisionTime,
+    world: () => (ensureWorld(), { triangles: world.triangles, made: window.zafTimes.world }),
   };
   render();
   window.zafTimes.shown = performance.now();
   document.body.dataset.ready = 'true';
+  // The solid world is made once the first picture is up.
+  setTimeout(() => ensureWorld(), 0);
 }
 
 function fail(error) {

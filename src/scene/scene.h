@@ -57,6 +57,7 @@ struct SceneLight {
 struct SceneGroup {
   int group;  // 0..15
   const char* name;
+  float level;  // the group's base height, from its level text or "#lv" name
 };
 
 // A layer of the group; its shapes follow until its end.

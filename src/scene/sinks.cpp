@@ -21,12 +21,12 @@ void beginScene(Scene& scene, const DrawingStore& drawing) {
 
 void beginGroup(Scene& scene, const DrawingStore& drawing) {
   int g = drawing.current.group;
-  send(scene, &SceneSink::groupStart, SceneGroup{g, drawing.groups[g].name});
+  send(scene, &SceneSink::groupStart, SceneGroup{g, drawing.groups[g].name, drawing.groups[g].level});
 }
 
 void endGroup(Scene& scene, const DrawingStore& drawing) {
   int g = drawing.current.group;
-  send(scene, &SceneSink::groupEnd, SceneGroup{g, drawing.groups[g].name});
+  send(scene, &SceneSink::groupEnd, SceneGroup{g, drawing.groups[g].name, drawing.groups[g].level});
 }
 
 void beginLineSet(Scene& scene, const SceneLineSet& lines) {
