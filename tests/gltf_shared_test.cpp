@@ -18,7 +18,7 @@ struct Document {
     openGltfDocument(d);
     d.handedness = handedness;
     SceneSink sink = gltfSink(d);
-    sink.groupStart(sink.user, SceneGroup{0, "g"});
+    sink.groupStart(sink.user, SceneGroup{0, "g", 0.0f});
     sink.layerStart(sink.user, SceneLayer{0, 0, "l", nullptr, nullptr, nullptr});
   }
   ~Document() { closeGltfDocument(d); }
