@@ -7,6 +7,7 @@
 #include <locale.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -177,7 +178,8 @@ struct Outcome {
 // processing, so the bytes arrive as written) or a pipe, in the given locale.
 Outcome runIn(const fs::path& dir, Console kind, const char* locale,
               const std::vector<std::string>& args,
-              const std::vector<std::pair<const char*, std::string>>& environment = {}) {
+              const std::vector<std::pair<const char*, std::string>>& environment = {},
+              int columns = 0) {
   int reader = -1, writer = -1;
   if (kind == Console::Terminal) {
     reader = posix_openpt(O_RDWR | O_NOCTTY);
@@ -190,6 +192,13 @@ Outcome runIn(const fs::path& dir, Console kind, const char* locale,
     tcgetattr(writer, &modes);
     modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     tcsetattr(writer, TCSANOW, &modes);
+    // A terminal of that width; without one the terminal says no width.
+    if (columns > 0) {
+      winsize size{};
+      size.ws_row = 24;
+      size.ws_col = static_cast<unsigned short>(columns);
+      EXPECT_EQ(ioctl(writer, TIOCSWINSZ, &size), 0);
+    }
   } else {
     int ends[2];
     EXPECT_EQ(pipe(ends), 0);
@@ -425,6 +434,59 @@ TEST(Terminal, LinesConsoleRewritesTheStatusLineInPlace) {
                              "\r\x1b[33m" + counts + "G:0 L:0   0.0%" +
                              "\r\x1b[33m" + counts + "G:0 L:0 100.0%\x1b[0m\n" +
                              "VRMLfile【zaf_vrml.wrl】を作成しました\n");
+}
+
+// The columns a UTF-8 text of the console takes: every character beyond
+// ASCII that the console shows (【】 and the kanji) is a wide one.
+int screenColumns(const std::string& text) {
+  int columns = 0;
+  for (unsigned char c : text)
+    if (c < 0x80) columns += 1;
+    else if (c >= 0xc0) columns += 2;
+  return columns;
+}
+
+// At every width the status line keeps to one row: each redraw goes back to
+// its start and stays short of the last column, where the terminal would wrap.
+TEST(Terminal, StatusLineFitsTheTerminalWidth) {
+  SKIP_WITHOUT_TERMINAL();
+  const struct {
+    int columns;
+    std::string status;  // the small drawing's last status line
+  } cases[] = {
+      {80, "【ZAF_VRML ver1.34】 文字:   2/3000 円:  2/500 直線:   0/6000 G:0 L:0 100.0%"},
+      {60, "文字:   2/3000 円:  2/500 直線:   0/6000 G:0 L:0 100.0%"},
+      {40, "文字:   2 円:  2 直線:   0 100.0%"},
+  };
+  for (const auto& c : cases) {
+    WorkDir small("fit_small_" + std::to_string(c.columns));
+    writeAll(small.path / "jwc_temp.txt", Drawing);
+    Outcome got = runIn(small.path, Console::Terminal, "C.UTF-8", {}, {}, c.columns);
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(screenOf(got.console).rows,
+              (std::vector<std::string>{c.status, "VRMLfile【zaf_vrml.wrl】を作成しました", ""}))
+        << c.columns;
+
+    // The house redraws its line hundreds of times, the loop finder's figure among them.
+    WorkDir house("fit_house_" + std::to_string(c.columns));
+    for (const char* name : {"jwc_temp.txt", "zaf_vrml.cfg", "brick.png"})
+      fs::copy_file(fs::path(ZAF_EXAMPLES) / "house" / name, house.path / name);
+    got = runIn(house.path, Console::Terminal, "C.UTF-8", {}, {}, c.columns);
+    EXPECT_EQ(got.status, 0);
+    size_t end = got.console.find("\x1b[0m\n");
+    ASSERT_NE(end, std::string::npos);
+    std::string line = got.console.substr(0, end);
+    EXPECT_EQ(line.find('\n'), std::string::npos) << c.columns << ": the line never ends early";
+    int redraws = 0;
+    for (size_t at = line.find('\r'); at != std::string::npos; at = line.find('\r', at + 1)) {
+      size_t next = line.find('\r', at + 1);
+      std::string drawn = line.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+      ASSERT_EQ(drawn.rfind("\x1b[33m", 0), 0u) << drawn;
+      EXPECT_LT(screenColumns(drawn.substr(5)), c.columns) << c.columns << ": " << drawn;
+      ++redraws;
+    }
+    EXPECT_GT(redraws, 10) << c.columns;
+  }
 }
 
 // The house's loop finder reports figures that fall back as lines are added;

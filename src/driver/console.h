@@ -12,13 +12,21 @@ struct Run;
 // positions, or a status line at the cursor and ordinary lines after it.
 enum class ConsoleStyle { Host, Lines };
 
-// The status line of the Lines console, redrawn in place with a carriage return.
+// The status line of the Lines console, redrawn in place with a carriage
+// return, in the widest of its forms that the terminal's width leaves room for.
 struct StatusLine {
   bool shown;         // on screen, the cursor at its end
   int group, layer;   // -1 until the second pass shows them
   float progress;     // the largest figure shown: it never goes back
   char drawn[160];    // the text last written, not written again while unchanged
+  int drawnColumns;   // how many columns it took on the screen
 };
+
+// The columns a Shift_JIS text takes on a terminal: two for a double-byte
+// character, one for any other byte.
+int columnsOf(const char* text);
+// Cuts text after its last whole character that ends within columns.
+void cutToColumns(char* text, int columns);
 
 void showStatusLine(Run& run);
 void showLineCount(Run& run);

@@ -50,23 +50,82 @@ void endConsoleLineOnSignal() {
   writeAllBytes(fd, End, sizeof End - 1);
 }
 
-// The counts have fixed widths (the capacities bound them), so each rewrite
-// covers the one before; only a text that changed is written again.
+int columnsOf(const char* text) {
+  int columns = 0;
+  for (int at = 0, size; (size = characterLength(text + at)) != 0; at += size) columns += size;
+  return columns;
+}
+
+void cutToColumns(char* text, int columns) {
+  int at = 0;
+  for (int size; (size = characterLength(text + at)) != 0 && at + size <= columns;) at += size;
+  text[at] = 0;
+}
+
+namespace {
+
+// A terminal that does not say how wide it is is taken as the usual 80 columns.
+constexpr int UsualColumns = 80;
+
+// The status line's forms, widest first: the title goes first, then the
+// capacities, then the group and layer; the progress stays to the last.
+// Every form has fixed widths, so a rewrite covers the one before.
+void formatStatus(const Run& run, int form, char* text, size_t room) {
+  const DrawingStore& d = run.drawing;
+  const StatusLine& s = run.status;
+  auto percent = static_cast<double>(s.progress);
+  char group = digitOf(s.group), layer = digitOf(s.layer);
+  switch (form) {
+    case 0:
+      snprintf(text, room,
+               ZAF_TITLE " " ZAF_TEXTS "%4d/%d " ZAF_CIRCLES "%3d/%d " ZAF_LINES "%4d/%d G:%c L:%c %5.1f%%",
+               d.settings.version, d.texts.count, TextCapacity, d.circles.count, CircleCapacity,
+               d.lines.count, LineRows, group, layer, percent);
+      return;
+    case 1:
+      snprintf(text, room, ZAF_TEXTS "%4d/%d " ZAF_CIRCLES "%3d/%d " ZAF_LINES "%4d/%d G:%c L:%c %5.1f%%",
+               d.texts.count, TextCapacity, d.circles.count, CircleCapacity, d.lines.count, LineRows,
+               group, layer, percent);
+      return;
+    case 2:
+      snprintf(text, room, ZAF_TEXTS "%4d " ZAF_CIRCLES "%3d " ZAF_LINES "%4d G:%c L:%c %5.1f%%",
+               d.texts.count, d.circles.count, d.lines.count, group, layer, percent);
+      return;
+    case 3:
+      snprintf(text, room, ZAF_TEXTS "%4d " ZAF_CIRCLES "%3d " ZAF_LINES "%4d %5.1f%%", d.texts.count,
+               d.circles.count, d.lines.count, percent);
+      return;
+    default: snprintf(text, room, "%5.1f%%", percent); return;
+  }
+}
+constexpr int StatusForms = 5;
+
+}  // namespace
+
+// The line never reaches the terminal's last column, where a terminal would
+// wrap it onto a new row that the next carriage return cannot take back.
 void showLinesStatus(Run& run) {
   StatusLine& s = run.status;
   if (!s.shown) return;
-  const DrawingStore& d = run.drawing;
+  int fd = fileOfStream(run.console) >= 0 ? fileOfStream(run.console) : standardOutputFile();
+  int width = terminalColumns(fd);
+  if (width <= 0) width = UsualColumns;
   char text[sizeof s.drawn];
-  snprintf(text, sizeof text,
-           ZAF_TITLE " " ZAF_TEXTS "%4d/%d " ZAF_CIRCLES "%3d/%d " ZAF_LINES "%4d/%d G:%c L:%c %5.1f%%",
-           d.settings.version, d.texts.count, TextCapacity, d.circles.count, CircleCapacity,
-           d.lines.count, LineRows, digitOf(s.group), digitOf(s.layer), static_cast<double>(s.progress));
+  for (int form = 0; form < StatusForms; ++form) {
+    formatStatus(run, form, text, sizeof text);
+    if (columnsOf(text) < width) break;
+  }
+  cutToColumns(text, width - 1);
   unfinishedLine = &run;
-  unfinishedLineFd = fileOfStream(run.console) >= 0 ? fileOfStream(run.console) : standardOutputFile();
+  unfinishedLineFd = fd;
   if (strcmp(text, s.drawn) == 0) return;
   strcpy(s.drawn, text);
+  int columns = columnsOf(text);
+  // A narrower form than the last one leaves the rest of that one to erase.
+  bool erase = columns < s.drawnColumns;
+  s.drawnColumns = columns;
   // Written at once: the line has no line end that would flush it.
-  fprintf(run.console, "\r\x1b[33m%s", text);
+  fprintf(run.console, "\r\x1b[33m%s%s", text, erase ? "\x1b[K" : "");
   fflush(run.console);
 }
 

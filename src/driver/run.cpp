@@ -37,7 +37,7 @@ void resetRun(Run& run) {
   run.loops.budget = FaceSearchBudget;
   run.console = stdout;
   run.consoleStyle = ConsoleStyle::Host;
-  run.status = StatusLine{false, -1, -1, 0.0f, {}};
+  run.status = StatusLine{false, -1, -1, 0.0f, {}, 0};
   run.fileMode = false;
   run.configNamed = false;
   strcpy(run.interchangeName, InterchangeFileName);

@@ -109,6 +109,9 @@ void letInterrupts();
 // nothing turns "\n" into "\r\n". Called once, first thing.
 void prepareStandardStreams();
 bool isTerminal(int fd);
+// The width of the terminal at fd in columns; 0 when it is no terminal or
+// does not say.
+int terminalColumns(int fd);
 // Whether the character set of the locale the environment names is UTF-8.
 // The program's own locale stays "C", so numbers keep their decimal point.
 bool localeIsUtf8();

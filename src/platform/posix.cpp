@@ -5,6 +5,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -182,6 +183,12 @@ void letInterrupts() { sigprocmask(SIG_UNBLOCK, &interruptSet, nullptr); }
 void prepareStandardStreams() {}
 
 bool isTerminal(int fd) { return isatty(fd) != 0; }
+
+int terminalColumns(int fd) {
+  winsize size{};
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
+}
 
 bool localeIsUtf8() {
   locale_t locale = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(nullptr));
