@@ -128,6 +128,26 @@ TEST(GltfSharedShapes, ShapesOfOneLookShareOneMesh) {
   EXPECT_EQ(model.nodes[size_t(first)].mesh, model.nodes[size_t(first + 2)].mesh);
 }
 
+// Faces go without normals, which a reader works out flat from the triangles
+// as the faces carry them; round shapes keep theirs.
+TEST(GltfSharedShapes, FacesLeaveTheirFlatNormalsToTheReader) {
+  Document doc;
+  GltfDocument& d = doc.d;
+  const int red = doc.material(1);
+  SceneFace floor{};
+  floor.count = 5;
+  const float xy[5][2] = {{0, 0}, {4, 0}, {4, 2}, {2, 3}, {0, 2}};
+  for (int i = 0; i < 5; ++i) floor.vertex[i] = Point3{xy[i][0], xy[i][1], 0.5f};
+  floor.repeatU = floor.repeatV = 1;
+  addFaceTriangles(d, d.layerNode, red, floor);
+  placeSharedShape(d, d.layerNode, red, shape(CylinderPrimitive, 0.5f, 2, 1, 1, 1));
+  tinygltf::Model model;
+  buildGltfModel(d, GltfWriteForm{true, {}, "test"}, model);
+  ASSERT_EQ(model.meshes.size(), 2u);
+  EXPECT_EQ(model.meshes[0].primitives[0].attributes.count("NORMAL"), 0u) << "the floor";
+  EXPECT_EQ(model.meshes[1].primitives[0].attributes.count("NORMAL"), 1u) << "the cylinder";
+}
+
 // The plan of 27 by 27 rooms of the benchmark, with its 499 columns of
 // radius 150 mm on the floor: one cylinder mesh of 128 triangles, which 499
 // nodes place.

@@ -135,6 +135,26 @@ void addMaterials(tinygltf::Model& model, const GltfDocument& d, const GltfWrite
   }
 }
 
+// A face's triangles carry the face's own normal at every corner, which is
+// the normal a reader works out itself for a primitive without normals (core
+// glTF: flat normals); such a primitive is written without them. Round shapes
+// keep theirs, which vary over the surface.
+bool hasOnlyFlatNormals(const GltfPrimitive& p) {
+  if (p.lines || p.normal.empty()) return false;
+  for (size_t t = 0; t + 2 < p.index.size(); t += 3) {
+    const size_t a = 3 * size_t(p.index[t]), b = 3 * size_t(p.index[t + 1]), c = 3 * size_t(p.index[t + 2]);
+    for (int k = 0; k < 3; ++k)
+      if (p.normal[a + k] != p.normal[b + k] || p.normal[a + k] != p.normal[c + k]) return false;
+    Vec3 e1{double(p.position[b]) - p.position[a], double(p.position[b + 1]) - p.position[a + 1],
+            double(p.position[b + 2]) - p.position[a + 2]};
+    Vec3 e2{double(p.position[c]) - p.position[a], double(p.position[c + 1]) - p.position[a + 1],
+            double(p.position[c + 2]) - p.position[a + 2]};
+    Vec3 n{p.normal[a], p.normal[a + 1], p.normal[a + 2]};
+    if (!(dot(cross(e1, e2), n) > 0.0)) return false;  // wound against its normal
+  }
+  return true;
+}
+
 int addMesh(tinygltf::Model& model, const GltfDocument& d, const GltfNode& node) {
   tinygltf::Mesh mesh;
   mesh.name = node.name;
@@ -146,7 +166,7 @@ int addMesh(tinygltf::Model& model, const GltfDocument& d, const GltfNode& node)
     primitive.material = source.material;
     primitive.attributes["POSITION"] =
         addFloatAccessor(model, source.position, TINYGLTF_TYPE_VEC3, 3, true);
-    if (!source.normal.empty())
+    if (!source.normal.empty() && !hasOnlyFlatNormals(source))
       primitive.attributes["NORMAL"] = addFloatAccessor(model, source.normal, TINYGLTF_TYPE_VEC3, 3, false);
     if (!source.uv.empty())
       primitive.attributes["TEXCOORD_0"] = addFloatAccessor(model, source.uv, TINYGLTF_TYPE_VEC2, 2, false);
