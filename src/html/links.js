@@ -1,6 +1,7 @@
-// Which link URLs the page follows: http and https, and relative ones, which
+// Which link URLs the page follows: http and https, and relative paths, which
 // resolve beside the page. Every other scheme (javascript:, data:, file: ...)
-// and a name that starts like a host (//host, \\host) is refused.
+// is refused, and so is a path from the top (/etc/passwd, /.//host, \\host):
+// on a page opened from file:// it would leave the drawing's folders.
 
 const SchemeStart = /^[A-Za-z][A-Za-z0-9+.-]*:/;
 
@@ -17,6 +18,6 @@ export function followedLink(link, base) {
     return null;
   }
   if (SchemeStart.test(link)) return url.protocol === 'http:' || url.protocol === 'https:' ? url.href : null;
-  if (/^[\\/]{2}/.test(link)) return null;
+  if (/^[\\/]/.test(link)) return null;
   return url.href;
 }
