@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bytes_name.h"
 #include "gltf/model.h"
 #include "stb_image_write.h"
 
@@ -352,8 +353,6 @@ TEST(GltfFile, BinaryAndJsonFormsReadBackAndAFailedWriteIsReported) {
   s.square(0);
   ASSERT_TRUE(writeGltfFile(s.d, "scene.glb"));
   ASSERT_TRUE(writeGltfFile(s.d, "scene.gltf"));
-  EXPECT_TRUE(fs::exists("scene.bin"));
-  EXPECT_TRUE(fs::exists("scene-0.png"));
   tinygltf::TinyGLTF loader;
   std::string error, warning;
   for (const char* name : {"scene.glb", "scene.gltf"}) {
@@ -369,6 +368,11 @@ TEST(GltfFile, BinaryAndJsonFormsReadBackAndAFailedWriteIsReported) {
     EXPECT_EQ(p.maxValues, (std::vector<double>{4, 0, 0}));
     ASSERT_EQ(m.images.size(), 1u);
     EXPECT_EQ(m.images[0].width, 2);  // the library decoded the embedded or beside PNG
+    if (binary) continue;
+    // The files beside the JSON form are named by their own bytes.
+    ASSERT_EQ(m.buffers.size(), 1u);
+    EXPECT_EQ(m.buffers[0].uri, bytesNamed(m.buffers[0].uri, "scene", ".bin"));
+    EXPECT_EQ(m.images[0].uri, bytesNamed(m.images[0].uri, "scene", ".png"));
   }
   EXPECT_FALSE(writeGltfFile(s.d, "no/such/folder/scene.glb"));
   EXPECT_FALSE(writeGltfFile(s.d, "no/such/folder/scene.gltf"));

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 
+#include "bytes_name.h"
 #include "e2e_run.h"
 #include "gltf/model.h"
 #include "stb_image_write.h"
@@ -157,8 +158,6 @@ TEST(GltfEndToEnd, ATexturedWallInTheJsonFormWithItsFilesBeside) {
   Result r = runWithGltf("wall", {{"jwc_temp.txt", wall}, {"zaf_vrml.cfg", config}}, {"--gltf=wall.gltf"},
                          "wall.gltf");
   EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(fs::exists(r.work / "wall.bin"));
-  EXPECT_TRUE(fs::exists(r.work / "wall-0.png"));  // the BMP as PNG
   EXPECT_FALSE(fs::exists(r.work / "zaf_vrml.glb"));
   const tinygltf::Model& m = r.model;
   const tinygltf::Node& brick = node(m, "brick");
@@ -172,7 +171,9 @@ TEST(GltfEndToEnd, ATexturedWallInTheJsonFormWithItsFilesBeside) {
   const tinygltf::Material& material = m.materials[size_t(p.material)];
   EXPECT_EQ(material.name, "brick");
   ASSERT_EQ(material.pbrMetallicRoughness.baseColorTexture.index, 0);
-  EXPECT_EQ(m.images.at(0).uri, "wall-0.png");
+  // The BMP as PNG, and the buffer, beside it under names of their own bytes.
+  EXPECT_EQ(m.images.at(0).uri, bytesNamed((r.work / m.images.at(0).uri).string(), "wall", ".png"));
+  EXPECT_EQ(m.buffers.at(0).uri, bytesNamed((r.work / m.buffers.at(0).uri).string(), "wall", ".bin"));
   EXPECT_EQ(m.images.at(0).width, 2);
   // Intensity 0.2: shininess 0.8, a Phong exponent of 102.4, roughness sqrt(2 / 104.4).
   EXPECT_NEAR(material.pbrMetallicRoughness.roughnessFactor, std::sqrt(2 / 104.4), 1e-9);

@@ -2,6 +2,7 @@
 // builders handed to the scene.
 #pragma once
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -77,4 +78,6 @@ inline SceneSink recordingSink(Recording& r) {
 }
 
 // The recording listens to the run's scene beside the VRML writer.
-inline void listen(Run& run, Recording& r) { addSink(run.scene.sinks, recordingSink(r)); }
+inline void listen(Run& run, Recording& r) {
+  if (!addSink(run.scene.sinks, recordingSink(r))) abort();
+}

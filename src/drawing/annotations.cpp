@@ -53,6 +53,17 @@ int findKeywordText(DrawingStore& drawing, const char* keyword, bool wholeDrawin
   return -1;
 }
 
+void listTextureNames(const DrawingStore& drawing, void (*each)(void* user, const char* name), void* user) {
+  const size_t skip = strlen("vrml:texture") + 1;  // and one separator character
+  for (int i = 0; i < drawing.texts.count; ++i) {
+    if (drawing.texts.record[i].kind == '2') continue;
+    const char* text = textCharacters(drawing, i);
+    if (beginsWithKeyword(text, "vrml:texture") && strlen(text) > skip) each(user, text + skip);
+  }
+  for (int i = 0; i < drawing.config.count; ++i)
+    if (drawing.config.record[i].texture[0] != 0) each(user, drawing.config.record[i].texture);
+}
+
 Heights lookupHeights(DrawingStore& drawing, float x, float y) {
   float level = drawing.groups[drawing.current.group].level;
   Heights heights{level, level, -1};

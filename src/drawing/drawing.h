@@ -249,6 +249,9 @@ int readConfigurationFile(DrawingStore& drawing, const char* path, const char** 
 
 // Keyword texts, heights and group levels.
 int findKeywordText(DrawingStore& drawing, const char* keyword, bool wholeDrawing);
+// Calls each with every texture image name the drawing can give a material:
+// each "vrml:texture" text's and each material record's, as a material takes it.
+void listTextureNames(const DrawingStore& drawing, void (*each)(void* user, const char* name), void* user);
 struct Heights {
   float bottom, top;
   int text;  // the height text found at the point, -1 for none

@@ -6,8 +6,8 @@
 
 #include <cstring>
 
+#include "driver/outputs.h"
 #include "driver/run.h"
-#include "html/html.h"
 
 const OptionRow OptionRows[] = {
     {"left-handed", 0, 'L', OptionValue::None, nullptr, OptionAction::Letter,
@@ -31,9 +31,6 @@ const OptionRow OptionRows[] = {
      "/C654321 swaps 1 and 6, 2 and 5, 3 and 4. (The long\n"
      "form may be spelt --colors.)"},
     {"colors", 0, 'C', OptionValue::Required, "DIGITS", OptionAction::Letter, nullptr},
-    {"output", 'o', 'F', OptionValue::Required, "FILE", OptionAction::Output,
-     "write the scene to FILE; /F creates FILE at once\n"
-     "and takes at most 119 bytes"},
     {"config", 0, 0, OptionValue::Required, "FILE", OptionAction::Config,
      "read the materials from FILE instead of zaf_vrml.cfg;\n"
      "a FILE that cannot be read ends the run"},
@@ -43,20 +40,17 @@ const OptionRow OptionRows[] = {
      "gets); lines: a status line rewritten in place, then\n"
      "ordinary lines; auto (the default): lines on a\n"
      "terminal, host elsewhere"},
-    {"gltf", 0, 0, OptionValue::Optional, "FILE", OptionAction::Gltf,
-     "also write the scene as glTF 2.0, for today's\n"
-     "viewers: a .glb named like the scene, or FILE; a\n"
-     "FILE ending in .gltf gives the JSON form, its .bin\n"
-     "and images beside it"},
-    {"html", 0, 0, OptionValue::Optional, "FILE", OptionAction::Html,
-     "also write a walk-through page: one HTML file that\n"
-     "shows the scene in any browser, offline; named like\n"
-     "the scene with .html, or FILE"},
     {"help", 'h', 0, OptionValue::None, nullptr, OptionAction::Help, "show this text and exit"},
     {"version", 0, 0, OptionValue::None, nullptr, OptionAction::Version,
      "show the version and exit"},
 };
 const int OptionRowCount = static_cast<int>(sizeof OptionRows / sizeof OptionRows[0]);
+
+int allOptionRowCount() { return OptionRowCount + OutputRowCount; }
+
+const OptionRow& optionRowAt(int i) {
+  return i < OptionRowCount ? OptionRows[i] : OutputRows[i - OptionRowCount].option;
+}
 
 namespace {
 
@@ -85,15 +79,16 @@ struct Scan {
 };
 
 const OptionRow* rowOfLongName(const char* name, size_t length) {
-  for (int r = 0; r < OptionRowCount; ++r)
-    if (strlen(OptionRows[r].longName) == length && strncmp(OptionRows[r].longName, name, length) == 0)
-      return &OptionRows[r];
+  for (int r = 0; r < allOptionRowCount(); ++r) {
+    const OptionRow& row = optionRowAt(r);
+    if (strlen(row.longName) == length && strncmp(row.longName, name, length) == 0) return &row;
+  }
   return nullptr;
 }
 
 const OptionRow* rowOfShortName(char name) {
-  for (int r = 0; r < OptionRowCount; ++r)
-    if (name != 0 && OptionRows[r].shortName == name) return &OptionRows[r];
+  for (int r = 0; r < allOptionRowCount(); ++r)
+    if (name != 0 && optionRowAt(r).shortName == name) return &optionRowAt(r);
   return nullptr;
 }
 
@@ -112,8 +107,6 @@ const char* valueFault(const OptionRow& row, const char* value) {
       return nullptr;
     case OptionAction::Output:
     case OptionAction::Config:
-    case OptionAction::Gltf:
-    case OptionAction::Html:
       if (*value == 0) return "a file name";
       if (strlen(value) >= PathRoom) return "a file name the system takes";
       return nullptr;
@@ -248,10 +241,13 @@ CommandAction readCommandLine(int argc, const char* const* argv, CommandLine& li
       case ArgumentKind::Option:
         if (arg.row->action == OptionAction::Help) return line.action = CommandAction::Help;
         if (arg.row->action == OptionAction::Version) return line.action = CommandAction::Version;
-        // A build without the viewer cannot make the page: nothing is read or written.
-        if (arg.row->action == OptionAction::Html && !htmlViewerBuilt()) {
-          fprintf(errors, "zaf_vrml: --html: %s\nTry 'zaf_vrml --help'.\n", HtmlViewerMissing);
-          return line.action = CommandAction::UsageError;
+        // An output this build cannot make (the page without its viewer): nothing is read or written.
+        if (arg.row->action == OptionAction::Output) {
+          const char* missing = OutputRows[outputOfOption(arg.row)].unavailable();
+          if (missing != nullptr) {
+            fprintf(errors, "zaf_vrml: --%s: %s\nTry 'zaf_vrml --help'.\n", arg.row->longName, missing);
+            return line.action = CommandAction::UsageError;
+          }
         }
         if (arg.row->action == OptionAction::Console)
           line.console = strcmp(arg.value, "host") == 0    ? ConsoleChoice::Host
@@ -328,16 +324,17 @@ bool applyArguments(Run& run, int argc, const char* const* argv) {
     } else if (arg.kind == ArgumentKind::Option && arg.row->action == OptionAction::Letter) {
       if (!applyOptionLetter(run, arg.row->slashLetter, arg.value != nullptr ? arg.value : "")) return false;
     } else if (arg.kind == ArgumentKind::Option && arg.row->action == OptionAction::Output) {
-      strcpy(run.drawing.settings.fileName, arg.value);
-      outputNamed = true;
-    } else if (arg.kind == ArgumentKind::Option && arg.row->action == OptionAction::Gltf) {
-      run.gltf.wanted = true;
-      run.gltf.named = arg.value != nullptr;
-      if (run.gltf.named) strcpy(run.gltf.name, arg.value);
-    } else if (arg.kind == ArgumentKind::Option && arg.row->action == OptionAction::Html) {
-      run.html.wanted = true;
-      run.html.named = arg.value != nullptr;
-      if (run.html.named) strcpy(run.html.name, arg.value);
+      int r = outputOfOption(arg.row);
+      if (r == 0) {
+        // The VRML file's name is the one /F sets too.
+        strcpy(run.drawing.settings.fileName, arg.value);
+        outputNamed = true;
+      } else {
+        OutputRequest& request = run.outputs[r];
+        request.wanted = true;
+        request.named = arg.value != nullptr;
+        if (request.named) strcpy(request.name, arg.value);
+      }
     }
     i = next;
   }

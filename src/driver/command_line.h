@@ -1,6 +1,7 @@
 // The command line: the host's slash options, the long options a user types
-// by hand, and the one interchange file of the file mode. One table holds
-// every option; --help is written from it.
+// by hand, and the one interchange file of the file mode. Two tables hold
+// every option: this one, and the outputs table for the options that ask for
+// an output; --help is written from both.
 #pragma once
 
 #include <cstdio>
@@ -10,7 +11,8 @@ struct Run;
 enum class OptionValue { None, Required, Optional };
 
 // What an option row does beyond the slash letter it may stand for.
-enum class OptionAction { Letter, Output, Config, Console, Gltf, Html, Help, Version };
+// Output: a row of the outputs table, which says which output.
+enum class OptionAction { Letter, Output, Config, Console, Help, Version };
 
 struct OptionRow {
   const char* longName;   // after "--"
@@ -24,6 +26,9 @@ struct OptionRow {
 
 extern const OptionRow OptionRows[];
 extern const int OptionRowCount;
+// Every option row: those of OptionRows, then the outputs', as --help lists them.
+int allOptionRowCount();
+const OptionRow& optionRowAt(int i);
 
 enum class CommandAction { Convert, Help, Version, UsageError };
 

@@ -1,54 +1,62 @@
-// The glTF file of a run: its document, its sink, and its files written as
-// the VRML file is, each through a temporary file that replaces it only once
-// complete, so that a failed or interrupted run leaves the old file whole.
+// The glTF file of a run: its document and its sink while the scene is built,
+// then its files (the .glb, or the .gltf with its buffer and images) handed
+// to the run's set, which puts them in place with the others or not at all.
 #include "driver/gltf_output.h"
 
 #include <cstring>
 
-#include "driver/files.h"
+#include "driver/outputs.h"
+#include "driver/reason.h"
 #include "driver/run.h"
 #include "gltf/gltf.h"
+
+namespace {
 
 struct GltfOutput {
   GltfDocument document;
 };
 
-void openSceneDocument(GltfDocument& document, const char* vrmlName) {
+}  // namespace
+
+void openSceneDocument(GltfDocument& document, const Run& run) {
   openGltfDocument(document);
+  const char* vrmlName = run.drawing.settings.fileName;
   const char* slash = strrchr(vrmlName, '/');
   if (slash != nullptr) document.imageFolder.assign(vrmlName, size_t(slash - vrmlName) + 1);
 }
 
-bool writeSceneOutput(const char* path, const void* bytes, size_t size, const Run& run,
-                      const char* namesScene) {
-  return outputSparesInputs(path, run.interchangeName, run.configName) &&
-         outputSparesScene(path, run.drawing.settings.fileName, namesScene) &&
-         writeWholeFile(path, bytes, size);
-}
+std::string gltfOutputNameFor(const char* vrmlName) { return gltfNameFor(vrmlName); }
 
-GltfOutput* startGltfOutput(SceneSinks& sinks, const char* vrmlName) {
+bool startGltfOutput(Run& run, OutputWork& work, const char* name) {
+  work.file = openSetFile(run.outputSet, name, SetRank::Model, OutputRows[work.row].noun, gltfOldSideFiles);
+  if (work.file < 0) return false;
   auto* output = new GltfOutput;
-  openSceneDocument(output->document, vrmlName);
-  addSink(sinks, gltfSink(output->document));
-  return output;
+  work.state = output;
+  openSceneDocument(output->document, run);
+  if (!addSink(run.scene.sinks, gltfSink(output->document))) {
+    reportReason(name, "no room for the output's sink");
+    return false;
+  }
+  return true;
 }
 
-void dropGltfOutput(GltfOutput* output) {
+bool finishGltfOutput(Run& run, OutputWork& work, const char* name) {
+  auto* output = static_cast<GltfOutput*>(work.state);
+  std::vector<GltfFile> files;
+  if (!gltfFiles(output->document, name, files) || files.empty()) return false;
+  // The last file is the one named; the others are its buffer and images.
+  for (size_t i = 0; i + 1 < files.size(); ++i)
+    if (!addWholeFile(run.outputSet, files[i].path.c_str(), files[i].bytes.data(), files[i].bytes.size(),
+                      SetRank::SideFile, "a file of the glTF file"))
+      return false;
+  const GltfFile& model = files.back();
+  return fillSetFile(run.outputSet, work.file, model.bytes.data(), model.bytes.size());
+}
+
+void dropGltfOutput(OutputWork& work) {
+  auto* output = static_cast<GltfOutput*>(work.state);
+  if (output == nullptr) return;
   closeGltfDocument(output->document);
   delete output;
-}
-
-std::string gltfOutputName(const Run& run) {
-  return run.gltf.named ? run.gltf.name : gltfNameFor(run.drawing.settings.fileName);
-}
-
-bool finishGltfOutput(GltfOutput* output, const Run& run) {
-  std::string path = gltfOutputName(run);
-  std::vector<GltfFile> files;
-  bool written = gltfFiles(output->document, path.c_str(), files);
-  dropGltfOutput(output);
-  for (const GltfFile& file : files)
-    written = written && writeSceneOutput(file.path.c_str(), file.bytes.data(), file.bytes.size(),
-                                          run, "the glTF file names the VRML file");
-  return written;
+  work.state = nullptr;
 }

@@ -1,49 +1,60 @@
 // The walk-through page of a run: its own glTF document, whose binary form the
-// page embeds, and the facts the page shows; the page is written as the VRML
-// file is, through a temporary file that replaces it only once complete.
+// page embeds, and the facts the page shows; the page is handed to the run's
+// set, which puts it in place with the other files or not at all.
 #include "driver/html_output.h"
 
 #include "driver/gltf_output.h"
+#include "driver/outputs.h"
 #include "driver/reason.h"
 #include "driver/run.h"
 #include "gltf/gltf.h"
 #include "html/html.h"
+
+namespace {
 
 struct HtmlOutput {
   GltfDocument document;
   HtmlFacts facts;
 };
 
-HtmlOutput* startHtmlOutput(SceneSinks& sinks, const char* vrmlName) {
+}  // namespace
+
+std::string htmlOutputNameFor(const char* vrmlName) { return htmlNameFor(vrmlName); }
+
+const char* htmlOutputUnavailable() { return htmlViewerBuilt() ? nullptr : HtmlViewerMissing; }
+
+bool startHtmlOutput(Run& run, OutputWork& work, const char* name) {
+  work.file = openSetFile(run.outputSet, name, SetRank::Page, OutputRows[work.row].noun);
+  if (work.file < 0) return false;
   auto* output = new HtmlOutput;
-  openSceneDocument(output->document, vrmlName);
-  addSink(sinks, gltfSink(output->document));
-  addSink(sinks, htmlFactsSink(output->facts));
-  return output;
+  work.state = output;
+  openSceneDocument(output->document, run);
+  if (!addSink(run.scene.sinks, gltfSink(output->document)) ||
+      !addSink(run.scene.sinks, htmlFactsSink(output->facts))) {
+    reportReason(name, "no room for the output's sinks");
+    return false;
+  }
+  return true;
 }
 
-void dropHtmlOutput(HtmlOutput* output) {
-  closeGltfDocument(output->document);
-  delete output;
-}
-
-std::string htmlOutputName(const Run& run) {
-  return run.html.named ? run.html.name : htmlNameFor(run.drawing.settings.fileName);
-}
-
-bool finishHtmlOutput(HtmlOutput* output, const Run& run) {
-  const char* vrmlName = run.drawing.settings.fileName;
-  std::string path = htmlOutputName(run);
-  output->facts.title = htmlTitleFor(vrmlName);
+bool finishHtmlOutput(Run& run, OutputWork& work, const char* name) {
+  auto* output = static_cast<HtmlOutput*>(work.state);
+  output->facts.title = htmlTitleFor(run.drawing.settings.fileName);
   // The page embeds the binary form, whatever form a --gltf file takes.
   std::vector<GltfFile> files;
   bool made = gltfFiles(output->document, "scene.glb", files) && files.size() == 1;
   std::string page = made ? htmlPage(output->facts, files[0].bytes) : "";
-  dropHtmlOutput(output);
   if (page.empty()) {
-    reportReason(path.c_str(), "the page could not be made");
+    reportReason(name, "the page could not be made");
     return false;
   }
-  return writeSceneOutput(path.c_str(), page.data(), page.size(), run,
-                          "the page names the VRML file");
+  return fillSetFile(run.outputSet, work.file, page.data(), page.size());
+}
+
+void dropHtmlOutput(OutputWork& work) {
+  auto* output = static_cast<HtmlOutput*>(work.state);
+  if (output == nullptr) return;
+  closeGltfDocument(output->document);
+  delete output;
+  work.state = nullptr;
 }

@@ -29,6 +29,7 @@ bool applyFileName(Run& run, const char* name) {
     return false;
   }
   strcpy(run.drawing.settings.fileName, name);
+  // An input that does not exist yet is spared by its name: the probe would make it.
   return outputSparesInputs(name, run.interchangeName, run.configName) && probeOutputFile(name);
 }
 

@@ -5,13 +5,13 @@
 #include "driver/run.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "driver/command_line.h"
 #include "driver/console.h"
 #include "driver/files.h"
-#include "driver/gltf_output.h"
-#include "driver/html_output.h"
+#include "driver/outputs.h"
 #include "driver/reason.h"
 #include "platform/platform.h"
 
@@ -30,7 +30,9 @@ void resetRun(Run& run) {
   resetScene(run.scene);
   run.scene.progress = BuildProgress{&run, lineCountShown, progressShown};
   resetVrmlWriter(run.writer, nullptr);
-  addSink(run.scene.sinks, vrmlSink(run.writer));
+  // The first sink of an empty list always has room; the outputs table's
+  // check covers the others.
+  if (!addSink(run.scene.sinks, vrmlSink(run.writer))) abort();
   run.frame = LayerFrame{};
   run.work = FaceWork{};
   run.loops = LoopFinder{};
@@ -42,8 +44,13 @@ void resetRun(Run& run) {
   run.configNamed = false;
   strcpy(run.interchangeName, InterchangeFileName);
   strcpy(run.configName, ConfigurationFileName);
-  run.gltf = GltfRequest{false, false, {0}};
-  run.html = HtmlRequest{false, false, {0}};
+  for (int r = 0; r < OutputRowCount; ++r) {
+    run.outputs[r].wanted = r == 0;
+    run.outputs[r].named = false;
+    run.outputs[r].name[0] = 0;
+    run.outputWork[r] = OutputWork{r, nullptr, -1};
+  }
+  beginOutputSet(run.outputSet);
 }
 
 namespace {
@@ -125,17 +132,77 @@ bool readMaterials(Run& run) {
   return !run.configNamed;
 }
 
-// The VRML file, and the glTF file and page when they are wanted, checked
-// before anything is read or written. (The files written beside a glTF file
-// in its text form are checked as they are written.)
-bool outputsSpareInputs(const Run& run) {
-  const char* interchange = run.interchangeName;
-  const char* configuration = run.configName;
-  return outputSparesInputs(run.drawing.settings.fileName, interchange, configuration) &&
-         (!run.gltf.wanted ||
-          outputSparesInputs(gltfOutputName(run).c_str(), interchange, configuration)) &&
-         (!run.html.wanted ||
-          outputSparesInputs(htmlOutputName(run).c_str(), interchange, configuration));
+// Every file the run will write is known before anything is read: none may
+// be an input or another output. (The buffer and images beside a .gltf file
+// take names of their own bytes, and are checked as they join the set.)
+bool outputsArePlanned(Run& run) {
+  OutputSet& set = run.outputSet;
+  beginOutputSet(set);
+  addSetInput(set, run.interchangeName, "the interchange file");
+  addSetInput(set, run.configName, "the configuration file");
+  FileKey planned[OutputRowCount];
+  for (int r = 0; r < OutputRowCount; ++r) {
+    if (!run.outputs[r].wanted) continue;
+    std::string name = outputName(run, r);
+    if (!spareSetName(set, name.c_str(), OutputRows[r].noun)) return false;
+    if (!findFileKey(name.c_str(), planned[r])) continue;
+    for (int earlier = 0; earlier < r; ++earlier)
+      if (run.outputs[earlier].wanted && sameFileKey(planned[earlier], planned[r])) {
+        std::string reason = std::string(OutputRows[r].noun) + " names " + OutputRows[earlier].noun;
+        reportReason(name.c_str(), reason.c_str());
+        return false;
+      }
+  }
+  return true;
+}
+
+void addTextureInput(void* user, const char* name) {
+  Run& run = *static_cast<Run*>(user);
+  // Found as a viewer of the VRML file finds it: beside that file.
+  std::string path = name;
+  const char* vrml = run.drawing.settings.fileName;
+  const char* slash = strrchr(vrml, '/');
+  if (name[0] != '/' && slash != nullptr) path = std::string(vrml, size_t(slash - vrml) + 1) + name;
+  addSetInput(run.outputSet, path.c_str(), "a texture image");
+}
+
+// The textures the drawing names are inputs too: known once it is read,
+// checked before anything is written.
+bool outputsSpareTextures(Run& run) {
+  listTextureNames(run.drawing, addTextureInput, &run);
+  for (int r = 0; r < OutputRowCount; ++r)
+    if (run.outputs[r].wanted && !spareSetName(run.outputSet, outputName(run, r).c_str(), OutputRows[r].noun))
+      return false;
+  return true;
+}
+
+// Each output opens its file and listens to the scene; false, with the reason
+// on standard error, when one cannot (its folder takes no new file).
+bool startOutputs(Run& run) {
+  // What runs killed outright left in these folders goes first.
+  if (!run.fileMode) removeStaleTemporaries(run.interchangeName);
+  for (int r = 0; r < OutputRowCount; ++r)
+    if (run.outputs[r].wanted) removeStaleTemporaries(outputName(run, r).c_str());
+  for (int r = 0; r < OutputRowCount; ++r)
+    if (run.outputs[r].wanted && !OutputRows[r].start(run, run.outputWork[r], outputName(run, r).c_str()))
+      return false;
+  return true;
+}
+
+// Every output's files complete, then all put in place together.
+bool finishOutputs(Run& run) {
+  for (int r = 0; r < OutputRowCount; ++r)
+    if (run.outputs[r].wanted && !OutputRows[r].finish(run, run.outputWork[r], outputName(run, r).c_str()))
+      return false;
+  return commitOutputSet(run.outputSet);
+}
+
+// What the outputs collected is freed, and the temporary files of a set that
+// was not put in place are removed.
+void endOutputs(Run& run) {
+  run.writer.out = nullptr;
+  for (int r = 0; r < OutputRowCount; ++r) OutputRows[r].drop(run.outputWork[r]);
+  dropOutputSet(run.outputSet);
 }
 
 void writeScene(Run& run) {
@@ -156,39 +223,27 @@ void writeScene(Run& run) {
 int convert(Run& run, int argc, const char* const* argv) {
   DrawingStore& d = run.drawing;
   if (!applyArguments(run, argc, argv)) return fatalError(run, 1);
-  // Whatever their names, the outputs never replace an input.
-  if (!outputsSpareInputs(run)) return fatalError(run, 1);
+  // Whatever their names, the outputs never replace an input or each other.
+  if (!outputsArePlanned(run)) return fatalError(run, 1);
   // Materials named on the command line that cannot be read end the run; no
   // console message is about them.
   if (!readMaterials(run)) return fatalError(run, UnannouncedFatal);
   d.stats = Statistics{};
   fillSignatureWeights(d);
   if (!readDrawing(run)) return fatalError(run, 3);
+  if (!outputsSpareTextures(run)) return fatalError(run, 1);
   computeGroupLevels(d);
   prepareDrawing(d);
   showStatusLine(run);
 
-  // The scene goes to a temporary file that replaces the output only once it
-  // is complete; a write that failed anywhere (a full disk) ends the run there.
-  OutputFile output;
-  if (!openOutputFile(output, d.settings.fileName)) return fatalError(run, 1);
-  // The glTF file hears the same scene, and is written after the VRML file.
-  GltfOutput* gltf = run.gltf.wanted ? startGltfOutput(run.scene.sinks, d.settings.fileName) : nullptr;
-  // So does the walk-through page, written after them both.
-  HtmlOutput* html = run.html.wanted ? startHtmlOutput(run.scene.sinks, d.settings.fileName) : nullptr;
-  run.writer.out = output.stream;
-  writeScene(run);
-  run.writer.out = nullptr;
-  if (!finishOutputFile(output)) {
-    if (gltf != nullptr) dropGltfOutput(gltf);
-    if (html != nullptr) dropHtmlOutput(html);
-    return fatalError(run, 1);
-  }
-  if (gltf != nullptr && !finishGltfOutput(gltf, run)) {
-    if (html != nullptr) dropHtmlOutput(html);
-    return fatalError(run, 1);
-  }
-  if (html != nullptr && !finishHtmlOutput(html, run)) return fatalError(run, 1);
+  // Each output goes to a temporary file; only when all are complete do they
+  // replace the old ones, together. A write that failed anywhere (a full
+  // disk) ends the run with every old output as it was.
+  bool written = startOutputs(run);
+  if (written) writeScene(run);
+  written = written && finishOutputs(run);
+  endOutputs(run);
+  if (!written) return fatalError(run, 1);
 
   endStatusLine(run);
   showWarnings(run);

@@ -6,22 +6,11 @@
 
 #include "drawing/drawing.h"
 #include "driver/console.h"
+#include "driver/outputs.h"
 #include "faces/faces.h"
 #include "scene/build.h"
 #include "shapes/shapes.h"
 #include "vrml/vrml.h"
-
-// The glTF file asked for with --gltf: named like the VRML file unless named.
-struct GltfRequest {
-  bool wanted, named;
-  char name[PathRoom];
-};
-
-// The walk-through page asked for with --html: named like the VRML file unless named.
-struct HtmlRequest {
-  bool wanted, named;
-  char name[PathRoom];
-};
 
 struct Run {
   DrawingStore drawing;
@@ -39,8 +28,11 @@ struct Run {
   char interchangeName[PathRoom];
   char configName[PathRoom];
   bool configNamed;  // by --config: then it must be there
-  GltfRequest gltf;
-  HtmlRequest html;
+  // What the command line asked of each output (the VRML file's name is the
+  // settings' fileName), what each collects, and the files they write.
+  OutputRequest outputs[OutputRowCount];
+  OutputWork outputWork[OutputRowCount];
+  OutputSet outputSet;
 };
 
 // The host's interchange file and the material file, in the working directory.
@@ -65,6 +57,7 @@ bool applyOption(Run& run, const char* argument);
 // A slash option's letter (either case) and what follows it; as applyOption.
 bool applyOptionLetter(Run& run, char letter, const char* rest);
 // The whole conversion; returns the exit status, 0 after a complete run,
-// 1 after a fatal error. SIGINT, SIGTERM and SIGHUP during it leave the files
-// as they were before it.
+// 1 after a fatal error. A failed run, or one that SIGINT, SIGTERM, SIGHUP or
+// SIGPIPE ends, leaves every output and the interchange file as they were
+// before it.
 int runConverter(Run& run, int argc, const char* const* argv);

@@ -57,8 +57,16 @@ constexpr int HelpColumn = 24;  // where the explanations begin
 
 void writeHelp(FILE* out) {
   fputs(Opening, out);
-  for (int r = 0; r < OptionRowCount; ++r) {
-    const OptionRow& row = OptionRows[r];
+  // The settings (the host's letters) first, then the outputs, then the rest.
+  int order[64];
+  int count = 0;
+  for (int r = 0; r < OptionRowCount; ++r)
+    if (OptionRows[r].action == OptionAction::Letter) order[count++] = r;
+  for (int r = OptionRowCount; r < allOptionRowCount(); ++r) order[count++] = r;
+  for (int r = 0; r < OptionRowCount; ++r)
+    if (OptionRows[r].action != OptionAction::Letter) order[count++] = r;
+  for (int i = 0; i < count; ++i) {
+    const OptionRow& row = optionRowAt(order[i]);
     if (row.help == nullptr) continue;
     char forms[96];
     formsOf(row, forms, sizeof forms);

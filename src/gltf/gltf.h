@@ -133,9 +133,14 @@ struct GltfFile {
   std::string bytes;
 };
 // The files of the document for the given path: for a name ending in .gltf the
-// JSON form, after the .bin and the images beside it that it refers to; for
-// any other name the binary form alone. False when they cannot be made.
+// JSON form, after the .bin and the images beside it that it refers to, each
+// named by its stem, "-" and sixteen hexadecimal digits of its bytes; for any
+// other name the binary form alone. False when they cannot be made.
 bool gltfFiles(GltfDocument& document, const char* path, std::vector<GltfFile>& files);
+// The buffer and image files beside the .gltf file at path (an old one, about
+// to be replaced) that this writer gave it, added to names with path's folder;
+// nothing for another name or a file that cannot be read.
+void gltfOldSideFiles(const char* path, std::vector<std::string>& names);
 // Writes the files of gltfFiles straight to their names (the converter writes
 // them through temporary files of its own); false when one cannot be written.
 bool writeGltfFile(GltfDocument& document, const char* path);

@@ -22,6 +22,8 @@ bool gltfFiles(GltfDocument&, const char*, std::vector<GltfFile>& files) {
   return false;
 }
 
+void gltfOldSideFiles(const char*, std::vector<std::string>&) {}
+
 bool writeGltfFile(GltfDocument& document, const char* path) {
   std::vector<GltfFile> files;
   return gltfFiles(document, path, files);

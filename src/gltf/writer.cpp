@@ -7,6 +7,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "drawing/drawing.h"
 #include "gltf/model.h"
 
 namespace {
@@ -39,6 +40,32 @@ std::string jsonChunk(const std::string& glb) {
   return glb.substr(20, length);
 }
 
+// A name of the bytes themselves: the buffer and images of a .gltf file are
+// named so, so that an old .gltf never refers to a new file of the same name.
+std::string bytesName(const unsigned char* bytes, size_t size) {
+  uint64_t hash = 14695981039346656037ull;  // 64-bit FNV-1a
+  for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+  char text[17];
+  snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+// Whether a name a .gltf refers to is one this writer gives: stem, "-" and
+// sixteen hexadecimal digits with .bin, .png or .jpg, or, from earlier
+// versions, stem.bin or stem, "-" and a number with .png or .jpg.
+bool isOwnSideName(const std::string& name, const std::string& stem) {
+  if (name == stem + ".bin") return true;
+  if (name.size() <= stem.size() + 1 || name.compare(0, stem.size() + 1, stem + "-") != 0) return false;
+  size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot <= stem.size() + 1) return false;
+  std::string ext = name.substr(dot);
+  std::string middle = name.substr(stem.size() + 1, dot - stem.size() - 1);
+  bool hex = middle.size() == 16 && middle.find_first_not_of("0123456789abcdef") == std::string::npos;
+  bool number = middle.find_first_not_of("0123456789") == std::string::npos;
+  return (hex && (ext == ".bin" || ext == ".png" || ext == ".jpg")) ||
+         (number && (ext == ".png" || ext == ".jpg"));
+}
+
 std::string serialise(const tinygltf::Model& model) {
   tinygltf::TinyGLTF writer;
   // Images are written here, not re-encoded by the library.
@@ -68,9 +95,9 @@ bool gltfFiles(GltfDocument& document, const char* path, std::vector<GltfFile>& 
   const std::string folder = target.substr(0, nameStart(target));
   const std::string stem = stemOf(target);
   if (!form.binary)
-    for (size_t i = 0; i < document.images.size(); ++i)
-      form.imageNames.push_back(stem + "-" + std::to_string(i) +
-                                (document.images[i].mimeType == "image/jpeg" ? ".jpg" : ".png"));
+    for (const GltfImage& image : document.images)
+      form.imageNames.push_back(stem + "-" + bytesName(image.bytes.data(), image.bytes.size()) +
+                                (image.mimeType == "image/jpeg" ? ".jpg" : ".png"));
   tinygltf::Model model;
   buildGltfModel(document, form, model);
   std::string glb = serialise(model);
@@ -83,8 +110,8 @@ bool gltfFiles(GltfDocument& document, const char* path, std::vector<GltfFile>& 
   nlohmann::json json = nlohmann::json::parse(jsonChunk(glb), nullptr, false);
   if (json.is_discarded()) return false;
   if (!model.buffers.empty()) {
-    const std::string binName = stem + ".bin";
     const std::vector<unsigned char>& bin = model.buffers[0].data;
+    const std::string binName = stem + "-" + bytesName(bin.data(), bin.size()) + ".bin";
     files.push_back(GltfFile{folder + binName, std::string(bin.begin(), bin.end())});
     json["buffers"][0]["uri"] = binName;
   }
@@ -95,6 +122,34 @@ bool gltfFiles(GltfDocument& document, const char* path, std::vector<GltfFile>& 
   }
   files.push_back(GltfFile{target, json.dump(2) + "\n"});
   return true;
+}
+
+void gltfOldSideFiles(const char* path, std::vector<std::string>& names) {
+  const std::string target = path;
+  if (!endsWith(target, ".gltf")) return;
+  const char* cause = nullptr;
+  FILE* file = openRegularFile(path, &cause);
+  if (file == nullptr) return;
+  std::string text;
+  char block[65536];
+  size_t n;
+  // An old .gltf of this writer is small beside its buffer; a huge one is not ours.
+  while ((n = fread(block, 1, sizeof block, file)) > 0 && text.size() < (64u << 20)) text.append(block, n);
+  fclose(file);
+  nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+  if (json.is_discarded() || !json.is_object()) return;
+  const std::string folder = target.substr(0, nameStart(target));
+  const std::string stem = stemOf(target);
+  for (const char* list : {"buffers", "images"}) {
+    auto entries = json.find(list);
+    if (entries == json.end() || !entries->is_array()) continue;
+    for (const auto& entry : *entries) {
+      auto uri = entry.find("uri");
+      if (uri == entry.end() || !uri->is_string()) continue;
+      const std::string name = uri->get<std::string>();
+      if (isOwnSideName(name, stem)) names.push_back(folder + name);
+    }
+  }
 }
 
 bool writeGltfFile(GltfDocument& document, const char* path) {

@@ -88,18 +88,35 @@ int removeFile(const char* name);
 // number. Safe in an interrupt.
 int writeAllBytes(int fd, const void* bytes, size_t size);
 
+// The number of this run's process, and whether a process of that number
+// exists now (one of another user counts as existing).
+long processNumber();
+bool processExists(long number);
+// Calls each with the name of every entry of the folder but "." and "..";
+// 0 or the error number.
+int listFolder(const char* folder, void (*each)(void* user, const char* name), void* user);
+// Creates the lock file name, or opens it, and waits until this run alone
+// holds its lock (advisory: only the converter's runs take it); 0 with fd
+// set, or the error number. unlockFile removes the file and lets it go; a
+// run that finds the file it locked removed meanwhile locks the new one.
+int lockFile(const char* name, int& fd);
+void unlockFile(const char* name, int fd);
+
 // ---- Interrupts -----------------------------------------------------------
 
-// From catchInterrupts on, an interrupt (SIGINT, SIGTERM and SIGHUP; on
-// Windows Ctrl+C, Ctrl+Break and closing the console window) first calls
-// onInterrupt, which may use only what is marked safe in an interrupt, and
-// then ends the program as it would have ended without it. An interrupt that
-// was ignored stays ignored.
+// From catchInterrupts on, an interrupt (SIGINT, SIGTERM, SIGHUP and SIGPIPE,
+// a console whose reader went away; on Windows Ctrl+C, Ctrl+Break and closing
+// the console window) first calls onInterrupt, which may use only what is
+// marked safe in an interrupt, and then ends the program as it would have
+// ended without it. An interrupt that was ignored stays ignored. A file that
+// grows past the size limit (SIGXFSZ) no longer ends the program: its write
+// fails with EFBIG, as on a full disk.
 void catchInterrupts(void (*onInterrupt)());
 // Puts back what the interrupts did before catchInterrupts.
 void releaseInterrupts();
 // Between these two, interrupts wait: the run's own record of its files
-// changes in between without an interrupt seeing half of it.
+// changes in between without an interrupt seeing half of it. They nest: the
+// interrupts wait until the last letInterrupts.
 void holdInterrupts();
 void letInterrupts();
 

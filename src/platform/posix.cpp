@@ -4,7 +4,9 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <dirent.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -135,14 +137,58 @@ int writeAllBytes(int fd, const void* bytes, size_t size) {
   return 0;
 }
 
+long processNumber() { return static_cast<long>(getpid()); }
+
+bool processExists(long number) {
+  return number > 0 && (kill(static_cast<pid_t>(number), 0) == 0 || errno != ESRCH);
+}
+
+int listFolder(const char* folder, void (*each)(void* user, const char* name), void* user) {
+  DIR* dir = opendir(folder);
+  if (dir == nullptr) return errno;
+  while (const dirent* entry = readdir(dir))
+    if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) each(user, entry->d_name);
+  closedir(dir);
+  return 0;
+}
+
+int lockFile(const char* name, int& fd) {
+  for (;;) {
+    fd = open(name, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return errno;
+    int locked;
+    while ((locked = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0) {
+      int error = errno;
+      close(fd);
+      fd = -1;
+      return error;
+    }
+    // The run before may have removed the file while this one waited.
+    struct stat held, now;
+    if (fstat(fd, &held) == 0 && stat(name, &now) == 0 && held.st_dev == now.st_dev &&
+        held.st_ino == now.st_ino)
+      return 0;
+    close(fd);
+  }
+}
+
+void unlockFile(const char* name, int fd) {
+  unlink(name);
+  close(fd);
+}
+
 // ---- Interrupts -----------------------------------------------------------
 
 namespace {
 
-const int InterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int InterruptSignalCount = 3;
+const int InterruptSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+constexpr int InterruptSignalCount = 4;
 
 struct sigaction savedActions[InterruptSignalCount];
+struct sigaction savedFileSize;
+int holdDepth = 0;
 sigset_t interruptSet;
 void (*interruptCleanup)() = nullptr;
 
@@ -169,14 +215,25 @@ void catchInterrupts(void (*onInterrupt)()) {
     if (savedActions[i].sa_handler == SIG_IGN) continue;
     sigaction(InterruptSignals[i], &action, nullptr);
   }
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, &savedFileSize);
+  holdDepth = 0;
 }
 
 void releaseInterrupts() {
   for (int i = 0; i < InterruptSignalCount; ++i) sigaction(InterruptSignals[i], &savedActions[i], nullptr);
+  sigaction(SIGXFSZ, &savedFileSize, nullptr);
 }
 
-void holdInterrupts() { sigprocmask(SIG_BLOCK, &interruptSet, nullptr); }
-void letInterrupts() { sigprocmask(SIG_UNBLOCK, &interruptSet, nullptr); }
+void holdInterrupts() {
+  if (holdDepth++ == 0) sigprocmask(SIG_BLOCK, &interruptSet, nullptr);
+}
+
+void letInterrupts() {
+  if (holdDepth > 0 && --holdDepth == 0) sigprocmask(SIG_UNBLOCK, &interruptSet, nullptr);
+}
 
 // ---- Terminal -------------------------------------------------------------
 

@@ -196,4 +196,4 @@ struct SceneSinks {
 };
 
 // Adds a sink; false when there is no room for it.
-bool addSink(SceneSinks& sinks, const SceneSink& sink);
+[[nodiscard]] bool addSink(SceneSinks& sinks, const SceneSink& sink);
