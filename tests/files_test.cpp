@@ -395,4 +395,89 @@ TEST_F(Files, AFolderThatTakesNoNewFileGetsDummyInPlace) {
   EXPECT_FALSE(holdsTemporaryFile(work / "out"));
 }
 
+// A wall of the layer "brick", whose material record names the texture brick.png.
+const std::string BrickWall =
+    "hq\nlg0\nly0\nlynbrick\nlt1\nlc1\n 0 0 4000 0\nc2 0 0 1 0 \"0,2.5\nc2 4000 0 1 0 \"0,2.5\n";
+const std::string BrickMaterial = "/brick,1,1,1,0.2,0,brick.png,1000,500\n";
+
+// Two outputs that are one file, by any spelling, are refused before anything
+// is read: fatal error 1 alone on the console, every file as it was.
+TEST_F(Files, OutputsThatNameEachOtherAreRefusedBeforeAnythingIsRead) {
+  if (!ZAF_HAS_HTML) GTEST_SKIP() << "built without the page";
+  struct Row {
+    std::vector<std::string> args;
+    const char* errors;
+  };
+  const Row rows[] = {
+      {{"--gltf=x.glb", "--html=x.glb"}, "zaf_vrml: x.glb: the page names the glTF file\n"},
+      {{"--gltf=./x.glb", "--html=x.glb"}, "zaf_vrml: x.glb: the page names the glTF file\n"},
+      {{"--gltf=zaf_vrml.html", "--html"}, "zaf_vrml: zaf_vrml.html: the page names the glTF file\n"},
+      {{"--html=zaf_vrml.wrl"}, "zaf_vrml: zaf_vrml.wrl: the page names the VRML file\n"},
+      // Without --gltf=FILE the glTF file is named like the VRML file: x.glb itself.
+      {{"-o", "x.glb", "--gltf"}, "zaf_vrml: x.glb: the glTF file names the VRML file\n"},
+  };
+  write("jwc_temp.txt", OneCircle);
+  write("zaf_vrml.wrl", OldScene);
+  for (const Row& row : rows) {
+    const auto before = snapshot(work);
+    EXPECT_TRUE(exitedWith(run({.args = row.args}), 1)) << row.errors;
+    EXPECT_EQ(readFile(console()), expand(Fatal1, "")) << row.errors;
+    EXPECT_EQ(readFile(errors()), row.errors);
+    EXPECT_EQ(snapshot(work), before) << row.errors;
+  }
+}
+
+// The page named like the .gltf file's buffer once was: the buffer has a name
+// of its own bytes now, and both files are whole.
+TEST_F(Files, APageNamedLikeTheOldBufferLeavesTheModelWhole) {
+  if (!ZAF_HAS_HTML) GTEST_SKIP() << "built without the page";
+  write("jwc_temp.txt", OneCircle);
+  EXPECT_TRUE(exitedWith(run({.args = {"--gltf=x.gltf", "--html=x.bin"}}), 0));
+  EXPECT_EQ(readFile(errors()), "");
+  const std::string model = readFile(work / "x.gltf");
+  const size_t uri = model.find("\"uri\": \"x-");
+  ASSERT_NE(uri, std::string::npos) << model.substr(0, 200);
+  const std::string buffer = model.substr(uri + 8, model.find('"', uri + 8) - uri - 8);
+  EXPECT_EQ(buffer.size(), std::string("x-0123456789abcdef.bin").size()) << buffer;
+  EXPECT_TRUE(fs::exists(work / buffer));
+  EXPECT_EQ(readFile(work / "x.bin").rfind("<!DOCTYPE html>", 0), 0u);
+}
+
+// An output that is a texture image the drawing names is refused once the
+// drawing is read, before anything is written: every file as it was.
+TEST_F(Files, AnOutputThatNamesATextureIsRefused) {
+  if (!ZAF_HAS_HTML) GTEST_SKIP() << "built without the page";
+  const std::vector<std::vector<std::string>> rows = {
+      {"-o", "brick.png"}, {"/Fbrick.png"}, {"--gltf=brick.png"}, {"--html=brick.png"}, {"/F./brick.png"}};
+  write("jwc_temp.txt", BrickWall);
+  write("zaf_vrml.cfg", BrickMaterial);
+  write("brick.png", "the texture's bytes");
+  for (const auto& args : rows) {
+    const auto before = snapshot(work);
+    const std::string shown = args.back().substr(args.back().find("brick") - (args.back()[2] == '.' ? 2 : 0));
+    EXPECT_TRUE(exitedWith(run({.args = args}), 1)) << args.back();
+    EXPECT_EQ(readFile(errors()), "zaf_vrml: " + shown + ": the output names a texture image\n");
+    EXPECT_EQ(readFile(console()), expand(Fatal1, "")) << args.back();
+    EXPECT_EQ(snapshot(work), before) << args.back();
+  }
+}
+
+// An output that fails (a missing folder) leaves every old output and the
+// drawing as they were: the VRML file is not replaced alone.
+TEST_F(Files, AFailedOutputLeavesTheOldSetAndTheDrawing) {
+  if (!ZAF_HAS_HTML) GTEST_SKIP() << "built without the page";
+  const std::vector<std::vector<std::string>> rows = {
+      {"--gltf=/nonexistent/x.glb"}, {"--gltf", "--html=/nonexistent/x.html"}};
+  for (const auto& args : rows) {
+    write("jwc_temp.txt", OneCircle);
+    write("zaf_vrml.wrl", OldScene);
+    write("zaf_vrml.glb", "the old model");
+    const auto before = snapshot(work);
+    EXPECT_TRUE(exitedWith(run({.args = args}), 1)) << args.back();
+    EXPECT_EQ(readFile(errors()), "zaf_vrml: " + args.back().substr(args.back().find('/')) +
+                                      ": No such file or directory\n");
+    EXPECT_EQ(snapshot(work), before) << args.back();
+  }
+}
+
 }  // namespace
