@@ -1,10 +1,10 @@
 // The POSIX side of the platform layer: descriptors, stat, signals, the
 // terminal's locale and iconv, for Linux and other POSIX systems.
+#include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
-#include <dirent.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
