@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "drawing/checks.h"
 
 // Rounds a higher-precision result to the single precision in which every
 // value of the drawing is stored. Every narrowing goes through here.

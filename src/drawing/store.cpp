@@ -47,6 +47,7 @@ void resetTables(DrawingStore& drawing) {
 }
 
 void raiseEdgeUse(LineTable& lines, int line) {
+  ZAF_ASSERT(line >= 0 && line < lines.count);
   if (lines.edgeUse[line] < 255) ++lines.edgeUse[line];
 }
 

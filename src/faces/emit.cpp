@@ -5,6 +5,7 @@
 void emitFace(FaceWork& work, DrawingStore& drawing, Scene& scene, int colour) {
   SceneFace& face = work.face;
   if (face.count < 1) return;
+  ZAF_ASSERT(face.count <= FaceVertexRoom);
   float spanU = 0.0f, spanV = 0.0f;
   computeTextureCoordinates(face, work.plane, spanU, spanV);
   useMaterial(scene, drawing, colour);

@@ -326,6 +326,7 @@ inline int firstLiveLink(LoopFinder& f, int g) {
   const SlotLink* link = f.link + f.groupStart[g];
   const int length = f.groupLength[g];
   int first = f.groupFirst[g];
+  ZAF_ASSERT(g >= 0 && g < f.groupCount);
   while (first < length && f.candidate[link[first].slot] < 0) ++first;
   f.groupFirst[g] = static_cast<int16_t>(first);
   return first;

@@ -533,6 +533,7 @@ void linkCandidates(LoopSearch& search, int filled) {
   const DrawingStore& d = search.drawing;
   const LineTable& lines = d.lines;
   LoopFinder& f = search.loops;
+  ZAF_ASSERT(filled >= 3 && filled <= MaxCandidates);
   f.degreesCounted = false;
   // The angles worked out for the walks of the last CandidateList are stale.
   ++f.walksStamp;
@@ -609,6 +610,8 @@ void countEndDegrees(LoopFinder& f, int filled) {
 // Takes a slot out of the CandidateList. The slots meeting its endpoints no
 // longer count it at those endpoints.
 void dropSlot(LoopFinder& f, int q) {
+  // Only a slot still in the list leaves it, and only once.
+  ZAF_ASSERT(q >= 0 && q < MaxCandidates && f.candidate[q] >= 0);
   f.candidate[q] = -1;
   if (!f.degreesCounted) return;
   if (f.grouped) {

@@ -26,6 +26,8 @@ void trySeedPair(LoopSearch& search, int i, int j) {
   DrawingStore& d = search.drawing;
   const LineTable& lines = d.lines;
   const LoopFinder& f = search.loops;
+  // The last line is never a second line.
+  ZAF_ASSERT(i >= 0 && i < j && j <= lines.count - 2);
   if (lines.faceNumber[i] != -1 && lines.faceNumber[j] == lines.faceNumber[i]) return;
   if (lines.group[j] != d.current.group || lines.layer[j] != lines.layer[i] ||
       lines.colour[j] != lines.colour[i] || lines.lineType[j] != 1)
@@ -149,6 +151,7 @@ void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int
   DrawingStore& ds = search.drawing;
   const LineTable& lines = ds.lines;
   LoopFinder& f = search.loops;
+  ZAF_ASSERT(first >= 0 && first < second && second < lines.count);
   if (layer == ds.current.layer && registryRejectsAll(search) &&
       layerWalksStayShort(search, colour)) {
     // Nothing was gathered: the next seed plane cannot take this one for the last one gathered.
@@ -217,6 +220,7 @@ void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int
 
 void pruneOpenEnds(LoopSearch& search, int& active, int filled) {
   LoopFinder& f = search.loops;
+  ZAF_ASSERT(filled <= MaxCandidates && active <= filled);
   if (active < 3) return;
   // Each line meeting an endpoint counts once, the line itself included.
   countEndDegrees(f, filled);
@@ -233,6 +237,7 @@ void pruneOpenEnds(LoopSearch& search, int& active, int filled) {
 void findLowestVertex(LoopSearch& search, int filled, float& x, float& y, float& z) {
   const LineTable& lines = search.drawing.lines;
   LoopFinder& f = search.loops;
+  ZAF_ASSERT(filled >= 1 && filled <= MaxCandidates);
   if (!f.forceScans && findLowestByGroups(f, lines, x, y, z)) return;
   // Slots only leave the list: while the endpoint found last is still there,
   // it is still the first of the lowest.
@@ -545,6 +550,7 @@ int takeStep(LoopSearch& search, Walk& w, const Continuation& chosen, bool stepB
   const LineTable& lines = search.drawing.lines;
   LoopFinder& f = search.loops;
   SceneFace& face = search.work.face;
+  ZAF_ASSERT(chosen.slot < MaxCandidates && w.steps <= MaxWalkSteps);
   ++w.taken;
   if (w.steps < MaxWalkSteps) {
     ++w.steps;
@@ -592,6 +598,7 @@ int takeStep(LoopSearch& search, Walk& w, const Continuation& chosen, bool stepB
 }  // namespace
 
 int traceFace(LoopSearch& search, int& active, int filled, float x, float y, float z) {
+  ZAF_ASSERT(filled <= MaxCandidates && active <= filled);
   Walk walk = beginWalk(search, x, y, z);
   for (;;) {
     search.loops.work += StepWork;

@@ -40,6 +40,9 @@ bool isRegistered(SignatureIndex& index, const float* table, int count, float si
 bool registerFace(DrawingStore& d, FaceWork& work, int n) {
   if (n < 3) return false;
   const SceneFace& face = work.face;
+  // The callers offer the face as it stands in the buffer.
+  ZAF_ASSERT(n == face.count && face.count < FaceKeyRoom);
+  ZAF_ASSERT(d.stats.registeredFaces >= 0 && d.stats.registeredFaces <= MaxRegisteredFaces);
   float signature = 0.0f;
   for (int i = 1; i <= face.count; ++i)
     signature = f32(double(signature) + double(d.signatureWeights[i]) * face.keys[i]);
