@@ -118,6 +118,10 @@ inline void expectSame(const std::string& what, const std::string& expected, con
                 << "\n  actual:   " << (n < a.size() ? shown(a[n]) : "(end)");
 }
 
+// The converter the runs start: the real one, or its twin whose loop finder
+// is the plain one (which must give the same bytes).
+inline const char* converterBinary = ZAF_BINARY;
+
 // Runs the converter in dir with args; stdout goes to consoleFile, and stderr
 // to errorsFile when one is named. Returns the exit status, or -1 when it did
 // not exit normally (a crash or a hang, which the alarm ends after the given
@@ -131,11 +135,11 @@ inline int runConverterIn(const fs::path& dir, const std::vector<std::string>& a
     if (chdir(dir.c_str()) != 0 || !freopen(consoleFile.c_str(), "wb", stdout)) _exit(127);
     if (!errorsFile.empty() && !freopen(errorsFile.c_str(), "wb", stderr)) _exit(127);
     if (inChild != nullptr && !inChild()) _exit(126);
-    std::vector<char*> argv{const_cast<char*>(ZAF_BINARY)};
+    std::vector<char*> argv{const_cast<char*>(converterBinary)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     alarm(seconds);
-    execv(ZAF_BINARY, argv.data());
+    execv(converterBinary, argv.data());
     _exit(127);
   }
   int status = 0;

@@ -78,8 +78,9 @@ void runCase(const std::string& caseName, const std::vector<std::string>& extra,
     EXPECT_EQ(filesUnder(work), linesOf(readFile(folder / "listing"))) << "the files after the run";
   }
 
-  if (status == 0 && extra.empty()) keepForViewer(work, caseName);
-  if (status == 0 && !extra.empty()) keepGltf(work, caseName);
+  const bool real = std::string(converterBinary) == ZAF_BINARY;
+  if (real && status == 0 && extra.empty()) keepForViewer(work, caseName);
+  if (real && status == 0 && !extra.empty()) keepGltf(work, caseName);
 
   if (!testing::Test::HasFailure()) fs::remove_all(scratch);
 }
@@ -94,6 +95,14 @@ TEST_P(Case, RunsAsExpectedWithGltf) {
   if (fs::exists(args) && readFile(args).find("--gltf") != std::string::npos)
     GTEST_SKIP() << "the case asks for its own glTF file";
   runCase(GetParam(), {"--gltf"}, "_gltf");
+}
+
+// The loop finder's plain twin finds the same faces: every byte the case
+// expects stays as it is.
+TEST_P(Case, RunsAsExpectedWithThePlainLoopFinder) {
+  converterBinary = ZAF_PLAIN_BINARY;
+  runCase(GetParam(), {}, "_plain");
+  converterBinary = ZAF_BINARY;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Case, testing::ValuesIn(caseNames()),

@@ -234,8 +234,7 @@ inline void writeSpinGroup(Run& run, bool opening) {
 // The loop finder's steps on the run's drawing, face and scene.
 inline void findLayerFaces(Run& run) {
   takeOptions(run);
-  LoopSearch s = loopSearch(run);
-  findLayerFaces(s);
+  findFacesOfLayer(run);
 }
 inline int traceFace(Run& run, int& active, int filled, float x, float y, float z) {
   LoopSearch s = loopSearch(run);

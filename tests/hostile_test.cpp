@@ -170,6 +170,9 @@ struct Row {
   bool readOnlyInterchange = false;           // jwc_temp.txt made read-only before the run
   bool viewer = true;                         // the VRML file goes to the viewer check
   unsigned seconds = 30;                      // the run counts as a hang after this
+  // The loop finder's plain twin gives the same bytes: not where the budget
+  // runs out (it has none), nor where its plain scans take minutes.
+  bool plainTwin = true;
 };
 
 // A failing row is named by its name, not by its bytes.
@@ -339,7 +342,8 @@ std::vector<Row> rows() {
                .input = readFile(fs::path(ZAF_CASES) / ".." / "hostile" / "crowded_layer.txt"),
                .args = {"/M"},
                .shows = {SearchWarning},
-               .seconds = 240});
+               .seconds = 240,
+               .plainTwin = false});
 
   // The slowest drawing the long fuzz runs found (also the benchmark's
   // "crowded" drawing): 898 solid lines in one layer, in clusters of up to 120
@@ -347,7 +351,8 @@ std::vector<Row> rows() {
   r.push_back({.name = "crowded_layer_within_the_search_budget",
                .input = readFile(fs::path(ZAF_CASES) / ".." / ".." / "bench" / "crowded.txt"),
                .hides = {SearchWarning},
-               .seconds = 240});
+               .seconds = 240,
+               .plainTwin = false});
 
   // Group, layer, colour, line type, font and point numbers out of range:
   // groups and layers outside 0-15 select nothing, the others keep their low byte.
@@ -609,6 +614,48 @@ TEST_P(Hostile, EndsAsTheUserMustSeeIt) {
 
   if (written && row.viewer) keepForViewer(work, std::string("hostile_") + row.name);
   if (!HasFailure()) fs::remove_all(scratch);
+}
+
+// What one converter leaves after a run on the row's input.
+struct Outcome {
+  int status;
+  std::string console, errors, wrl, interchange;
+};
+
+Outcome runRow(const Row& row, const char* binary, const std::string& label) {
+  const fs::path scratch = fs::temp_directory_path() / ("zaf_hostile_" + std::string(row.name) +
+                                                        label + "_" + std::to_string(getpid()));
+  const fs::path work = scratch / "work";
+  fs::remove_all(scratch);
+  fs::create_directories(work);
+  std::ofstream(work / "jwc_temp.txt", std::ios::binary) << row.input;
+  if (!row.config.empty()) std::ofstream(work / "zaf_vrml.cfg", std::ios::binary) << row.config;
+  childErrors = (scratch / "stderr").string();
+  withoutPrivileges = false;
+  converterBinary = binary;
+  Outcome o;
+  o.status = runConverterIn(work, row.args, scratch / "console", prepareChild, row.seconds);
+  converterBinary = ZAF_BINARY;
+  o.console = readFile(scratch / "console");
+  o.errors = readFile(scratch / "stderr");
+  o.wrl = fs::exists(work / row.output) ? readFile(work / row.output) : "";
+  o.interchange = readFile(work / "jwc_temp.txt");
+  fs::remove_all(scratch);
+  return o;
+}
+
+// The loop finder's plain twin leaves every byte as the real one does.
+TEST_P(Hostile, PlainLoopFinderLeavesTheSameBytes) {
+  const Row& row = GetParam();
+  if (row.readOnlyInterchange) GTEST_SKIP() << "a question of file permissions, not of faces";
+  if (!row.plainTwin) GTEST_SKIP() << "the plain loop finder has no budget, and takes minutes here";
+  const Outcome real = runRow(row, ZAF_BINARY, "_real");
+  const Outcome plain = runRow(row, ZAF_PLAIN_BINARY, "_plain");
+  EXPECT_EQ(plain.status, real.status);
+  EXPECT_EQ(plain.errors, real.errors);
+  expectSame("console", real.console, plain.console);
+  expectSame(row.output, real.wrl, plain.wrl);
+  expectSame("jwc_temp.txt", real.interchange, plain.interchange);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, Hostile, testing::ValuesIn(rows()),

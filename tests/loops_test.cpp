@@ -528,7 +528,7 @@ int compareWithThePlainScans(unsigned seed, int drawings, void (*prepare)(Run&),
     std::vector<RunPtr> runs;
     runs.push_back(loopRun());
     runs.push_back(loopRun());
-    runs[1]->loops.forceScans = true;
+    runs[1]->plainLoopFinder = true;
     for (auto& run : runs) prepare(*run);
     int before = runs[0]->drawing.stats.registeredFaces;
     // Pieces of a lattice, across and along, some diagonal or longer, some
@@ -760,7 +760,7 @@ TEST(LoopFinder, SlabIndexFindsWhatThePlainScansFind) {
     std::vector<RunPtr> runs;
     runs.push_back(loopRun());
     runs.push_back(loopRun());
-    runs[1]->loops.forceScans = true;
+    runs[1]->plainLoopFinder = true;
     for (auto& run : runs) {
       run->drawing.stats.registeredFaces = row.registered;
       if (row.registered == MaxRegisteredFaces) run->drawing.warnings.faceCount = 1;
@@ -783,7 +783,7 @@ TEST(LoopFinder, LinesOfNoLengthAtACornerLeaveTheSquare) {
     std::vector<RunPtr> runs;
     runs.push_back(loopRun());
     runs.push_back(loopRun());
-    runs[1]->loops.forceScans = true;
+    runs[1]->plainLoopFinder = true;
     for (auto& run : runs) {
       addOutline(*run, UnitSquare);
       for (int n = 0; n < 230; ++n) {
@@ -849,7 +849,7 @@ TEST(LoopFinder, FullRegistryStillLetsALongWalkRaiseTheEdgeCountWarning) {
 TEST(LoopFinder, FullRegistryWithBothWarningsLeavesTheProgressAndTheLastFacePlane) {
   for (bool scans : {false, true}) {
     auto run = loopRun();
-    run->loops.forceScans = scans;
+    run->plainLoopFinder = scans;
     run->drawing.stats.registeredFaces = MaxRegisteredFaces;
     run->drawing.warnings.faceCount = 1;
     run->drawing.warnings.edgeCount = 1;

@@ -33,6 +33,10 @@ int main(int argc, char** argv) {
     return fatalError(console, 5);
   }
   resetRun(*run);
+#ifdef ZAF_PLAIN_LOOP_FINDER
+  // The checking twin of the converter: faces by the plain scans.
+  run->plainLoopFinder = true;
+#endif
   int status = 0;
   if (line.action == CommandAction::Version) {
     printf("zaf_vrml %s\n", run->drawing.settings.version);

@@ -37,6 +37,7 @@ void resetRun(Run& run) {
   run.work = FaceWork{};
   run.loops = LoopFinder{};
   run.loops.budget = FaceSearchBudget;
+  run.plainLoopFinder = false;
   run.console = stdout;
   run.consoleStyle = ConsoleStyle::Host;
   run.status = StatusLine{false, -1, -1, 0.0f, {}, 0};
@@ -82,8 +83,7 @@ void writeLayer(Run& run) {
   LayerBuild build = layerBuild(run);
   buildWalls(build);
   buildCircleShapes(build);
-  LoopSearch search = loopSearch(run);
-  findLayerFaces(search);
+  findFacesOfLayer(run);
   if (d.settings.lineRibbons)
     buildLineRibbons(build);
   else

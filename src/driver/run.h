@@ -8,6 +8,7 @@
 #include "driver/console.h"
 #include "driver/outputs.h"
 #include "faces/faces.h"
+#include "faces/reference/reference.h"
 #include "scene/build.h"
 #include "shapes/shapes.h"
 #include "vrml/vrml.h"
@@ -19,6 +20,8 @@ struct Run {
   LayerFrame frame;
   FaceWork work;
   LoopFinder loops;
+  // The layers' faces found by the loop finder's plain twin: slow, for checks.
+  bool plainLoopFinder;
   FILE* console;
   ConsoleStyle consoleStyle;
   StatusLine status;
@@ -49,6 +52,14 @@ inline LayerBuild layerBuild(Run& run) {
 // What the loop finder works with.
 inline LoopSearch loopSearch(Run& run) {
   return LoopSearch{run.drawing, run.loops, run.work, run.scene};
+}
+// The faces of the current layer, by the loop finder or its plain twin.
+inline void findFacesOfLayer(Run& run) {
+  LoopSearch search = loopSearch(run);
+  if (run.plainLoopFinder)
+    findLayerFacesPlainly(search);
+  else
+    findLayerFaces(search);
 }
 // One slash argument, as the host passes it; false, with the reason on
 // standard error, when the run must end with fatal error 1 (an /F name that
