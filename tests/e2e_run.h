@@ -165,7 +165,7 @@ inline void keepForViewer(const fs::path& work, const std::string& name) {
     if (file.extension() != ".wrl" || !fs::is_regular_file(file) || fs::file_size(file) == 0)
       continue;
     std::string kept = name;
-    if (file.filename() != "zaf_vrml.wrl") kept += "-" + file.stem().string();
+    if (file.filename() != "zaf_vrml.wrl") kept.append("-").append(file.stem().string());
     fs::create_directories(ZAF_E2E_WRL);
     fs::copy_file(file, fs::path(ZAF_E2E_WRL) / (kept + ".wrl"),
                   fs::copy_options::overwrite_existing);

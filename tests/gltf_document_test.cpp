@@ -32,6 +32,21 @@ TEST(GltfNames, ShiftJisBecomesUtf8) {
   for (const Row& row : rows) EXPECT_EQ(utf8FromShiftJis(row.shiftJis), row.utf8) << row.shiftJis;
 }
 
+TEST(GltfNames, EachNameIsUniqueAndTheFirstKeepsIt) {
+  using Names = std::vector<std::string>;
+  struct Row {
+    Names given, unique;
+  } rows[] = {
+      {{"living", "hall"}, {"living", "hall"}},
+      {{"living", "living", "living"}, {"living", "living 2", "living 3"}},
+      // A name given anywhere is no counter's: "living 2" is a layer's own.
+      {{"living", "living", "living 2"}, {"living", "living 3", "living 2"}},
+      {{"a", "b", "a", "b"}, {"a", "b", "a 2", "b 2"}},
+      {{"", ""}, {"", " 2"}},
+  };
+  for (const Row& row : rows) EXPECT_EQ(uniqueNames(row.given), row.unique);
+}
+
 TEST(GltfNames, TheGlbIsNamedLikeTheVrmlFile) {
   struct Row {
     const char* vrml;
@@ -102,7 +117,8 @@ TEST(GltfDocument, GroupsAndLayersAreNodesNamedInUtf8WithLinksAndTexts) {
   const tinygltf::Node* linked = nodeNamed(m, "壁 (link: inside.wrl)");
   const tinygltf::Node* plain = nodeNamed(m, "layer 2");
   ASSERT_TRUE(group && linked && plain);
-  EXPECT_NE(nodeNamed(m, "group 3"), nullptr);
+  // A group that holds nothing is no node of the file.
+  EXPECT_EQ(nodeNamed(m, "group 3"), nullptr);
   EXPECT_EQ(group->children.size(), 2u);
   EXPECT_EQ(linked->extras.Get("link").Get<std::string>(), "inside.wrl");
   EXPECT_EQ(linked->extras.Get("linkText").Get<std::string>(), "link:inside.wrl");
@@ -112,7 +128,8 @@ TEST(GltfDocument, GroupsAndLayersAreNodesNamedInUtf8WithLinksAndTexts) {
   // The text: at (1, 0, -2), turned a quarter about +Y, with its text, height and font.
   ASSERT_EQ(plain->children.size(), 1u);
   const tinygltf::Node& text = m.nodes[size_t(plain->children[0])];
-  EXPECT_EQ(text.name, "広間");
+  // The group took the name first.
+  EXPECT_EQ(text.name, "広間 2");
   EXPECT_EQ(text.translation, (std::vector<double>{1, 0, -2}));
   ASSERT_EQ(text.rotation.size(), 4u);
   EXPECT_NEAR(text.rotation[1], std::sin(Pi / 4), 1e-7);
@@ -132,12 +149,19 @@ TEST(GltfDocument, OneMaterialPerDistinctLookInLinearColour) {
   s.square(1);
   s.material(1, 0.5f, 0);  // the first look again, as another layer might send it
   s.square(2);
+  s.material(0, 1, 0);  // sent, but no shape takes it
   s.material(1, 0.5f, 0, "", 0, true);  // the same colour on lines: it shines
-  s.sink.lineSetStart(s.sink.user, SceneLineSet{0, nullptr});
+  const Point3 ends[2] = {{0, 0, 0}, {1, 0, 0}};
+  s.sink.lineSetStart(s.sink.user, SceneLineSet{1, ends});
+  s.sink.line(s.sink.user, SceneLine{0});
+  s.sink.lineSetEnd(s.sink.user);
   tinygltf::Model m = s.model();
   ASSERT_EQ(m.materials.size(), 3u);
   const tinygltf::Material& orange = m.materials[0];
+  // All of one layer, each named apart.
   EXPECT_EQ(orange.name, "壁");
+  EXPECT_EQ(m.materials[1].name, "壁 2");
+  EXPECT_EQ(m.materials[2].name, "壁 3");
   // 0.5 in sRGB is 0.214041 in linear light.
   EXPECT_NEAR(orange.pbrMetallicRoughness.baseColorFactor[1], 0.214041, 1e-6);
   EXPECT_EQ(orange.pbrMetallicRoughness.baseColorFactor[0], 1.0);
@@ -152,9 +176,13 @@ TEST(GltfDocument, OneMaterialPerDistinctLookInLinearColour) {
   EXPECT_EQ(glass.pbrMetallicRoughness.baseColorFactor[3], 0.5);
   EXPECT_EQ(m.materials[2].emissiveFactor[0], 1.0);
   EXPECT_NEAR(m.materials[2].emissiveFactor[1], 0.214041, 1e-6);
-  // Both faces of the first look share one primitive.
+  // Lines are unlit in the viewers that know it; faces are lit.
+  EXPECT_EQ(m.materials[2].extensions.count("KHR_materials_unlit"), 1u);
+  EXPECT_EQ(orange.extensions.count("KHR_materials_unlit"), 0u);
+  EXPECT_EQ(m.extensionsUsed, std::vector<std::string>{"KHR_materials_unlit"});
+  // Both faces of the first look share one primitive; the lines have one of their own.
   ASSERT_EQ(m.meshes.size(), 1u);
-  EXPECT_EQ(m.meshes[0].primitives.size(), 2u);
+  EXPECT_EQ(m.meshes[0].primitives.size(), 3u);
 }
 
 // A scratch folder of its own, removed at the end.
@@ -187,8 +215,12 @@ TEST(GltfDocument, TexturesAreEmbeddedAsPngAndAMissingOneLeavesTheMaterialPlain)
   testing::internal::CaptureStderr();
   s.material(0, 1, 0, "missing.png");
   s.square(1);
-  std::string warning = testing::internal::GetCapturedStderr();
-  EXPECT_NE(warning.find("missing.png"), std::string::npos);
+  s.material(0, 0, 1, "missing.png");
+  s.square(2);
+  // The document prints nothing; it tells the run, once for the file.
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(s.d.warnings,
+            std::vector<std::string>{"missing.png: No such file or directory; its surfaces are shown untextured"});
   tinygltf::Model m = s.model();
   ASSERT_EQ(m.images.size(), 1u);
   EXPECT_EQ(m.images[0].mimeType, "image/png");
@@ -215,9 +247,9 @@ TEST(GltfDocument, TexturesAreEmbeddedAsPngAndAMissingOneLeavesTheMaterialPlain)
 TEST(GltfDocument, LightsOfEachKindStandWhereTheySayAndShineAsBright) {
   Scene s;
   // The spot of the VRML writer's own example: from (0, 0, 3) down to the origin.
-  s.sink.light(s.sink.user, SceneLight{SpotLightKind, true, 0, {0, 0, 3}, {0, 0, 0}, 0.321751f, 1, 1, 1, 0.5f});
-  s.sink.light(s.sink.user, SceneLight{PointLightKind, true, 0, {1, 2, 3}, {1, 2, 3}, 0, 1, 0, 0, 1});
-  s.sink.light(s.sink.user, SceneLight{DirectionalLightKind, true, 0, {0, 0, 0}, {0, 3, 0}, 0, 1, 1, 1, 1});
+  s.sink.light(s.sink.user, SceneLight{SpotLightKind, true, 0, {0, 0, 3}, {0, 0, 0}, 0.321751f, 1, 1, 1, 0.5f, nullptr});
+  s.sink.light(s.sink.user, SceneLight{PointLightKind, true, 0, {1, 2, 3}, {1, 2, 3}, 0, 1, 0, 0, 1, nullptr});
+  s.sink.light(s.sink.user, SceneLight{DirectionalLightKind, true, 0, {0, 0, 0}, {0, 3, 0}, 0, 1, 1, 1, 1, nullptr});
   // The model: one line 2 m long, so half the diagonal of its box is 1 m.
   s.sink.groupStart(s.sink.user, SceneGroup{0, "g", 0.0f});
   s.sink.layerStart(s.sink.user, SceneLayer{0, 0, "a", nullptr, nullptr, nullptr});
@@ -300,8 +332,14 @@ TEST(GltfDocument, ASpinningLayerTurnsOnceAboutItsAxisInTheReadPeriod) {
   s.sink.groupStart(s.sink.user, SceneGroup{0, "g", 0.0f});
   // 0 0 1 0.05: about the vertical, 0.05 rad each frame at 30 frames a second.
   s.sink.layerStart(s.sink.user, SceneLayer{0, 0, "vane", " 0 0 1 0.05", nullptr, nullptr});
+  s.material(1, 1, 1);
+  s.square(0);
   s.sink.layerEnd(s.sink.user, SceneLayer{});
   s.sink.layerStart(s.sink.user, SceneLayer{0, 1, "still", "0 0 1 0", nullptr, nullptr});
+  s.square(1);
+  s.sink.layerEnd(s.sink.user, SceneLayer{});
+  // A spinning layer that holds nothing is no node, and turns nothing.
+  s.sink.layerStart(s.sink.user, SceneLayer{0, 2, "empty", "0 0 1 0.05", nullptr, nullptr});
   tinygltf::Model m = s.model();
   ASSERT_EQ(m.animations.size(), 1u);
   const tinygltf::Animation& a = m.animations[0];

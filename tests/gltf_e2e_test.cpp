@@ -3,6 +3,7 @@
 // lights, the camera and the spin animation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -238,7 +239,8 @@ TEST(GltfEndToEnd, PointSpotAndDirectionalLights) {
   EXPECT_EQ(m.extensionsUsed, std::vector<std::string>{"KHR_lights_punctual"});
   // The drawing is centred on (4, 1) m. Without geometry the lights are as
   // bright as the VRML scene 1 m away; the spot at its target, 3 m away.
-  const tinygltf::Node& point = node(m, "point light");
+  // Each named by its layer and its kind.
+  const tinygltf::Node& point = node(m, "#vrfffb point light");
   expectVector(point.translation, {-4, 2, 0}, 1e-6);
   const tinygltf::Light& p = m.lights[size_t(point.extensions.at("KHR_lights_punctual").Get("light").GetNumberAsInt())];
   EXPECT_EQ(p.type, "point");
@@ -246,9 +248,9 @@ TEST(GltfEndToEnd, PointSpotAndDirectionalLights) {
   expectVector(p.color, {1, 1, 1}, 0);
   // The point light shines on the whole scene, the others in their layer.
   const tinygltf::Node& layer = node(m, "#vrfffb");
-  EXPECT_EQ(childNames(m, layer), (std::vector<std::string>{"spot light", "directional light"}));
+  EXPECT_EQ(childNames(m, layer), (std::vector<std::string>{"#vrfffb spot light", "#vrfffb directional light"}));
 
-  const tinygltf::Node& spotNode = node(m, "spot light");
+  const tinygltf::Node& spotNode = node(m, "#vrfffb spot light");
   expectVector(spotNode.translation, {0, 3, 0}, 1e-6);
   EXPECT_NEAR(shining(spotNode).y, -1, 1e-9);
   const tinygltf::Light& spot = m.lights[size_t(spotNode.extensions.at("KHR_lights_punctual").Get("light").GetNumberAsInt())];
@@ -257,7 +259,7 @@ TEST(GltfEndToEnd, PointSpotAndDirectionalLights) {
   EXPECT_LT(spot.spot.innerConeAngle, spot.spot.outerConeAngle);
   EXPECT_NEAR(spot.intensity, Pi * 0.75 * 9, 1e-5);
 
-  const tinygltf::Node& sunNode = node(m, "directional light");
+  const tinygltf::Node& sunNode = node(m, "#vrfffb directional light");
   EXPECT_NEAR(shining(sunNode).y, -1, 1e-9);
   const tinygltf::Light& sun = m.lights[size_t(sunNode.extensions.at("KHR_lights_punctual").Get("light").GetNumberAsInt())];
   EXPECT_EQ(sun.type, "directional");
@@ -299,6 +301,56 @@ TEST(GltfEndToEnd, TheCameraKeywordOrAnOverview) {
       EXPECT_GT(eye.z, 0);
       EXPECT_NEAR(dot(looks, normalised(Vec3{-eye.x, -eye.y, -eye.z})), 1, 1e-9);
     }
+  }
+}
+
+// Every name of a kind once: a loader that validates its scene refuses two
+// lights (or nodes) of one name, and an editor renames the second itself.
+// The first of a name keeps it, so a layer node keeps its layer's name. The
+// files are kept for the validator and the native loader.
+TEST(GltfEndToEnd, NamesThatTheDrawingRepeatsAreMadeUnique) {
+  const std::string wall = "lt1\nlc1\n 0 0 4000 0\nc2 0 0 1 0 \"0,2.5\nc2 4000 0 1 0 \"0,2.5\n";
+  const std::string twoLights =
+      "ci 1000 1000 200\nc2 1000 1000 1 0 \"2,2,400\nci 3000 1000 200\nc2 3000 1000 1 0 \"2,2,400\n";
+  struct Row {
+    const char* name;
+    std::string drawing;
+    std::vector<std::string> nodes;  // in the file's order, the camera last
+  } rows[] = {
+      {"two_lights_in_a_layer", "hq\nlg0\nlgnplan\nly0\nlynliving\n" + wall + twoLights,
+       {"living point light", "living point light 2", "plan", "living", "overview"}},
+      // The line of colour 2 is a second material of the layer: "living 2".
+      {"two_layers_of_one_name",
+       "hq\nlg0\nlgnplan\nly0\nlynliving\n" + wall + "lc2\n 0 500 4000 500\n" +
+           "ly1\nlynliving\nlt1\nlc3\n 0 1000 4000 1000\n",
+       {"plan", "living", "living 2", "overview"}},
+      // A layer that is itself called "living 2" keeps its name; the counter passes over it.
+      {"two_groups_layers_of_one_name",
+       "hq\nlg0\nlgnplan\nly0\nlynliving\n" + wall + "ly1\nlynliving 2\nlt2\nlc3\n 0 1500 4000 1500\n" +
+           "lg1\nlgnplan\nly0\nlynliving\nlt2\nlc3\n 0 2000 4000 2000\n",
+       {"plan", "living", "living 2", "plan 2", "living 3", "overview"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Result r = runWithGltf(row.name, {{"jwc_temp.txt", row.drawing}}, {"--gltf"}, "zaf_vrml.glb");
+    ASSERT_EQ(r.status, 0);
+    const tinygltf::Model& m = r.model;
+    std::vector<std::string> nodes;
+    for (const tinygltf::Node& n : m.nodes) nodes.push_back(n.name);
+    EXPECT_EQ(nodes, row.nodes);
+    auto expectUnique = [](const char* kind, std::vector<std::string> names) {
+      std::sort(names.begin(), names.end());
+      EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "two " << kind << " of one name";
+    };
+    std::vector<std::string> meshes, materials, lights;
+    for (const tinygltf::Mesh& x : m.meshes) meshes.push_back(x.name);
+    for (const tinygltf::Material& x : m.materials) materials.push_back(x.name);
+    for (const tinygltf::Light& x : m.lights) lights.push_back(x.name);
+    expectUnique("meshes", meshes);
+    expectUnique("materials", materials);
+    expectUnique("lights", lights);
+    keepForViewer(r.work, std::string("names_") + row.name);
+    keepGltf(r.work, std::string("names_") + row.name);
   }
 }
 

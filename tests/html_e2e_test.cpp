@@ -136,6 +136,16 @@ TEST(HtmlEndToEnd, ThePageComesBesideAndChangesNothingElse) {
   EXPECT_EQ(elementText(html, "scene-facts"), facts + shown);
 }
 
+TEST(HtmlEndToEnd, AMissingTextureIsToldOnceForTheGltfFileAndThePage) {
+  Work page("texture");
+  fs::remove(page.dir / "brick.png");
+  ASSERT_EQ(runConverterIn(page.dir, {"--html", "--gltf"}, page.scratch / "console", nullptr, 30,
+                           page.scratch / "stderr"),
+            0);
+  EXPECT_EQ(readFile(page.scratch / "stderr"),
+            "zaf_vrml: brick.png: No such file or directory; its surfaces are shown untextured\n");
+}
+
 TEST(HtmlEndToEnd, PageNames) {
   struct Row {
     std::vector<std::string> args;

@@ -42,6 +42,8 @@ bool startGltfOutput(Run& run, OutputWork& work, const char* name) {
 
 bool finishGltfOutput(Run& run, OutputWork& work, const char* name) {
   auto* output = static_cast<GltfOutput*>(work.state);
+  const std::vector<std::string>& warnings = output->document.warnings;
+  run.warnings.insert(run.warnings.end(), warnings.begin(), warnings.end());
   std::vector<GltfFile> files;
   if (!gltfFiles(output->document, name, files) || files.empty()) return false;
   // The last file is the one named; the others are its buffer and images.

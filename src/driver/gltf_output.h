@@ -15,5 +15,6 @@ void openSceneDocument(GltfDocument& document, const Run& run);
 // The row of the outputs table: its file named like the VRML file, and its steps.
 std::string gltfOutputNameFor(const char* vrmlName);
 bool startGltfOutput(Run& run, OutputWork& work, const char* name);
+// Finishing hands the document's warnings to the run, which shows them.
 bool finishGltfOutput(Run& run, OutputWork& work, const char* name);
 void dropGltfOutput(OutputWork& work);

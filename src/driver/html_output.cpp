@@ -39,6 +39,8 @@ bool startHtmlOutput(Run& run, OutputWork& work, const char* name) {
 
 bool finishHtmlOutput(Run& run, OutputWork& work, const char* name) {
   auto* output = static_cast<HtmlOutput*>(work.state);
+  const std::vector<std::string>& warnings = output->document.warnings;
+  run.warnings.insert(run.warnings.end(), warnings.begin(), warnings.end());
   output->facts.title = htmlTitleFor(run.drawing.settings.fileName);
   // The page embeds the binary form, whatever form a --gltf file takes.
   std::vector<GltfFile> files;

@@ -13,5 +13,6 @@ struct Run;
 std::string htmlOutputNameFor(const char* vrmlName);
 const char* htmlOutputUnavailable();
 bool startHtmlOutput(Run& run, OutputWork& work, const char* name);
+// Finishing hands the document's warnings to the run, which shows them.
 bool finishHtmlOutput(Run& run, OutputWork& work, const char* name);
 void dropHtmlOutput(OutputWork& work);

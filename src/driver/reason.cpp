@@ -15,3 +15,11 @@ void reportReason(const char* file, const char* cause) {
     fprintf(stderr, "zaf_vrml: %s\n", cause);
   fflush(stderr);
 }
+
+void reportWarnings(const std::vector<std::string>& warnings) {
+  for (size_t i = 0; i < warnings.size(); ++i) {
+    bool told = false;
+    for (size_t j = 0; j < i && !told; ++j) told = warnings[j] == warnings[i];
+    if (!told) reportReason(nullptr, warnings[i].c_str());
+  }
+}

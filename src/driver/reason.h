@@ -3,4 +3,10 @@
 // file is concerned). The console keeps its bytes.
 #pragma once
 
+#include <string>
+#include <vector>
+
 void reportReason(const char* file, const char* cause);
+// The writers' warnings, each once (a page and a glTF file of one scene tell
+// the same), one line each as "zaf_vrml: WARNING", after the console's line.
+void reportWarnings(const std::vector<std::string>& warnings);

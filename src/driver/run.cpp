@@ -52,6 +52,7 @@ void resetRun(Run& run) {
     run.outputWork[r] = OutputWork{r, nullptr, -1};
   }
   beginOutputSet(run.outputSet);
+  run.warnings.clear();
 }
 
 namespace {
@@ -246,6 +247,7 @@ int convert(Run& run, int argc, const char* const* argv) {
   if (!written) return fatalError(run, 1);
 
   endStatusLine(run);
+  reportWarnings(run.warnings);
   showWarnings(run);
   // The host's file is overwritten before the file is reported as created, so
   // that an overwrite that fails (a read-only file) ends with its error alone.

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "drawing/drawing.h"
 #include "driver/console.h"
@@ -36,6 +38,9 @@ struct Run {
   OutputRequest outputs[OutputRowCount];
   OutputWork outputWork[OutputRowCount];
   OutputSet outputSet;
+  // What the writers of the glTF file and the page tell the user, one line
+  // each, shown once on standard error when the files are written.
+  std::vector<std::string> warnings;
 };
 
 // The host's interchange file and the material file, in the working directory.

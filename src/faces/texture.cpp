@@ -10,6 +10,7 @@ void computeTextureCoordinates(SceneFace& f, const FacePlane& p, float& spanU, f
   if (n < 1) return;
   if (n > FaceVertexRoom) n = FaceVertexRoom;
   int projection = chooseProjection(p);
+  f.vAlongHeight = projection != ProjectXY;
 
   float us[FaceVertexRoom], vs[FaceVertexRoom], ws[FaceVertexRoom];
   for (int i = 0; i < n; ++i) {

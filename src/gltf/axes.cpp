@@ -6,7 +6,8 @@
 #include "gltf/gltf.h"
 
 Vec3 gltfDirection(const GltfDocument& document, double x, double y, double z) {
-  return Vec3{x, document.handedness * z, -y};
+  // Adding 0 makes a height of -0 (a 0 turned back with /L) the 0 of the run without /L.
+  return Vec3{x, document.handedness * z + 0.0, -y};
 }
 
 Vec3 gltfPoint(const GltfDocument& document, const Point3& p) {

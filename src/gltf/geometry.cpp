@@ -89,16 +89,19 @@ Vec3 apply(const Frame& f, const Vec3& p) {
               f.c0.z * p.x + f.c1.z * p.y + f.c2.z * p.z + f.origin.z};
 }
 
+double determinant(const Frame& f) { return dot(f.c0, cross(f.c1, f.c2)); }
+
 // Normals go through the cofactor matrix, which also serves a shape squashed
 // flat (a sphere of no height): its normals then all point across the flat side.
+// The cofactors of a mirroring frame (a negative radius) turn a normal inwards;
+// it is turned back out, as the triangles of such a frame are.
 Vec3 applyToNormal(const Frame& f, const Vec3& n) {
   Vec3 r0 = cross(f.c1, f.c2), r1 = cross(f.c2, f.c0), r2 = cross(f.c0, f.c1);
-  Vec3 m{r0.x * n.x + r1.x * n.y + r2.x * n.z, r0.y * n.x + r1.y * n.y + r2.y * n.z,
-         r0.z * n.x + r1.z * n.y + r2.z * n.z};
+  double side = determinant(f) < 0.0 ? -1.0 : 1.0;
+  Vec3 m{side * (r0.x * n.x + r1.x * n.y + r2.x * n.z), side * (r0.y * n.x + r1.y * n.y + r2.y * n.z),
+         side * (r0.z * n.x + r1.z * n.y + r2.z * n.z)};
   return normalised(m);
 }
-
-double determinant(const Frame& f) { return dot(f.c0, cross(f.c1, f.c2)); }
 
 // (x, y, z) of a matrix product, column by column.
 Vec3 times(const Vec3 (&m)[3], const Vec3& v) {
@@ -118,8 +121,14 @@ void rotateAboutX(Vec3 (&m)[3], double angle) {
 
 // The shape's own frame (its axis along y, as the VRML primitives stand) into
 // glTF: upside down when flipped, tilted about x, turned about z, scaled,
-// turned about z by the placement and moved to the centre.
-Frame shapeFrame(const GltfDocument& document, const ScenePrimitive& shape) {
+// turned about z by the placement and moved to the centre. The file is that of
+// the run without /L: with it the heights are mirrored, which turned a standing
+// cylinder or cone upside down in its definition; here it stands as without
+// /L, and only its centre's mirrored height is turned back, so that the
+// vertices, normals and winding are those of that run, not its mirror image.
+Frame shapeFrame(const GltfDocument& document, ScenePrimitive shape) {
+  if (document.handedness < 0 && shape.kind != SpherePrimitive && shape.height != 0.0f)
+    shape.flipped = !shape.flipped;
   Vec3 m[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   if (shape.flipped) rotateAboutX(m, Pi);
   if (shape.tilt != 0.0f) rotateAboutX(m, double(shape.tilt));
@@ -133,7 +142,7 @@ Frame shapeFrame(const GltfDocument& document, const ScenePrimitive& shape) {
   Vec3* out[3] = {&f.c0, &f.c1, &f.c2};
   for (int k = 0; k < 3; ++k) {
     Vec3 s = times(m, unit[k]);
-    *out[k] = gltfDirection(document, s.x, s.y, s.z);
+    *out[k] = Vec3{s.x, s.z, -s.y};  // the scene's (x, y, z) in glTF, unmirrored
   }
   f.origin = gltfPoint(document, shape.centre);
   return f;
@@ -293,17 +302,43 @@ bool triangulateLoop(GltfDocument& document, const double* points, int n, const 
   return true;
 }
 
+float f32(double value) { return static_cast<float>(value); }
+
+// The v of a face seen from the side as the run without /L measures it: from
+// the unmirrored heights, in the same steps and roundings as the scene's
+// texture coordinates, so that the file's bytes are those of that run. (With
+// /L, v runs from the mirrored heights, and the texture would stand on its head.)
+void unmirroredHeightV(const SceneFace& face, float* v) {
+  int n = face.count < FaceVertexRoom ? face.count : FaceVertexRoom;
+  float heights[FaceVertexRoom];
+  for (int i = 0; i < n; ++i) heights[i] = -face.vertex[i].z;
+  float lowest = heights[0], highest = heights[0];
+  for (int i = 1; i < n; ++i) {
+    if (heights[i] < lowest) lowest = heights[i];
+    if (heights[i] > highest) highest = heights[i];
+  }
+  float range = f32(double(highest) - lowest);
+  if (range == 0.0f) range = 1.0f;
+  for (int i = 0; i < n; ++i) v[i] = f32((double(heights[i]) - lowest) / range);
+}
+
 }  // namespace
 
 void addFaceTriangles(GltfDocument& document, int node, int material, const SceneFace& face) {
   int n = face.count;
   if (n < 3) return;
+  const float* v = face.v;
+  float unmirrored[FaceVertexRoom];
+  if (document.handedness < 0 && face.vAlongHeight) {
+    unmirroredHeightV(face, unmirrored);
+    v = unmirrored;
+  }
   std::vector<double>& points = document.facePoints;
   points.clear();
   for (int i = 0; i < n; ++i) {
     Vec3 p = gltfPoint(document, face.vertex[i]);
     points.insert(points.end(), {p.x, p.y, p.z, double(face.u[i]) * double(face.repeatU),
-                                 double(face.v[i]) * double(face.repeatV)});
+                                 double(v[i]) * double(face.repeatV)});
   }
   Vec3 normal = newellNormal(points.data(), n);
   if (length(normal) == 0.0) return;  // no area: nothing to see

@@ -86,6 +86,10 @@ struct GltfSharedShape {
 // Everything the run has sent so far, and where the next record goes.
 struct GltfDocument {
   int handedness;  // -1 with /L: heights were mirrored and are turned back
+  std::string version;  // the converter's version text, for the file's generator
+  // What the user should know of the file (a texture that cannot be read),
+  // one line each; the run shows them, the document never prints.
+  std::vector<std::string> warnings;
   // Where texture names are looked up, as a VRML viewer looks them up beside
   // the VRML file: its folder with a "/", or "" for the working folder.
   std::string imageFolder;
@@ -180,7 +184,7 @@ void placeSharedShape(GltfDocument& document, int parent, int material, const Sc
 // The document's material for a scene material, made when it is new: one per distinct look.
 int findMaterial(GltfDocument& document, const SceneMaterial& material);
 // The image of a texture file, read (and turned into PNG when needed) once per name;
-// -1 with a warning on standard error when it cannot be read.
+// -1 with a warning in the document's warnings when it cannot be read.
 int findImage(GltfDocument& document, const char* name);
 // PNG and JPEG pass as they are; another format a decoder knows becomes PNG.
 bool imageForGltf(const std::vector<unsigned char>& file, std::string& mimeType,

@@ -85,8 +85,7 @@ int findImage(GltfDocument& document, const char* name) {
   const char* cause = "";
   const std::string path = name[0] == '/' ? std::string(name) : document.imageFolder + name;
   image.readable = readWholeFile(path.c_str(), file, cause) && imageForGltf(file, image.mimeType, image.bytes);
-  if (!image.readable)
-    fprintf(stderr, "zaf_vrml: %s: %s; the glTF file shows its surfaces untextured\n", path.c_str(), cause);
+  if (!image.readable) document.warnings.push_back(path + ": " + cause + "; its surfaces are shown untextured");
   document.images.push_back(std::move(image));
   return document.images.back().readable ? int(document.images.size() - 1) : -1;
 }
@@ -97,6 +96,7 @@ int findMaterial(GltfDocument& document, const SceneMaterial& material) {
     if (sameLook(document.materials[i], material, texture)) return int(i);
   GltfMaterial m{utf8FromShiftJis(material.layerName != nullptr ? material.layerName : ""),
                  material, texture, -1};
+  if (m.name.empty()) m.name = "material";
   // The record's name is valid only during the call; the document keeps a copy.
   m.scene.layerName = nullptr;
   m.scene.texture = nullptr;

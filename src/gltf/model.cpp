@@ -88,9 +88,45 @@ double roughnessOf(float intensity) {
   return std::sqrt(2.0 / (128.0 * shininess + 2.0));
 }
 
-void addMaterials(tinygltf::Model& model, const GltfDocument& d, const GltfWriteForm& form) {
+// What of the document the file holds, as each part's index in the file (-1
+// for none): the nodes that show or hold something (a shape, a light, a text,
+// or such a node below them) and the materials that their shapes use. A layer
+// whose lines all became faces' edges, or a material sent for them, is left out.
+struct KeptParts {
+  std::vector<int> node, material;
+};
+
+KeptParts keptParts(const GltfDocument& d) {
+  KeptParts kept{std::vector<int>(d.nodes.size(), -1), std::vector<int>(d.materials.size(), -1)};
+  std::vector<bool> keep(d.nodes.size(), false);
+  // A node comes after its parent, so its children are all seen before it.
+  for (size_t i = d.nodes.size(); i-- > 0;) {
+    const GltfNode& node = d.nodes[i];
+    bool holds = keep[i] || node.light >= 0 || node.textFont != 0;
+    for (int p : node.primitives) {
+      const GltfPrimitive& primitive = d.primitives[size_t(p)];
+      if (primitive.index.empty()) continue;
+      holds = true;
+      kept.material[size_t(primitive.material)] = 0;
+    }
+    keep[i] = holds;
+    if (holds && node.parent >= 0) keep[size_t(node.parent)] = true;
+  }
+  int n = 0;
+  for (size_t i = 0; i < keep.size(); ++i)
+    if (keep[i]) kept.node[i] = n++;
+  int m = 0;
+  for (int& material : kept.material)
+    if (material == 0) material = m++;
+  return kept;
+}
+
+void addMaterials(tinygltf::Model& model, const GltfDocument& d, const GltfWriteForm& form,
+                  const KeptParts& kept) {
   std::vector<int> textureOfImage(d.images.size(), -1);
-  for (const GltfMaterial& m : d.materials) {
+  for (size_t i = 0; i < d.materials.size(); ++i) {
+    if (kept.material[i] < 0) continue;
+    const GltfMaterial& m = d.materials[i];
     tinygltf::Material material;
     material.name = m.name;
     double alpha = 1.0 - double(m.scene.transparency);
@@ -102,7 +138,12 @@ void addMaterials(tinygltf::Model& model, const GltfDocument& d, const GltfWrite
     if (alpha < 1.0) material.alphaMode = "BLEND";
     // Every face of the scene shows from both sides.
     material.doubleSided = true;
-    if (m.scene.emissive) material.emissiveFactor = linearColour(m.scene.red, m.scene.green, m.scene.blue);
+    // Lines shine in their own colour: unlit, where the viewer knows the
+    // extension, and emissive for one that does not.
+    if (m.scene.emissive) {
+      material.emissiveFactor = linearColour(m.scene.red, m.scene.green, m.scene.blue);
+      material.extensions["KHR_materials_unlit"] = tinygltf::Value(tinygltf::Value::Object{});
+    }
     if (m.image >= 0) {
       int& texture = textureOfImage[size_t(m.image)];
       if (texture < 0) {
@@ -155,7 +196,7 @@ bool hasOnlyFlatNormals(const GltfPrimitive& p) {
   return true;
 }
 
-int addMesh(tinygltf::Model& model, const GltfDocument& d, const GltfNode& node) {
+int addMesh(tinygltf::Model& model, const GltfDocument& d, const GltfNode& node, const KeptParts& kept) {
   tinygltf::Mesh mesh;
   mesh.name = node.name;
   for (int p : node.primitives) {
@@ -163,7 +204,7 @@ int addMesh(tinygltf::Model& model, const GltfDocument& d, const GltfNode& node)
     if (source.index.empty()) continue;
     tinygltf::Primitive primitive;
     primitive.mode = source.lines ? TINYGLTF_MODE_LINE : TINYGLTF_MODE_TRIANGLES;
-    primitive.material = source.material;
+    primitive.material = kept.material[size_t(source.material)];
     primitive.attributes["POSITION"] =
         addFloatAccessor(model, source.position, TINYGLTF_TYPE_VEC3, 3, true);
     if (!source.normal.empty() && !hasOnlyFlatNormals(source))
@@ -277,7 +318,7 @@ void addCamera(tinygltf::Model& model, const GltfDocument& d, tinygltf::Node& no
 }
 
 // A whole turn in four quarter steps, so that no step is ambiguous, looping.
-void addSpin(tinygltf::Model& model, const GltfSpin& spin, const std::string& name) {
+void addSpin(tinygltf::Model& model, const GltfSpin& spin, int node) {
   std::vector<float> times, turns;
   for (int k = 0; k <= 4; ++k) {
     times.push_back(float(spin.period * k / 4.0));
@@ -290,10 +331,10 @@ void addSpin(tinygltf::Model& model, const GltfSpin& spin, const std::string& na
   sampler.interpolation = "LINEAR";
   tinygltf::AnimationChannel channel;
   channel.sampler = 0;
-  channel.target_node = spin.node;
+  channel.target_node = node;
   channel.target_path = "rotation";
   tinygltf::Animation animation;
-  animation.name = "spin " + name;
+  animation.name = "spin " + model.nodes[size_t(node)].name;
   animation.samplers.push_back(sampler);
   animation.channels.push_back(channel);
   model.animations.push_back(animation);
@@ -327,12 +368,14 @@ void buildGltfModel(const GltfDocument& d, const GltfWriteForm& form, tinygltf::
   model.asset.version = "2.0";
   model.asset.generator = form.generator;
   model.buffers.resize(1);
-  addMaterials(model, d, form);
+  const KeptParts kept = keptParts(d);
+  addMaterials(model, d, form, kept);
 
   tinygltf::Scene scene;
   // A node that shows another's mesh comes after it and takes its mesh.
   std::vector<int> meshOfNode(d.nodes.size(), -1);
   for (size_t i = 0; i < d.nodes.size(); ++i) {
+    if (kept.node[i] < 0) continue;
     const GltfNode& source = d.nodes[i];
     tinygltf::Node node;
     node.name = source.name;
@@ -344,22 +387,24 @@ void buildGltfModel(const GltfDocument& d, const GltfWriteForm& form, tinygltf::
     if (source.sharesMeshOf >= 0)
       node.mesh = meshOfNode[size_t(source.sharesMeshOf)];
     else if (!source.primitives.empty())
-      node.mesh = addMesh(model, d, source);
+      node.mesh = addMesh(model, d, source, kept);
     meshOfNode[i] = node.mesh;
     if (source.light >= 0) addLight(model, d, d.lights[size_t(source.light)], node);
     addNodeExtras(source, node);
     model.nodes.push_back(node);
+    const int index = kept.node[i];
     if (source.parent < 0)
-      scene.nodes.push_back(int(i));
+      scene.nodes.push_back(index);
     else
-      model.nodes[size_t(source.parent)].children.push_back(int(i));
+      model.nodes[size_t(kept.node[size_t(source.parent)])].children.push_back(index);
   }
   tinygltf::Node cameraNode;
   addCamera(model, d, cameraNode);
   model.nodes.push_back(cameraNode);
   scene.nodes.push_back(int(model.nodes.size() - 1));
 
-  for (const GltfSpin& spin : d.spins) addSpin(model, spin, d.nodes[size_t(spin.node)].name);
+  for (const GltfSpin& spin : d.spins)
+    if (kept.node[size_t(spin.node)] >= 0) addSpin(model, spin, kept.node[size_t(spin.node)]);
 
   tinygltf::Value::Object extras;
   if (d.hasBackground && d.background.asked && !d.backgroundImage.empty())
@@ -374,5 +419,11 @@ void buildGltfModel(const GltfDocument& d, const GltfWriteForm& form, tinygltf::
   model.scenes.push_back(scene);
   model.defaultScene = 0;
   if (!model.lights.empty()) model.extensionsUsed.push_back("KHR_lights_punctual");
+  for (const tinygltf::Material& material : model.materials)
+    if (material.extensions.count("KHR_materials_unlit") != 0) {
+      model.extensionsUsed.push_back("KHR_materials_unlit");
+      break;
+    }
   if (model.buffers[0].data.empty()) model.buffers.clear();
+  makeNamesUnique(model);
 }

@@ -17,3 +17,10 @@ struct GltfWriteForm {
 };
 
 void buildGltfModel(const GltfDocument& document, const GltfWriteForm& form, tinygltf::Model& model);
+
+// The names in their order, each unique: the first of a name keeps it, a later
+// one takes a counter ("living 2") that no other name has.
+std::vector<std::string> uniqueNames(const std::vector<std::string>& names);
+// Every node, mesh, light, material, camera and animation of the model named
+// uniquely within its kind; a mesh and a light named as their node.
+void makeNamesUnique(tinygltf::Model& model);

@@ -38,7 +38,9 @@ bool readRotation(const char* text, double (&value)[4]) {
 }
 
 void onStart(void* user, const SceneStart& start) {
-  documentOf(user).handedness = start.leftHanded ? -1 : 1;
+  GltfDocument& d = documentOf(user);
+  d.handedness = start.leftHanded ? -1 : 1;
+  d.version = start.version != nullptr ? start.version : "";
 }
 
 void onBackground(void* user, const SceneBackground& background) {
@@ -59,11 +61,13 @@ void onAmbient(void* user, const SceneAmbient& ambient) { documentOf(user).ambie
 
 void onLight(void* user, const SceneLight& light) {
   GltfDocument& d = documentOf(user);
-  static const char* const Names[] = {"point light", "spot light", "directional light"};
+  static const char* const Kinds[] = {"point light", "spot light", "directional light"};
   // A light of the whole scene stands at the top; a group's light in its layer,
-  // so that it spins and hides with the layer.
+  // so that it spins and hides with the layer. It is named by its layer, as
+  // every shape is.
   int parent = light.sceneWide ? -1 : shapeNode(d);
-  int node = addNode(d, parent, Names[light.kind]);
+  std::string name = utf8FromShiftJis(light.layerName != nullptr ? light.layerName : "");
+  int node = addNode(d, parent, name.empty() ? Kinds[light.kind] : name + " " + Kinds[light.kind]);
   d.nodes[size_t(node)].light = int(d.lights.size());
   d.lights.push_back(GltfLight{light, node});
 }
@@ -109,9 +113,10 @@ void onLayerStart(void* user, const SceneLayer& layer) {
   }
   double rotation[4];
   if (layer.spinRotation != nullptr && readRotation(layer.spinRotation, rotation)) {
-    Vec3 axis = gltfDirection(d, rotation[0], rotation[1], rotation[2]);
-    // A mirror (with /L) turns the other way round the mirrored axis.
-    double angle = rotation[3] * d.handedness;
+    // The file is that of the run without /L: the spin's axis and angle as
+    // written, the scene's (x, y, z) as glTF's (x, z, -y).
+    Vec3 axis{rotation[0], rotation[2], -rotation[1]};
+    double angle = rotation[3];
     if (length(axis) > 0.0 && angle != 0.0 && std::isfinite(angle))
       d.spins.push_back(GltfSpin{d.layerNode, normalised(axis), spinPeriod(angle), angle < 0.0});
   }
@@ -160,7 +165,7 @@ void onLineSetEnd(void* user) { documentOf(user).linePoints.clear(); }
 void onText(void* user, const SceneText& text) {
   GltfDocument& d = documentOf(user);
   std::string characters = utf8FromShiftJis(text.bytes != nullptr ? text.bytes : "");
-  int node = addNode(d, shapeNode(d), characters);
+  int node = addNode(d, shapeNode(d), characters.empty() ? "text" : characters);
   GltfNode& n = d.nodes[size_t(node)];
   n.translation = gltfPoint(d, text.position);
   // Flat on the ground, running in its drawing direction: a turn about +Y.

@@ -91,7 +91,7 @@ bool gltfFiles(GltfDocument& document, const char* path, std::vector<GltfFile>& 
   if (target.empty()) return false;
   GltfWriteForm form;
   form.binary = !endsWith(target, ".gltf");
-  form.generator = "zaf_vrml";
+  form.generator = document.version.empty() ? "zaf_vrml" : "zaf_vrml " + document.version;
   const std::string folder = target.substr(0, nameStart(target));
   const std::string stem = stemOf(target);
   if (!form.binary)

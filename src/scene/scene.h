@@ -52,6 +52,7 @@ struct SceneLight {
   Point3 location, target;
   float cutOffAngle;  // radians, half the cone's angle (spot lights)
   float red, green, blue, intensity;
+  const char* layerName;  // the name bytes of the light circle's layer, as stored
 };
 
 struct SceneGroup {
@@ -100,6 +101,9 @@ struct SceneFace {
   // Keys of the face registry: keys[1..count] name the lines or edges of the face.
   float keys[FaceKeyRoom];
   float repeatU, repeatV;  // texture tiles across the face
+  // v was measured along the height (a face seen from the side, in xz or yz),
+  // so that with /L it runs the other way than without.
+  bool vAlongHeight;
 };
 
 enum PrimitiveKind : int { SpherePrimitive = 0, CylinderPrimitive = 1, ConePrimitive = 2 };

@@ -90,6 +90,7 @@ void addLight(Scene& scene, DrawingStore& d, const Point3& from, const Point3& t
   light.green = m.green;
   light.blue = m.blue;
   light.intensity = m.intensity;
+  light.layerName = name;
   if (from.x == to.x && from.y == to.y && from.z == to.z) {
     light.kind = PointLightKind;
   } else if (radius != topRadius) {

@@ -1,7 +1,8 @@
 // Runs the Khronos glTF validator over every .glb and .gltf file given (or
 // found in the folders given) and prints one line per file: its errors,
 // warnings and the counts the validator reads. Fails when any file has an
-// error or a warning, or when no file was found.
+// error or a warning, or the information that an object is unused or a node
+// empty (the file holds nothing it does not show), or when no file was found.
 //
 //   node tests/gltf/validate.mjs FILE-OR-FOLDER...
 import fs from 'node:fs';
@@ -37,11 +38,14 @@ for (const file of files) {
   console.log(`${file}: ${issues.numErrors} errors, ${issues.numWarnings} warnings, ` +
               `${info.drawCallCount} draw calls, ${info.totalTriangleCount} triangles, ` +
               `${info.animationCount} animations`);
+  // Of the information and hints, only these two are faults here.
+  const idle = (message) => message.severity === 2 && ['UNUSED_OBJECT', 'NODE_EMPTY'].includes(message.code);
+  const severities = ['error', 'warning', 'information'];
   for (const message of issues.messages) {
-    if (message.severity > 1) continue;  // information and hints are not faults
-    console.log(`  ${message.severity === 0 ? 'error' : 'warning'} ${message.code}: ${message.message} ${message.pointer ?? ''}`);
+    if (message.severity > 1 && !idle(message)) continue;
+    console.log(`  ${severities[message.severity]} ${message.code}: ${message.message} ${message.pointer ?? ''}`);
   }
-  if (issues.numErrors > 0 || issues.numWarnings > 0) failed += 1;
+  if (issues.numErrors > 0 || issues.numWarnings > 0 || issues.messages.some(idle)) failed += 1;
 }
 console.log(`${files.length - failed} passed, ${failed} failed`);
 process.exit(failed === 0 ? 0 : 1);
