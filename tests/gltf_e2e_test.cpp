@@ -316,19 +316,22 @@ TEST(GltfEndToEnd, NamesThatTheDrawingRepeatsAreMadeUnique) {
     const char* name;
     std::string drawing;
     std::vector<std::string> nodes;  // in the file's order, the camera last
+    const char* renamed;             // a node that took a counter, whose extras keep the given name
+    const char* given;
   } rows[] = {
       {"two_lights_in_a_layer", "hq\nlg0\nlgnplan\nly0\nlynliving\n" + wall + twoLights,
-       {"living point light", "living point light 2", "plan", "living", "overview"}},
+       {"living point light", "living point light 2", "plan", "living", "overview"},
+       "living point light 2", "living point light"},
       // The line of colour 2 is a second material of the layer: "living 2".
       {"two_layers_of_one_name",
        "hq\nlg0\nlgnplan\nly0\nlynliving\n" + wall + "lc2\n 0 500 4000 500\n" +
            "ly1\nlynliving\nlt1\nlc3\n 0 1000 4000 1000\n",
-       {"plan", "living", "living 2", "overview"}},
+       {"plan", "living", "living 2", "overview"}, "living 2", "living"},
       // A layer that is itself called "living 2" keeps its name; the counter passes over it.
       {"two_groups_layers_of_one_name",
        "hq\nlg0\nlgnplan\nly0\nlynliving\n" + wall + "ly1\nlynliving 2\nlt2\nlc3\n 0 1500 4000 1500\n" +
            "lg1\nlgnplan\nly0\nlynliving\nlt2\nlc3\n 0 2000 4000 2000\n",
-       {"plan", "living", "living 2", "plan 2", "living 3", "overview"}},
+       {"plan", "living", "living 2", "plan 2", "living 3", "overview"}, "living 3", "living"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -338,6 +341,7 @@ TEST(GltfEndToEnd, NamesThatTheDrawingRepeatsAreMadeUnique) {
     std::vector<std::string> nodes;
     for (const tinygltf::Node& n : m.nodes) nodes.push_back(n.name);
     EXPECT_EQ(nodes, row.nodes);
+    EXPECT_EQ(node(m, row.renamed).extras.Get("name").Get<std::string>(), row.given);
     auto expectUnique = [](const char* kind, std::vector<std::string> names) {
       std::sort(names.begin(), names.end());
       EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "two " << kind << " of one name";

@@ -22,5 +22,7 @@ void buildGltfModel(const GltfDocument& document, const GltfWriteForm& form, tin
 // one takes a counter ("living 2") that no other name has.
 std::vector<std::string> uniqueNames(const std::vector<std::string>& names);
 // Every node, mesh, light, material, camera and animation of the model named
-// uniquely within its kind; a mesh and a light named as their node.
+// uniquely within its kind (a renamed node keeps its given name in its extras'
+// "name"); a mesh named as the first node that shows it, a
+// light as its node.
 void makeNamesUnique(tinygltf::Model& model);

@@ -44,10 +44,27 @@ void renameUniquely(std::vector<T>& items) {
 }  // namespace
 
 void makeNamesUnique(tinygltf::Model& model) {
+  // A node that had to take a counter keeps the drawing's own name in its
+  // extras, for a viewer that lists the layers as the drawing names them.
+  std::vector<std::string> given;
+  for (const tinygltf::Node& node : model.nodes) given.push_back(node.name);
   renameUniquely(model.nodes);
-  // A mesh and a light are called as the node that holds them, a spin after the node it turns.
+  for (size_t i = 0; i < model.nodes.size(); ++i) {
+    tinygltf::Node& node = model.nodes[i];
+    if (node.name == given[i]) continue;
+    tinygltf::Value::Object extras;
+    if (node.extras.IsObject()) extras = node.extras.Get<tinygltf::Value::Object>();
+    extras["name"] = tinygltf::Value(given[i]);
+    node.extras = tinygltf::Value(extras);
+  }
+  // A mesh is called as the first node that shows it, a light as its node, a
+  // spin after the node it turns.
+  std::vector<bool> named(model.meshes.size(), false);
   for (const tinygltf::Node& node : model.nodes) {
-    if (node.mesh >= 0) model.meshes[size_t(node.mesh)].name = node.name;
+    if (node.mesh >= 0 && !named[size_t(node.mesh)]) {
+      model.meshes[size_t(node.mesh)].name = node.name;
+      named[size_t(node.mesh)] = true;
+    }
     auto light = node.extensions.find("KHR_lights_punctual");
     if (light != node.extensions.end())
       model.lights[size_t(light->second.Get("light").GetNumberAsInt())].name = node.name;

@@ -79,14 +79,20 @@ function findLayers(json, objects) {
       name: layerName(json.nodes[l]), object: objects[l], link: json.nodes[l].extras?.link,
     }));
     const level = Number(json.nodes[g].extras?.level ?? 0);
-    groups.push({ name: json.nodes[g].name ?? '', object: objects[g], level, layers });
+    groups.push({ name: givenName(json.nodes[g]), object: objects[g], level, layers });
   }
   return groups;
 }
 
+// The drawing's own name of a node: the file's names are unique, and a node
+// that had to take a counter ("living 2") keeps the given one in its extras.
+function givenName(node) {
+  return typeof node.extras?.name === 'string' ? node.extras.name : node.name ?? '';
+}
+
 // A linked layer's node name ends in " (link: URL)"; the list shows the link as a mark of its own.
 function layerName(node) {
-  const name = node.name ?? '';
+  const name = givenName(node);
   const link = node.extras?.link;
   const suffix = link !== undefined ? ` (link: ${link})` : '';
   return suffix && name.endsWith(suffix) ? name.slice(0, -suffix.length) : name;
