@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -127,9 +129,47 @@ inline const char* converterBinary = ZAF_BINARY;
 // not exit normally (a crash or a hang, which the alarm ends after the given
 // seconds). inChild, when given, runs in the child just before the converter
 // starts; it returns false when it could not do its job.
+// With ZAF_RECORD_RUNS naming a folder, every run is kept there as the
+// Windows build's comparison replays it (tools/wine-compare.sh): the folder
+// before and after, the arguments, the exit status, the console and standard
+// error. A run prepared in the child (its own standard error, no privileges)
+// is marked so.
+struct RecordedRun {
+  fs::path folder;  // empty when runs are not recorded
+};
+
+inline RecordedRun recordRunStart(const fs::path& dir, const std::vector<std::string>& args, bool prepared) {
+  const char* root = getenv("ZAF_RECORD_RUNS");
+  if (root == nullptr || *root == 0) return RecordedRun{};
+  static int count = 0;
+  const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() : "run";
+  for (char& c : name)
+    if (!isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_') c = '_';
+  fs::path folder = fs::path(root) / (name + "-" + std::to_string(getpid()) + "-" + std::to_string(++count));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::copy(dir, folder / "before", fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  std::ofstream argsFile(folder / "args", std::ios::binary);
+  for (const std::string& a : args) argsFile << a << '\0';
+  if (prepared) std::ofstream(folder / "prepared") << "1\n";
+  std::ofstream(folder / "origin", std::ios::binary) << fs::absolute(dir).string();
+  return RecordedRun{folder};
+}
+
+inline void recordRunEnd(const RecordedRun& run, const fs::path& dir, int status, const fs::path& consoleFile,
+                         const fs::path& errorsFile) {
+  if (run.folder.empty()) return;
+  fs::copy(dir, run.folder / "after", fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  std::ofstream(run.folder / "status") << status << "\n";
+  fs::copy_file(consoleFile, run.folder / "console");
+  if (!errorsFile.empty() && fs::exists(errorsFile)) fs::copy_file(errorsFile, run.folder / "stderr");
+}
+
 inline int runConverterIn(const fs::path& dir, const std::vector<std::string>& args,
                           const fs::path& consoleFile, bool (*inChild)() = nullptr,
                           unsigned seconds = 30, const fs::path& errorsFile = fs::path()) {
+  RecordedRun record = recordRunStart(dir, args, inChild != nullptr);
   pid_t child = fork();
   if (child == 0) {
     if (chdir(dir.c_str()) != 0 || !freopen(consoleFile.c_str(), "wb", stdout)) _exit(127);
@@ -144,7 +184,9 @@ inline int runConverterIn(const fs::path& dir, const std::vector<std::string>& a
   }
   int status = 0;
   waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  int exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  recordRunEnd(record, dir, exitStatus, consoleFile, errorsFile);
+  return exitStatus;
 }
 
 // Every file under dir, as paths relative to it, sorted.

@@ -57,17 +57,17 @@ bool writeConverted(void* cookie, const char* data, size_t size) {
       convertCharacter(out, data + i, 1);
     }
     if (out.length + OutMargin > OutRoom) {
-      if (writeAllBytes(state.fd, out.bytes, out.length) != 0) return false;
+      if (writeTerminal(state.fd, out.bytes, out.length) != 0) return false;
       out.length = 0;
     }
   }
-  return writeAllBytes(state.fd, out.bytes, out.length) == 0;
+  return writeTerminal(state.fd, out.bytes, out.length) == 0;
 }
 
 // A lead byte still waiting when the stream closes is shown as it is.
 void closeConverted(void* cookie) {
   Utf8Console& state = *static_cast<Utf8Console*>(cookie);
-  if (state.leadPending) writeAllBytes(state.fd, &state.lead, 1);
+  if (state.leadPending) writeTerminal(state.fd, &state.lead, 1);
   state.leadPending = false;
 }
 
@@ -89,7 +89,7 @@ FILE* openConsole(Utf8Console& state, ConsoleChoice choice, ConsoleStyle& style)
   bool terminal = isTerminal(standardOutputFile());
   style = choice == ConsoleChoice::Lines || (choice == ConsoleChoice::Auto && terminal) ? ConsoleStyle::Lines
                                                                                          : ConsoleStyle::Host;
-  if (!terminal || !localeIsUtf8()) return stdout;
+  if (!terminal || startTerminal(standardOutputFile()) != TerminalText::Utf8) return stdout;
   fflush(stdout);
   FILE* stream = openUtf8Console(state, standardOutputFile());
   return stream != nullptr ? stream : stdout;

@@ -1,9 +1,8 @@
 // Triangles of a polygon with the GLU tessellator: it keeps concave outlines
 // concave (an L-shaped floor is no fan), passes over collinear points and
 // splits an outline that crosses itself where its edges cross.
-#include <GL/glu.h>
-
 #include "gltf/gltf.h"
+#include "platform/glu.h"
 
 namespace {
 
@@ -19,12 +18,12 @@ struct Tessellation {
 void* pointData(size_t index) { return reinterpret_cast<void*>(index + 1); }
 size_t pointIndex(void* data) { return reinterpret_cast<uintptr_t>(data) - 1; }
 
-void GLAPIENTRY beginTriangles(GLenum, void*) {}
+void CALLBACK beginTriangles(GLenum, void*) {}
 
 // With an edge-flag callback the tessellator hands out separate triangles only.
-void GLAPIENTRY edgeFlag(GLboolean, void*) {}
+void CALLBACK edgeFlag(GLboolean, void*) {}
 
-void GLAPIENTRY vertex(void* vertexData, void* polygonData) {
+void CALLBACK vertex(void* vertexData, void* polygonData) {
   auto& t = *static_cast<Tessellation*>(polygonData);
   t.corner[t.filled++] = static_cast<uint32_t>(pointIndex(vertexData));
   if (t.filled == 3) {
@@ -35,7 +34,7 @@ void GLAPIENTRY vertex(void* vertexData, void* polygonData) {
 
 // A point where two edges cross becomes a new point of the polygon, with the
 // texture coordinates weighed from the points it lies between.
-void GLAPIENTRY combine(GLdouble coords[3], void* from[4], GLfloat weight[4], void** out,
+void CALLBACK combine(GLdouble coords[3], void* from[4], GLfloat weight[4], void** out,
                         void* polygonData) {
   auto& t = *static_cast<Tessellation*>(polygonData);
   std::vector<double>& points = t.document->tessPoints;
@@ -51,13 +50,13 @@ void GLAPIENTRY combine(GLdouble coords[3], void* from[4], GLfloat weight[4], vo
   *out = pointData(index);
 }
 
-void GLAPIENTRY failed(GLenum, void* polygonData) {
+void CALLBACK failed(GLenum, void* polygonData) {
   static_cast<Tessellation*>(polygonData)->document->tessFailed = true;
 }
 
 template <typename F>
-_GLUfuncptr callback(F* function) {
-  return reinterpret_cast<_GLUfuncptr>(function);
+GluCallback callback(F* function) {
+  return reinterpret_cast<GluCallback>(function);
 }
 
 GLUtesselator* tessellatorOf(GltfDocument& document) {

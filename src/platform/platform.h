@@ -64,6 +64,14 @@ int fileOfStream(FILE* stream);
 // The descriptor of standard output.
 int standardOutputFile();
 
+// The length of the folder part of a path, up to and with its last
+// separator ('/'; on Windows also '\\' and the ':' after a drive letter); 0
+// for a bare name. On Windows the names are in the ANSI code page, whose
+// double-byte characters may end in the byte of '\\': that one is no separator.
+size_t folderPartLength(const char* path);
+// Whether the path starts at a root ("/x"; on Windows also "\\x", "C:\\x", "C:x").
+bool isAbsolutePath(const char* path);
+
 // True when name is a symbolic link (followed or not).
 bool isSymbolicLink(const char* name);
 // The full path that name leads to through every symbolic link, in a
@@ -129,9 +137,21 @@ bool isTerminal(int fd);
 // The width of the terminal at fd in columns; 0 when it is no terminal or
 // does not say.
 int terminalColumns(int fd);
-// Whether the character set of the locale the environment names is UTF-8.
-// The program's own locale stays "C", so numbers keep their decimal point.
-bool localeIsUtf8();
+
+// How a terminal shows the console's Shift_JIS texts.
+enum class TerminalText {
+  AsTheyAre,  // the bytes as they are: a terminal in Shift_JIS (code page 932), or one no converter serves
+  Utf8,       // converted to UTF-8 and written with writeTerminal
+};
+// Readies the terminal on fd for the console's escape sequences and says how
+// it shows texts: a UTF-8 locale on POSIX (the program's own locale stays
+// "C", so numbers keep their decimal point); on Windows virtual-terminal
+// processing is turned on, and put back at the end and on an interrupt, and
+// a console whose output code page is not 932 gets UTF-16 through writeTerminal.
+TerminalText startTerminal(int fd);
+// Writes UTF-8 text to fd: as bytes, or to a Windows console as UTF-16 with
+// the console's own call; 0 or the error number.
+int writeTerminal(int fd, const char* utf8, size_t size);
 
 // A C stream whose bytes go to write, which returns false when it failed;
 // close is called once when the stream is closed. nullptr when the system

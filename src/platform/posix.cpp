@@ -86,6 +86,13 @@ int fileOfStream(FILE* stream) { return fileno(stream); }
 
 int standardOutputFile() { return STDOUT_FILENO; }
 
+size_t folderPartLength(const char* path) {
+  const char* slash = strrchr(path, '/');
+  return slash != nullptr ? static_cast<size_t>(slash - path) + 1 : 0;
+}
+
+bool isAbsolutePath(const char* path) { return path[0] == '/'; }
+
 bool isSymbolicLink(const char* name) {
   struct stat link;
   return lstat(name, &link) == 0 && S_ISLNK(link.st_mode);
@@ -247,13 +254,15 @@ int terminalColumns(int fd) {
   return size.ws_col;
 }
 
-bool localeIsUtf8() {
+TerminalText startTerminal(int) {
   locale_t locale = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(nullptr));
-  if (locale == static_cast<locale_t>(nullptr)) return false;
+  if (locale == static_cast<locale_t>(nullptr)) return TerminalText::AsTheyAre;
   bool utf8 = strcmp(nl_langinfo_l(CODESET, locale), "UTF-8") == 0;
   freelocale(locale);
-  return utf8;
+  return utf8 ? TerminalText::Utf8 : TerminalText::AsTheyAre;
 }
+
+int writeTerminal(int fd, const char* utf8, size_t size) { return writeAllBytes(fd, utf8, size); }
 
 namespace {
 

@@ -1,0 +1,164 @@
+#!/bin/bash
+# The Windows build byte for byte against the Linux build: every run the
+# Linux end-to-end tests recorded (ctest with ZAF_RECORD_RUNS=FOLDER), run
+# again through Wine with the same arguments in a fresh copy of its folder;
+# then the examples and the fuzz corpus, through both builds. Every file left, the exit
+# status, the console and standard error must equal the Linux build's.
+#
+#   tools/wine-compare.sh BUILD-WIN BUILD RECORDED-RUNS
+#
+# BUILD-WIN holds zaf_vrml.exe, BUILD the Linux build
+# whose tests recorded the runs. Prints one line per difference and the
+# counts; fails on any difference.
+set -u
+if [ $# -ne 3 ]; then
+  echo "usage: tools/wine-compare.sh BUILD-WIN BUILD RECORDED-RUNS" >&2
+  exit 2
+fi
+source=$(cd "$(dirname "$0")/.." && pwd)
+win=$(cd "$1" && pwd)
+linux=$(cd "$2" && pwd)
+recorded=$(cd "$3" && pwd)
+exe=$win/zaf_vrml.exe
+prefix=$win/wine
+run() { "$source/tools/wine-run.sh" "$prefix" "$@"; }
+[ -f "$exe" ] || { echo "no $exe" >&2; exit 1; }
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"; WINEPREFIX=$prefix wineserver -k 2>/dev/null' EXIT
+# Wine starts once: the prefix is made, and its server stays for every run.
+run "$exe" --version >/dev/null || { echo "Wine does not run $exe" >&2; exit 1; }
+WINEPREFIX=$prefix wineserver -p
+
+runs=0
+differ=0
+skipped=0
+report() {
+  echo "DIFFERS $1: $2"
+  differ=$((differ + 1))
+}
+
+# Text the Linux run printed with its folder's path, as the Windows run prints it from its own.
+withFolder() { perl -pe "s/\Q$2\E/$3/g" "$1"; }
+
+for recording in "$recorded"/*/; do
+  recording=${recording%/}
+  name=$(basename "$recording")
+  [ -f "$recording/status" ] || continue
+  runs=$((runs + 1))
+  origin=$(cat "$recording/origin" 2>/dev/null || echo "")
+  work=$scratch/$name
+  mkdir -p "$work"
+  cp -a "$recording/before/." "$work/"
+  args=()
+  [ -s "$recording/args" ] && mapfile -d '' args <"$recording/args"
+  if [ -n "$origin" ]; then
+    for i in "${!args[@]}"; do args[$i]=${args[$i]//$origin/$work}; done
+  fi
+  (cd "$work" && timeout 120 "$source/tools/wine-run.sh" "$prefix" "$exe" "${args[@]}" \
+    >"$scratch/$name.console" 2>"$scratch/$name.stderr")
+  status=$?
+  expected=$(cat "$recording/status")
+  if [ "$status" != "$expected" ]; then
+    # A run that drops its privileges to meet a read-only file: as root, Wine's
+    # server opens files with the privileges it has.
+    if [ -f "$recording/prepared" ] && [ "$(id -u)" -eq 0 ] && [ "$expected" != 0 ] && [ "$status" = 0 ]; then
+      echo "SKIPPED $name: a read-only file, which Wine's server as root writes all the same"
+      skipped=$((skipped + 1))
+      continue
+    fi
+    report "$name" "exit status $status, Linux $expected"
+    continue
+  fi
+  expectedConsole=$recording/console
+  if [ -n "$origin" ] && grep -qF "$origin" "$expectedConsole"; then
+    withFolder "$expectedConsole" "$origin" "$work" >"$scratch/$name.expected-console"
+    expectedConsole=$scratch/$name.expected-console
+  fi
+  cmp -s "$expectedConsole" "$scratch/$name.console" || report "$name" "console bytes"
+  if [ -f "$recording/stderr" ]; then
+    cmp -s "$recording/stderr" "$scratch/$name.stderr" || report "$name" "standard error: $(head -c 300 "$scratch/$name.stderr")"
+  fi
+  listing=$(diff <(cd "$recording/after" && find . -type f | sort) <(cd "$work" && find . -type f | sort))
+  [ -z "$listing" ] || report "$name" "files left: $(echo $listing)"
+  while IFS= read -r file; do
+    [ -f "$work/$file" ] || continue
+    cmp -s "$recording/after/$file" "$work/$file" || report "$name" "bytes of $file"
+  done < <(cd "$recording/after" && find . -type f | sort)
+  rm -rf "$work"
+done
+echo "recorded runs: $runs through Wine, $differ differences, $skipped not expressible under Wine"
+
+# The examples as tools/convert-examples.sh converts them, on both builds.
+examplesDiffer=0
+for extra in "" "--gltf" "--gltf --html"; do
+  tag=${extra// /}
+  "$source/tools/convert-examples.sh" "$linux/zaf_vrml" "$source/examples" "$scratch/examples-linux$tag" $extra >/dev/null \
+    || { report "examples $extra" "the Linux build failed"; continue; }
+  printf '#!/bin/bash\nexec "%s" "%s" "%s" "$@"\n' "$source/tools/wine-run.sh" "$prefix" "$exe" >"$scratch/zaf_vrml"
+  chmod +x "$scratch/zaf_vrml"
+  "$source/tools/convert-examples.sh" "$scratch/zaf_vrml" "$source/examples" "$scratch/examples-wine$tag" $extra >/dev/null \
+    || { report "examples $extra" "the Windows build failed"; continue; }
+  if ! diff -r -q "$scratch/examples-linux$tag" "$scratch/examples-wine$tag"; then
+    report "examples $extra" "files differ"
+    examplesDiffer=1
+  fi
+done
+
+# The fuzz corpus, run end to end by both builds: each input carved as the
+# fuzz target carves it (the interchange file, "@@zaf_vrml.cfg@@" and the
+# configuration, "@@args@@" and the slash arguments that stay in the folder).
+carve() {
+  perl -e '
+    local $/; open(my $in, "<:raw", $ARGV[0]) or die; my $all = <$in>;
+    my $args = ""; my $at = index($all, "\n\@\@args\@\@\n");
+    if ($at >= 0) { $args = substr($all, $at + 10); $all = substr($all, 0, $at); }
+    $at = index($all, "\n\@\@zaf_vrml.cfg\@\@\n");
+    if ($at >= 0) {
+      open(my $c, ">:raw", "$ARGV[1]/zaf_vrml.cfg") or die; print $c substr($all, $at + 19);
+      $all = substr($all, 0, $at);
+    }
+    open(my $j, ">:raw", "$ARGV[1]/jwc_temp.txt") or die; print $j $all;
+    my $n = 0;
+    for my $a (split(/\n/, $args, -1)) {
+      last if $n >= 16;
+      $a =~ s/\r$//;
+      next if $a eq "" || substr($a, 0, 1) ne "/" || index($a, "\0") >= 0;
+      my $from = ($a =~ m{^/[Ff]\./}) ? 4 : 2;
+      next if index($a, "/", $from) >= 0;
+      print "$a\0"; $n++;
+    }' "$1" "$2"
+}
+fuzzRuns=0
+for input in "$source"/fuzz/corpus/*; do
+  [ -f "$input" ] || continue
+  fuzzRuns=$((fuzzRuns + 1))
+  name=fuzz-$(basename "$input")
+  mkdir -p "$scratch/$name-linux" "$scratch/$name-wine"
+  carve "$input" "$scratch/$name-linux" >"$scratch/$name.args"
+  carve "$input" "$scratch/$name-wine" >/dev/null
+  args=()
+  [ -s "$scratch/$name.args" ] && mapfile -d '' args <"$scratch/$name.args"
+  # A name with a control byte or one of <>:"|?* is no Windows file name: the
+  # Windows build refuses it (fatal error 1), so it has no Linux bytes to meet.
+  if printf '%s\n' "${args[@]}" | grep -q '^/[Ff].*[[:cntrl:]<>:"|?*]'; then
+    echo "SKIPPED $name: an output name that Windows does not allow"
+    skipped=$((skipped + 1))
+    rm -rf "$scratch/$name-linux" "$scratch/$name-wine"
+    continue
+  fi
+  (cd "$scratch/$name-linux" && timeout 120 "$linux/zaf_vrml" "${args[@]}" >"$scratch/$name.linux-console" 2>"$scratch/$name.linux-stderr")
+  linuxStatus=$?
+  (cd "$scratch/$name-wine" && timeout 120 "$source/tools/wine-run.sh" "$prefix" "$exe" "${args[@]}" \
+    >"$scratch/$name.wine-console" 2>"$scratch/$name.wine-stderr")
+  wineStatus=$?
+  [ "$linuxStatus" = "$wineStatus" ] || report "$name" "exit status $wineStatus, Linux $linuxStatus"
+  cmp -s "$scratch/$name.linux-console" "$scratch/$name.wine-console" || report "$name" "console bytes"
+  cmp -s "$scratch/$name.linux-stderr" "$scratch/$name.wine-stderr" || report "$name" "standard error"
+  diff -r -q "$scratch/$name-linux" "$scratch/$name-wine" >/dev/null || report "$name" "files: $(diff -r -q "$scratch/$name-linux" "$scratch/$name-wine" | head -3 | tr '\n' ' ')"
+  rm -rf "$scratch/$name-linux" "$scratch/$name-wine"
+done
+echo "fuzz corpus: $fuzzRuns inputs through both builds; not expressible under Wine in all: $skipped"
+
+echo "differences: $differ"
+[ "$differ" -eq 0 ]
