@@ -163,6 +163,10 @@ inline void recordRunEnd(const RecordedRun& run, const fs::path& dir, int status
   fs::copy(dir, run.folder / "after", fs::copy_options::recursive | fs::copy_options::copy_symlinks);
   std::ofstream(run.folder / "status") << status << "\n";
   fs::copy_file(consoleFile, run.folder / "console");
+  // A console kept in the folder itself is one of the files the run leaves there.
+  fs::path inside = fs::absolute(consoleFile).lexically_relative(fs::absolute(dir));
+  if (!inside.empty() && *inside.begin() != "..")
+    std::ofstream(run.folder / "console-name", std::ios::binary) << inside.string();
   if (!errorsFile.empty() && fs::exists(errorsFile)) fs::copy_file(errorsFile, run.folder / "stderr");
 }
 

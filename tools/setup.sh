@@ -21,7 +21,8 @@ command -v apt-get >/dev/null && command -v dpkg-query >/dev/null \
 #   reader of the viewer check; the glTF output (glTF writer, JSON, image
 #   decoder, tessellator); the loader and browser that check the glTF files and
 #   the page; the fuzz run of .ci/run; the pictures; the fresh-clone check
-#   and the Debian package.
+#   and the Debian package; the Windows build (cross compiler, Wine, which
+#   runs it, perl and the Japanese locale's sources for its comparison).
 packages=(
   cmake g++ make googletest libgtest-dev
   groff-base
@@ -31,6 +32,7 @@ packages=(
   clang libclang-rt-dev
   xvfb
   git dpkg-dev
+  g++-mingw-w64-x86-64-posix wine wine64 perl locales
 )
 
 # Node: one from elsewhere (nvm, NodeSource, a tarball) is kept when it is new

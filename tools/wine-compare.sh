@@ -55,8 +55,10 @@ for recording in "$recorded"/*/; do
   if [ -n "$origin" ]; then
     for i in "${!args[@]}"; do args[$i]=${args[$i]//$origin/$work}; done
   fi
+  console=$scratch/$name.console
+  [ -f "$recording/console-name" ] && console=$work/$(cat "$recording/console-name")
   (cd "$work" && timeout 120 "$source/tools/wine-run.sh" "$prefix" "$exe" "${args[@]}" \
-    >"$scratch/$name.console" 2>"$scratch/$name.stderr")
+    >"$console" 2>"$scratch/$name.stderr")
   status=$?
   expected=$(cat "$recording/status")
   if [ "$status" != "$expected" ]; then
@@ -75,7 +77,7 @@ for recording in "$recorded"/*/; do
     withFolder "$expectedConsole" "$origin" "$work" >"$scratch/$name.expected-console"
     expectedConsole=$scratch/$name.expected-console
   fi
-  cmp -s "$expectedConsole" "$scratch/$name.console" || report "$name" "console bytes"
+  cmp -s "$expectedConsole" "$console" || report "$name" "console bytes"
   if [ -f "$recording/stderr" ]; then
     cmp -s "$recording/stderr" "$scratch/$name.stderr" || report "$name" "standard error: $(head -c 300 "$scratch/$name.stderr")"
   fi
