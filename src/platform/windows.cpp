@@ -316,6 +316,81 @@ int writeAllBytes(int fd, const void* bytes, size_t size) {
   return 0;
 }
 
+long processNumber() { return static_cast<long>(GetCurrentProcessId()); }
+
+bool processExists(long number) {
+  if (number <= 0) return false;
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(number));
+  if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;  // another user's
+  DWORD code = 0;
+  bool running = GetExitCodeProcess(process, &code) != 0 && code == STILL_ACTIVE;
+  CloseHandle(process);
+  return running;
+}
+
+int listFolder(const char* folder, void (*each)(void* user, const char* name), void* user) {
+  char pattern[PathLimit];
+  size_t length = strlen(folder);
+  bool separated = length == 0 || isSeparator(folder[length - 1]) || folder[length - 1] == ':';
+  if (snprintf(pattern, sizeof pattern, "%s%s*", folder, separated ? "" : "\\") >= PathLimit)
+    return ENAMETOOLONG;
+  wchar_t wide[PathLimit];
+  if (!wideName(pattern, wide, PathLimit)) return ENAMETOOLONG;
+  WIN32_FIND_DATAW entry;
+  HANDLE find = FindFirstFileW(wide, &entry);
+  if (find == INVALID_HANDLE_VALUE) return lastError();
+  do {
+    char name[PathLimit];
+    if (WideCharToMultiByte(CP_ACP, 0, entry.cFileName, -1, name, PathLimit, nullptr, nullptr) == 0) continue;
+    if (strcmp(name, ".") != 0 && strcmp(name, "..") != 0) each(user, name);
+  } while (FindNextFileW(find, &entry) != 0);
+  FindClose(find);
+  return 0;
+}
+
+int lockFile(const char* name, int& fd) {
+  fd = -1;
+  wchar_t wide[PathLimit];
+  if (!wideName(name, wide, PathLimit)) return ENAMETOOLONG;
+  for (int attempt = 0;; ++attempt) {
+    HANDLE file = CreateFileW(wide, GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      // The run before is removing it: a file about to go cannot be opened.
+      if (GetLastError() == ERROR_ACCESS_DENIED && attempt < 1000) {
+        Sleep(10);
+        continue;
+      }
+      return lastError();
+    }
+    OVERLAPPED whole{};
+    if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &whole) == 0) {
+      int error = lastError();
+      CloseHandle(file);
+      return error;
+    }
+    // The run before may have removed the file while this one waited.
+    BY_HANDLE_FILE_INFORMATION held;
+    FileIdentity now{};
+    if (GetFileInformationByHandle(file, &held) != 0 && identifyFile(name, now) &&
+        sameFile(identityOf(held), now)) {
+      fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDWR | _O_BINARY);
+      if (fd >= 0) return 0;
+      CloseHandle(file);
+      return EMFILE;
+    }
+    CloseHandle(file);
+  }
+}
+
+// Removed while it is still held, so that the next run finds it gone or new;
+// closing it lets the lock go.
+void unlockFile(const char* name, int fd) {
+  removeFile(name);
+  _close(fd);
+}
+
 // ---- Interrupts -----------------------------------------------------------
 
 namespace {
