@@ -98,9 +98,9 @@ const tinygltf::Node* nodeNamed(const tinygltf::Model& m, const std::string& nam
   return nullptr;
 }
 
-TEST(GltfDocument, GroupsAndLayersAreNodesNamedInUtf8WithLinksAndTexts) {
+TEST(GltfDocument, GroupsAndLayersAreNodesNamedInUtf8WithLevelsNumbersLinksAndTexts) {
   Scene s;
-  s.sink.groupStart(s.sink.user, SceneGroup{0, "\x8D\x4C\x8A\xD4", 0.0f});
+  s.sink.groupStart(s.sink.user, SceneGroup{0, "\x8D\x4C\x8A\xD4", 2.75f});
   s.sink.layerStart(s.sink.user, SceneLayer{0, 1, "\x95\xC7", nullptr, "inside.wrl", "link:inside.wrl"});
   s.material(0, 0, 1);
   s.square(0);
@@ -119,6 +119,10 @@ TEST(GltfDocument, GroupsAndLayersAreNodesNamedInUtf8WithLinksAndTexts) {
   ASSERT_TRUE(group && linked && plain);
   // A group that holds nothing is no node of the file.
   EXPECT_EQ(nodeNamed(m, "group 3"), nullptr);
+  // The group's level (the floor of its storey on the page) and each layer's number.
+  EXPECT_EQ(group->extras.Get("level").GetNumberAsDouble(), 2.75);
+  EXPECT_EQ(linked->extras.Get("layer").GetNumberAsInt(), 1);
+  EXPECT_EQ(plain->extras.Get("layer").GetNumberAsInt(), 2);
   EXPECT_EQ(group->children.size(), 2u);
   EXPECT_EQ(linked->extras.Get("link").Get<std::string>(), "inside.wrl");
   EXPECT_EQ(linked->extras.Get("linkText").Get<std::string>(), "link:inside.wrl");

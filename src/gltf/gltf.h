@@ -46,6 +46,7 @@ struct GltfNode {
   int textFont;  // 0 when the node is no text
   bool group;    // a group's node, whose extras give its level
   double level;
+  int layer;     // a layer's number (0 to 15) in its group, -1 for other nodes
 };
 
 // An image of a texture, ready to embed: PNG or JPEG bytes.

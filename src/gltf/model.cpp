@@ -349,6 +349,8 @@ void addNodeExtras(const GltfNode& source, tinygltf::Node& node) {
   tinygltf::Value::Object extras;
   // The page takes a group's level as the floor of its storey.
   if (source.group) extras["level"] = tinygltf::Value(source.level);
+  // And a layer's number, which tells two layers of one name in a group apart.
+  if (source.layer >= 0) extras["layer"] = tinygltf::Value(source.layer);
   if (source.textFont != 0) {
     extras["text"] = tinygltf::Value(source.extraText);
     extras["height"] = tinygltf::Value(source.textHeight);

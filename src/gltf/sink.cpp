@@ -17,6 +17,7 @@ int addNode(GltfDocument& d, int parent, std::string name) {
   node.parent = parent;
   node.rotation = Quaternion{0, 0, 0, 1};
   node.light = -1;
+  node.layer = -1;
   d.nodes.push_back(std::move(node));
   return int(d.nodes.size() - 1);
 }
@@ -107,6 +108,7 @@ void onLayerStart(void* user, const SceneLayer& layer) {
   }
   d.layerNode = addNode(d, d.groupNode, name);
   GltfNode& node = d.nodes[size_t(d.layerNode)];
+  node.layer = layer.layer;
   if (layer.linkName != nullptr) {
     node.extraLink = link;
     node.extraLinkText = utf8FromShiftJis(layer.linkDescription != nullptr ? layer.linkDescription : "");

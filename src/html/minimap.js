@@ -25,7 +25,9 @@ export function makeMinimap({ element, box, onPick }) {
     top = (size - (box.max.z - box.min.z) * scale) / 2;
   }
 
-  // Floors (faces that look up or down) first, then the walls as strokes.
+  // Floors (faces that look up or down) first, the higher darker and over
+  // the lower, then the walls as strokes.
+  const Shades = 8;
   function drawPlan(world) {
     layout();
     const c = plan.getContext('2d');
@@ -33,7 +35,8 @@ export function makeMinimap({ element, box, onPick }) {
     c.clearRect(0, 0, size, size);
     if (!world) return;
     const p = world.positions, order = world.order;
-    const floors = new Path2D(), walls = new Path2D();
+    const floors = Array.from({ length: Shades }, () => new Path2D()), walls = new Path2D();
+    const low = box.min.y, span = Math.max(box.max.y - box.min.y, 1e-6);
     for (let t = 0; t < world.triangles; t += 1) {
       if (!world.shownTriangle(t)) continue;
       const a = order[3 * t] * 3, b = order[3 * t + 1] * 3, e = order[3 * t + 2] * 3;
@@ -41,14 +44,18 @@ export function makeMinimap({ element, box, onPick }) {
       const vx = p[e] - p[a], vy = p[e + 1] - p[a + 1], vz = p[e + 2] - p[a + 2];
       const nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
       const flat = Math.abs(ny) > 0.7 * Math.hypot(nx, ny, nz);
-      const path = flat ? floors : walls;
+      const height = (p[a + 1] + p[b + 1] + p[e + 1]) / 3;
+      const path = flat ? floors[Math.min(Shades - 1, Math.max(0, Math.floor((height - low) / span * Shades)))] : walls;
       path.moveTo(...toMap(p[a], p[a + 2]));
       path.lineTo(...toMap(p[b], p[b + 2]));
       path.lineTo(...toMap(p[e], p[e + 2]));
       if (flat) path.closePath();
     }
-    c.fillStyle = 'rgba(200, 208, 220, 0.9)';
-    c.fill(floors);
+    floors.forEach((path, k) => {
+      const shade = k / (Shades - 1);
+      c.fillStyle = `rgb(${Math.round(226 - 90 * shade)}, ${Math.round(232 - 80 * shade)}, ${Math.round(240 - 60 * shade)})`;
+      c.fill(path);
+    });
     c.strokeStyle = '#333';
     c.lineWidth = 1;
     c.stroke(walls);

@@ -1,7 +1,8 @@
 // The panels: what the scene shows, counted in words, and the layer list by
 // group, with a colour swatch for a layer named by a "#vr" colour code and
 // the group's name beside a layer whose name another group's layer also has.
-// Every name is set as text, never as markup.
+// Every name is set as text, never as markup; two layers of one name in one
+// group are told apart by their numbers.
 
 // "1 light", "2,215 labels", "no lines".
 export function counted(count, one, many) {
@@ -62,19 +63,24 @@ function row(text, checked, onChange) {
 export function showLayerList(groups, hidden, onChange) {
   const list = document.getElementById('layer-list');
   const seen = new Map();
-  for (const group of groups) for (const layer of group.layers) seen.set(layer.name, (seen.get(layer.name) ?? 0) + 1);
+  const count = (map, key) => map.set(key, (map.get(key) ?? 0) + 1);
+  for (const group of groups) for (const layer of group.layers) count(seen, layer.name);
   groups.forEach((group, g) => {
     const item = document.createElement('li');
     item.className = 'group';
     item.append(row(group.name, !hidden.has(`${g}`), (on) => onChange(`${g}`, on)));
     const inner = document.createElement('ul');
+    const here = new Map();
+    for (const layer of group.layers) count(here, layer.name);
     group.layers.forEach((layer, l) => {
       const entry = document.createElement('li');
       const label = row(layer.name, !hidden.has(`${g}.${l}`), (on) => onChange(`${g}.${l}`, on));
       if (seen.get(layer.name) > 1) {
         const where = document.createElement('small');
         where.lang = 'ja';
-        where.textContent = ` (${group.name})`;
+        const number = here.get(layer.name) > 1 && Number.isInteger(layer.number)
+          ? `, layer ${layer.number.toString(16).toUpperCase()}` : '';
+        where.textContent = ` (${group.name}${number})`;
         label.append(where);
       }
       if (layer.link !== undefined) {

@@ -77,6 +77,7 @@ function findLayers(json, objects) {
     if (!isShape(g)) continue;
     const layers = (json.nodes[g].children ?? []).filter(isShape).map((l) => ({
       name: layerName(json.nodes[l]), object: objects[l], link: json.nodes[l].extras?.link,
+      number: json.nodes[l].extras?.layer,
     }));
     const level = Number(json.nodes[g].extras?.level ?? 0);
     groups.push({ name: givenName(json.nodes[g]), object: objects[g], level, layers });

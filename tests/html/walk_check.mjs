@@ -8,7 +8,8 @@
 //   stairs   the flight carries the walker up 2.0 m, and off the landing's
 //            edge it falls back to the ground;
 //   storeys  the storey picker draws no triangle of the storey above, and
-//            its choice survives a reload; the layer list and the counts;
+//            its choice survives a reload; the layer list tells layers of
+//            one name apart; the counts say what is shown;
 //            a 4 m wall measures 4.00 m.
 // Exits 77 (skipped) when no Chromium is on the PATH.
 //
@@ -162,10 +163,10 @@ async function storeys(browser, problems) {
     swatches: [...document.querySelectorAll('#layer-list .swatch')].map((e) => e.style.background),
     counts: ['faces', 'solids', 'lines', 'labels', 'lights'].map((k) => document.getElementById(`count-${k}`).textContent),
   }));
-  const rows = ['brick (ground)', '#vrf00', 'brick (#lv3)'];
+  const rows = ['brick (ground, layer 0)', '#vrf00', 'brick (ground, layer 2)', 'brick (#lv3)'];
   if (JSON.stringify(panel.rows) !== JSON.stringify(rows)) problems.push(`the layer rows are ${JSON.stringify(panel.rows)}`);
   if (JSON.stringify(panel.swatches) !== JSON.stringify(['rgb(255, 0, 0)'])) problems.push(`the swatches are ${JSON.stringify(panel.swatches)}`);
-  const counts = ['5 walls and faces', 'no solids', 'no lines', '2 labels', 'no lights'];
+  const counts = ['5 walls and faces', 'no solids', 'no lines', '3 labels', 'no lights'];
   if (JSON.stringify(panel.counts) !== JSON.stringify(counts)) problems.push(`the counts are ${JSON.stringify(panel.counts)}`);
 
   // The south wall of the ground storey runs from (-2, 0, 2) to (2, 0, 2):
