@@ -87,7 +87,7 @@ TEST(GltfLeftHanded, EveryExampleDrawingGivesTheSameFile) {
     }
     ++checked;
   }
-  EXPECT_EQ(checked, 3);
+  EXPECT_EQ(checked, 4);  // room, house, japanese, storeys
 }
 
 }  // namespace
