@@ -344,7 +344,8 @@ TEST(GltfEndToEnd, NamesThatTheDrawingRepeatsAreMadeUnique) {
     EXPECT_EQ(node(m, row.renamed).extras.Get("name").Get<std::string>(), row.given);
     auto expectUnique = [](const char* kind, std::vector<std::string> names) {
       std::sort(names.begin(), names.end());
-      EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "two " << kind << " of one name";
+      auto twice = std::adjacent_find(names.begin(), names.end());
+      EXPECT_TRUE(twice == names.end()) << "two " << kind << " named " << *twice;
     };
     std::vector<std::string> meshes, materials, lights;
     for (const tinygltf::Mesh& x : m.meshes) meshes.push_back(x.name);

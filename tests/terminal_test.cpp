@@ -386,6 +386,10 @@ std::string manyTexts() {
 
 TEST(Terminal, LinesConsoleLeavesTheStatusTheWarningsAndTheCompletion) {
   SKIP_WITHOUT_TERMINAL();
+  // A wall of a material whose texture is missing: the glTF file and the
+  // page tell it once, on a line of its own after the status line.
+  const std::string texturedWall =
+      "hq\nlg0\nly0\nlynbrick\nlt1\nlc1\n 0 0 4000 0\nc2 0 0 1 0 \"0,2.5\nc2 4000 0 1 0 \"0,2.5\n";
   const struct {
     const char* name;
     std::string interchange;
@@ -408,10 +412,20 @@ TEST(Terminal, LinesConsoleLeavesTheStatusTheWarningsAndTheCompletion) {
        {"-o", "a\x1b[2Jb\x07.wrl"},
        {"【ZAF_VRML ver1.34】 文字:   2/3000 円:  2/500 直線:   0/6000 G:0 L:0 100.0%",
         "VRMLfile【a?[2Jb?.wrl】を作成しました", ""}},
+      // Two texts and the wall's line with its top edge.
+      {"writer_warning",
+       texturedWall,
+       {"--gltf", "--html"},
+       {"【ZAF_VRML ver1.34】 文字:   2/3000 円:  0/500 直線:   2/6000 G:0 L:0 100.0%",
+        "zaf_vrml: brick.bmp: No such file or directory; its surfaces are shown untextured",
+        "VRMLfile【zaf_vrml.wrl】を作成しました", ""}},
   };
   for (const auto& c : cases) {
     WorkDir dir(c.name);
+    const bool writers = std::string(c.name) == "writer_warning";
+    if (writers && !(ZAF_HAS_GLTF && ZAF_HAS_HTML)) continue;
     writeAll(dir.path / "jwc_temp.txt", c.interchange);
+    if (writers) writeAll(dir.path / "zaf_vrml.cfg", "/brick,1,1,1,0.2,0,brick.bmp,1000,500\n");
     Outcome got = runIn(dir.path, Console::Terminal, "C.UTF-8", c.args);
     EXPECT_EQ(got.status, 0) << c.name;
     Screen screen = screenOf(got.console);
