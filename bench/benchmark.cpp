@@ -261,8 +261,9 @@ double budgetShare(Run& run, const Drawing& d) {
 
 int main(int argc, char** argv) {
   if (argc < 2 || (std::string(argv[1]) == "--write" && argc < 3)) {
-    fprintf(stderr, "usage: %s <path of zaf_vrml>\n       %s --write <folder>\n", argv[0],
-            argv[0]);
+    fprintf(stderr,
+            "usage: %s <path of zaf_vrml>\n       %s --write <folder>\n       %s --shortcuts\n",
+            argv[0], argv[0], argv[0]);
     return 2;
   }
   // grid(26): 1404 lines, grid(38): 2964, grid(54): 5940; plan(27): 1512 walls
@@ -277,6 +278,19 @@ int main(int argc, char** argv) {
   for (int n : {100, 300, 1000, 1500}) drawings.push_back(fan(n, false));
   for (int n : {100, 300, 1000, 1500}) drawings.push_back(copies(n));
   for (int n : {200, 400, 620, 800, 1000}) drawings.push_back(hall(n));
+  if (std::string(argv[1]) == "--shortcuts") {
+    // How often the conversion of each drawing takes each of the loop finder's shortcuts.
+    Run* run = new Run;
+    for (const Drawing& d : drawings) {
+      budgetShare(*run, d);
+      printf("%s:", d.name.c_str());
+      for (int s = 0; s < ShortcutKinds; ++s)
+        printf(" %s %lld", shortcutName(Shortcut(s)), (long long)run->loops.shortcutTaken[s]);
+      printf("\n");
+    }
+    delete run;
+    return 0;
+  }
   if (std::string(argv[1]) == "--write") {
     // Only the interchange files, for looking at a drawing or profiling one.
     for (const Drawing& d : drawings) {

@@ -772,6 +772,92 @@ TEST(LoopFinder, SlabIndexFindsWhatThePlainScansFind) {
   }
 }
 
+namespace {
+
+// A flat grid of n by n unit squares, row after row: the pieces along a row,
+// then the pieces across above it, each a line of its own.
+void drawGrid(Run& run, int n) {
+  for (int r = 0; r <= n; ++r) {
+    for (int c = 0; c < n; ++c) addLine3(run, {float(c), float(r), 0}, {float(c + 1), float(r), 0});
+    if (r == n) break;
+    for (int c = 0; c <= n; ++c) addLine3(run, {float(c), float(r), 0}, {float(c), float(r + 1), 0});
+  }
+}
+
+void drawSquareCopies(Run& run) {
+  for (int k = 0; k < 16; ++k) addOutline(run, UnitSquare);
+}
+
+}  // namespace
+
+// Each shortcut fires on the drawings it was made for, and the bytes stay
+// those of the plain twin, which takes none. (A shortcut that stopped firing
+// would leave every other test green.)
+TEST(LoopFinder, EachShortcutFiresWhereItWasMadeTo) {
+  struct Row {
+    const char* name;
+    void (*draw)(::Run&);
+    int registered;  // registered faces before the layer; full: with its warning
+    bool edgeWarned;
+    std::vector<Shortcut> fires;
+  } rows[] = {
+      // Every corner a point of its own, bit for bit, and several walks a list.
+      {"grid", [](::Run& run) { drawGrid(run, 12); }, 0, false, {LowestFromGroups}},
+      // Every seed pair spans z = 0, in leaves wholly inside its slab; 40
+      // joints meet at the middle corner and lead to one point each.
+      {"hall", [](::Run& run) { drawHall(run, 6, 40, false); }, 0, false,
+       {SameGathering, RepeatedWalks, OnePointAhead, LowestFromGroups}},
+      {"tilted hall, full registry", [](::Run& run) { drawHall(run, 6, 40, true); },
+       MaxRegisteredFaces, false, {RegistryFull, RepeatedWalks, ShortWalks}},
+      // A fan has no core: every line has a loose end.
+      {"flat fan", [](::Run& run) { drawFan(run, 60, false); }, 0, false, {FewCoreLinesAhead}},
+      // A core of 80 lines, too large to be looked through before gathering.
+      {"sloped fan with a square at every fifth far end",
+       [](::Run& run) {
+         drawFan(run, 100, true);
+         for (int k = 0; k < 100; k += 5) {
+           const LineTable& lines = run.drawing.lines;
+           Point end{lines.x2[k], lines.y2[k], lines.z2[k]};
+           addOutline(run, {end, {end.x + 1, end.y, end.z}, {end.x + 1, end.y + 1, end.z},
+                            {end.x, end.y + 1, end.z}});
+         }
+       },
+       0, false, {FewCoreLines}},
+      // 32 ways on at each corner, to two points, each drawn 16 times over.
+      {"square copies", drawSquareCopies, 0, false,
+       {RepeatedWalks, OnePointAhead, TurnAsLast, LowestFromGroups}},
+      {"square copies, full registry", drawSquareCopies, MaxRegisteredFaces, false,
+       {ShortLayerWalks}},
+      {"square copies, full registry, both warnings", drawSquareCopies, MaxRegisteredFaces, true,
+       {NothingLeft}},
+      // Corners that meet within the tolerance but not at one point: no exact groups.
+      {"square copies moved within the tolerance", [](::Run& run) { drawMovedCopies(run, 16); },
+       0, false, {LowestAsBefore}},
+  };
+  bool fired[ShortcutKinds] = {};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<RunPtr> runs;
+    runs.push_back(loopRun());
+    runs.push_back(loopRun());
+    runs[1]->plainLoopFinder = true;
+    for (auto& run : runs) {
+      run->drawing.stats.registeredFaces = row.registered;
+      if (row.registered == MaxRegisteredFaces) run->drawing.warnings.faceCount = 1;
+      if (row.edgeWarned) run->drawing.warnings.edgeCount = 1;
+      row.draw(*run);
+      findLayerFaces(*run);
+    }
+    for (Shortcut s : row.fires) {
+      EXPECT_GT(runs[0]->loops.shortcutTaken[s], 0) << shortcutName(s);
+      fired[s] = true;
+    }
+    expectWhatThePlainScansLeave(runs, 0, row.registered == 0);
+  }
+  for (int s = 0; s < ShortcutKinds; ++s)
+    EXPECT_TRUE(fired[s]) << shortcutName(Shortcut(s)) << " is looked for in no row";
+}
+
 // 230 lines of no length at the square's corner: all at exactly the corner
 // (they share one list of meeting endpoints), or spread along x within the
 // tolerance (they meet each other more often than the meeting table holds, so

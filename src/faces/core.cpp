@@ -28,7 +28,7 @@ bool meets(const LoopFinder& f, int e, int other) {
 void indexLayerCore(LoopFinder& f) {
   f.coreIndexed = false;
   memset(f.shortLayerWalks, 0, sizeof f.shortLayerWalks);
-  if (f.forceScans || !f.meetingsIndexed) return;
+  if (!f.meetingsIndexed) return;
   int queued = 0;
   for (int n = 0; n < f.layerLineCount; ++n) {
     int k = f.layerLine[n];

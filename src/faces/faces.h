@@ -147,6 +147,25 @@ struct SlotLink {
   uint8_t ends;  // bit 0: its start point matches, bit 1: its end point matches
 };
 
+// The loop finder's exact shortcuts, each counted when it is taken, so that a
+// test can tell that every one still fires where it should.
+enum Shortcut : int {
+  RegistryFull,       // a face not offered to a full registry that has said so
+  NothingLeft,        // a seed plane not gathered: full registry, both warnings raised
+  ShortLayerWalks,    // a seed plane not gathered: full registry, every walk of the layer short
+  FewCoreLinesAhead,  // a seed plane not gathered: it can take too few lines of the core
+  SameGathering,      // a seed plane not gathered: it would be the list gathered last
+  FewCoreLines,       // a CandidateList not walked: too few lines of the core
+  RepeatedWalks,      // a CandidateList not walked: its walks repeat those of a recent one
+  ShortWalks,         // a CandidateList not walked: full registry, all its walks short
+  OnePointAhead,      // one way on looked at: all the others lead to the same point
+  TurnAsLast,         // a turn taken over from the way on recorded before
+  LowestFromGroups,   // the lowest vertex from the sorted point groups
+  LowestAsBefore,     // the lowest vertex found last, still in the list
+  ShortcutKinds
+};
+// The enumerator's name, for the benchmark's table.
+const char* shortcutName(Shortcut s);
 
 // Working storage of the loop finder; the seed-line counter runs over the whole run.
 // Everything after the counter only makes the search fast: the lines of the layer
@@ -159,11 +178,11 @@ struct LoopFinder {
   int seedLineCounter;
   Continuation continuation[ContinuationRoom];
   int startEndpoint;  // 2 * slot + end of the vertex findLowestVertex chose, -1 for none
-  bool forceScans;    // visit every line and slot as the plain search does (for checks)
   // Work units the search has spent so far in the run; it stops when they
   // reach the budget (see FaceSearchBudget).
   int64_t work;
   int64_t budget;
+  int64_t shortcutTaken[ShortcutKinds];  // over the run
 
   // The current layer, while findLayerFaces works on it.
   bool layerIndexed;     // layerLine holds the layer's solid lines
@@ -356,7 +375,7 @@ int traceFace(LoopSearch& search, int& active, int filled, float x, float y, flo
 void indexLayerLines(LoopSearch& search);
 // Marks the core of the layer: the lines left once every line with an
 // endpoint that no other line of the layer meets is taken out, again and
-// again. Needs the meeting lists; does nothing while the plain scans are forced.
+// again. Needs the meeting lists.
 void indexLayerCore(LoopFinder& f);
 int findSecondLines(LoopSearch& search, int first);
 SlabQuery slabQuery(float a, float b, float c, float d, double norm, double t);
@@ -398,17 +417,18 @@ bool layerWalksStayShort(LoopSearch& search, int colour);
 // The endpoint whose links a walk from start follows first: the one
 // findLowestVertex chose, when it is still there; -1 for the plain scan.
 int startingEndpoint(const LoopSearch& search, const Point3& start);
-// The endpoint whose links the walk follows from the vertex it steps to; -1 for the plain scan.
-inline int endpointToFollow(const LoopFinder& f, int endpoint) {
-  return f.forceScans ? -1 : endpoint;
-}
 
 // Exact shortcuts: they skip only work whose outcome is already known, and
-// none is taken while the plain scans are forced.
+// the plain twin (faces/reference/) takes none.
+// Counts the shortcut as taken; true, for use in a condition.
+inline bool tookShortcut(LoopFinder& f, Shortcut s) {
+  ++f.shortcutTaken[s];
+  return true;
+}
 // The face registry is full and has said so: every face offered is rejected.
 inline bool registryRejectsAll(const LoopSearch& search) {
   const DrawingStore& d = search.drawing;
-  return !search.loops.forceScans && d.stats.registeredFaces == MaxRegisteredFaces &&
+  return d.stats.registeredFaces == MaxRegisteredFaces &&
          d.warnings.faceCount != 0;
 }
 // Besides, the edge-count warning is raised: no walk can change what shows.
@@ -418,6 +438,3 @@ bool nothingLeftToFind(const LoopSearch& search);
 // repeat those of one of the last seed pairs, or over a full registry they
 // would be too short to raise the edge-count warning.
 bool walksCanBeSkipped(LoopSearch& search, int filled);
-// Continuations beyond those that take part need not be looked at.
-// A 10th or later continuation would go into the entry that is never chosen.
-inline bool laterContinuationsCanBeSkipped(const LoopFinder& f) { return !f.forceScans; }

@@ -31,7 +31,7 @@ bool gatherThroughSlabs(LoopSearch& search, int first, int secondFace, int lo, i
       f.gatheredFaces == registered && f.gatheredProjection == projection &&
       slabHolds(f, q, f.gatheredBox)) {
     f.gatheredFirst = first;
-    return true;
+    return tookShortcut(f, SameGathering);
   }
   int n = lo, expected = lo;
   bool inside = true;
@@ -72,7 +72,7 @@ bool gatherPlaneLines(LoopSearch& search, int first, int secondFace, int layer,
   int gatheredFirst = f.gatheredFirst;
   f.gatheredFirst = -1;
   // Once the list is full every further line would be dropped, so the scan ends there.
-  if (!s.holdsPoints && !f.forceScans) {
+  if (!s.holdsPoints) {
     // No further line can be taken.
   } else if (f.layerIndexed && layer == ds.current.layer) {
     int lo = 0, hi = f.layerLineCount;

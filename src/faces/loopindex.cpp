@@ -72,7 +72,7 @@ void indexLayerLines(LoopSearch& search) {
 
   double tolerance = d.extents.tolerance;
   double reach = tolerance * IndexReach;
-  bool usable = !f.forceScans && tolerance > 0.0 && std::isfinite(reach);
+  bool usable = tolerance > 0.0 && std::isfinite(reach);
   for (int n = 0; n < f.layerLineCount && usable; ++n) {
     int k = f.layerLine[n];
     usable = indexable(lines.x1[k], reach) && indexable(lines.y1[k], reach) &&
@@ -216,7 +216,6 @@ void indexSlabs(LoopSearch& search) {
   LoopFinder& f = search.loops;
   f.slabIndexed = false;
   f.gatheredFirst = -1;
-  if (f.forceScans) return;
   const int count = f.layerLineCount;
   for (int n = 0; n < count; ++n) {
     int k = f.layerLine[n];
@@ -533,7 +532,7 @@ void linkCandidates(LoopSearch& search, int filled) {
   const DrawingStore& d = search.drawing;
   const LineTable& lines = d.lines;
   LoopFinder& f = search.loops;
-  ZAF_ASSERT(filled >= 3 && filled <= MaxCandidates);
+  ZAF_ASSERT(filled >= 1 && filled <= MaxCandidates);
   f.degreesCounted = false;
   // The angles worked out for the walks of the last CandidateList are stale.
   ++f.walksStamp;
@@ -740,7 +739,7 @@ bool findLowestByGroups(LoopFinder& f, const LineTable& lines, float& x, float& 
 
 int startingEndpoint(const LoopSearch& search, const Point3& start) {
   const LoopFinder& f = search.loops;
-  if (f.forceScans || f.startEndpoint < 0) return -1;
+  if (f.startEndpoint < 0) return -1;
   int k = f.candidate[f.startEndpoint / 2];
   if (k < 0) return -1;
   const LineTable& lines = search.drawing.lines;

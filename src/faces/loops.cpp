@@ -25,7 +25,7 @@ bool sameVertex(const LoopSearch& search, const Vertex& p, const Vertex& q) {
 void trySeedPair(LoopSearch& search, int i, int j) {
   DrawingStore& d = search.drawing;
   const LineTable& lines = d.lines;
-  const LoopFinder& f = search.loops;
+  LoopFinder& f = search.loops;
   // The last line is never a second line.
   ZAF_ASSERT(i >= 0 && i < j && j <= lines.count - 2);
   if (lines.faceNumber[i] != -1 && lines.faceNumber[j] == lines.faceNumber[i]) return;
@@ -34,7 +34,7 @@ void trySeedPair(LoopSearch& search, int i, int j) {
     return;
   Vertex p1 = startOf(lines, i), p2 = endOf(lines, i), p3;
   // Which of j's endpoints meet i's, as the search for second lines found them.
-  const bool known = f.pairEndsKnown && !f.forceScans;
+  const bool known = f.pairEndsKnown;
   if (known ? (f.pairEnds[j] & 1) != 0
             : startMatches(search, j, p1.x, p1.y, p1.z) ||
                   startMatches(search, j, p2.x, p2.y, p2.z))
@@ -56,7 +56,7 @@ void trySeedPair(LoopSearch& search, int i, int j) {
       coordinatesEqual(d, nz, 0.0f))
     return;
   computeFacePlane(search.work.plane, p3, p1, p2);
-  if (nothingLeftToFind(search)) return;
+  if (nothingLeftToFind(search) && tookShortcut(f, NothingLeft)) return;
   const FacePlane plane = search.work.plane;
   collectPlaneLines(search, i, j, lines.layer[i], lines.colour[i], plane.a, plane.b, plane.c,
                     plane.d);
@@ -68,7 +68,8 @@ int closeWalk(LoopSearch& search, int steps, int taken, int colour) {
   LoopFinder& f = search.loops;
   // A full registry that has said so rejects every face, and asking it again
   // changes nothing that shows.
-  bool accepted = !registryRejectsAll(search) && registerFace(d, search.work, steps);
+  const bool full = registryRejectsAll(search) && tookShortcut(f, RegistryFull);
+  bool accepted = !full && registerFace(d, search.work, steps);
   if (taken > MaxWalkSteps) d.warnings.edgeCount = 1;
   for (int e = 1; e <= steps; ++e) {
     int slot = f.edgeList[e];
@@ -153,7 +154,7 @@ void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int
   LoopFinder& f = search.loops;
   ZAF_ASSERT(first >= 0 && first < second && second < lines.count);
   if (layer == ds.current.layer && registryRejectsAll(search) &&
-      layerWalksStayShort(search, colour)) {
+      layerWalksStayShort(search, colour) && tookShortcut(f, ShortLayerWalks)) {
     // Nothing was gathered: the next seed plane cannot take this one for the last one gathered.
     f.gatheredFirst = -1;
     return;
@@ -167,7 +168,7 @@ void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int
   // numerator against t times the norm, with a margin far above their
   // rounding, decides as the division does.
   const double reach = t * norm;
-  const bool compareFirst = !f.forceScans && std::isfinite(reach) && reach > 1e-200;
+  const bool compareFirst = std::isfinite(reach) && reach > 1e-200;
   auto inSlab = [&](float x, float y, float z) {
     double numerator = double(a) * x + double(b) * y + double(c) * z + d;
     if (compareFirst) {
@@ -194,7 +195,9 @@ void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int
   auto consider = [&](int k, bool inside = false) {
     if (takes(k, inside)) f.candidate[filled++] = static_cast<int16_t>(k);
   };
-  if (layer == ds.current.layer && coreHoldsTooFew(search, first, takes)) return;
+  if (layer == ds.current.layer && coreHoldsTooFew(search, first, takes) &&
+      tookShortcut(f, FewCoreLinesAhead))
+    return;
   for (int16_t& slot : f.candidate) slot = -1;
   f.candidate[0] = static_cast<int16_t>(first);
   // The lines of the plane in line order; the indexes leave out only lines
@@ -238,10 +241,10 @@ void findLowestVertex(LoopSearch& search, int filled, float& x, float& y, float&
   const LineTable& lines = search.drawing.lines;
   LoopFinder& f = search.loops;
   ZAF_ASSERT(filled >= 1 && filled <= MaxCandidates);
-  if (!f.forceScans && findLowestByGroups(f, lines, x, y, z)) return;
+  if (findLowestByGroups(f, lines, x, y, z) && tookShortcut(f, LowestFromGroups)) return;
   // Slots only leave the list: while the endpoint found last is still there,
   // it is still the first of the lowest.
-  if (!f.forceScans && f.lowestFoundStamp == f.walksStamp && f.lowestFound >= 0 &&
+  if (f.lowestFoundStamp == f.walksStamp && f.lowestFound >= 0 &&
       f.candidate[f.lowestFound / 2] >= 0) {
     int k = f.candidate[f.lowestFound / 2];
     Vertex v = f.lowestFound % 2 == 0 ? startOf(lines, k) : endOf(lines, k);
@@ -251,6 +254,7 @@ void findLowestVertex(LoopSearch& search, int filled, float& x, float& y, float&
       y = v.y;
       z = v.z;
       f.startEndpoint = f.lowestFound;
+      tookShortcut(f, LowestAsBefore);
       return;
     }
   }
@@ -280,7 +284,7 @@ namespace {
 struct Walk {
   Vertex start, current, previous;
   // Endpoints (2 * slot + end) at the current and previous vertex, -1 away
-  // from any endpoint or when the plain scans are forced.
+  // from any endpoint.
   int currentEnd, previousEnd;
   double back;  // direction from the current vertex back to the previous one
   int steps;    // steps recorded, at most MaxWalkSteps
@@ -306,14 +310,14 @@ bool turnsAsLastRecorded(const Continuation* table, int used, const Vertex& to, 
 
 // The layer endpoint (2k + end) of a CandidateList endpoint (2 * slot + end), -1 for none.
 int layerEndpoint(const LoopFinder& f, int endpoint) {
-  if (endpoint < 0 || f.forceScans) return -1;
+  if (endpoint < 0) return -1;
   int k = f.candidate[endpoint / 2];
   return k < 0 ? -1 : 2 * k + endpoint % 2;
 }
 
 // True when every endpoint at the walk's current vertex lies exactly at it.
 bool exactAtCurrent(const LoopFinder& f, const Walk& w) {
-  return w.currentEnd >= 0 && f.grouped && !f.forceScans &&
+  return w.currentEnd >= 0 && f.grouped &&
          f.groupExact[f.groupOf[w.currentEnd / 2][w.currentEnd % 2]] != 0;
 }
 
@@ -352,7 +356,7 @@ double towardsEnd(LoopSearch& search, int projection, int p, int end, const Vert
                   const Vertex& to, bool exact, int fromEnd, int toEnd) {
   LoopFinder& f = search.loops;
   int k = f.candidate[p];
-  if (!f.forceScans && k >= 0) {
+  if (k >= 0) {
     const LineTable& lines = search.drawing.lines;
     if (!exact) {
       Vertex near = end == 1 ? startOf(lines, k) : endOf(lines, k);
@@ -409,7 +413,7 @@ int gatherAtExactPoint(LoopFinder& f, const LineTable& lines, const Walk& w, int
   const bool onePointAhead =
       kinds == 1 || (kinds == 2 && (f.groupFarOwner[g][0] == previousOwner ||
                                     f.groupFarOwner[g][1] == previousOwner));
-  const int taking = onePointAhead ? 1 : ContinuationsTakingPart;
+  const int taking = onePointAhead && tookShortcut(f, OnePointAhead) ? 1 : ContinuationsTakingPart;
   int used = 0, n = first;
   for (; n < links && used < taking; ++n) {
     const int p = link[n].slot, k = f.candidate[p];
@@ -421,7 +425,7 @@ int gatherAtExactPoint(LoopFinder& f, const LineTable& lines, const Walk& w, int
       if (f.slotOwner[p][far] == previousOwner) break;
       const Vertex to = far == 1 ? endOf(lines, k) : startOf(lines, k);
       double turn;
-      if (!turnsAsLastRecorded(table, used, to, turn)) {
+      if (!turnsAsLastRecorded(table, used, to, turn) || !tookShortcut(f, TurnAsLast)) {
         if (f.angleStamp[p][far] != f.walksStamp) {
           const Vertex& c = w.current;
           f.lineAngle[p][far] = directionAngle(w.projection, c.x, c.y, c.z, to.x, to.y, to.z);
@@ -453,9 +457,9 @@ int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
   const int currentLayerEnd = exact ? -1 : layerEndpoint(f, w.currentEnd);
   auto record = [&](const Vertex& far, int p, int end) {
     // A 10th or later continuation would go into the entry that is never chosen.
-    if (used == ContinuationsTakingPart && laterContinuationsCanBeSkipped(f)) return;
+    if (used == ContinuationsTakingPart) return;
     double turn;
-    if (f.forceScans || !turnsAsLastRecorded(table, used, far, turn)) {
+    if (!turnsAsLastRecorded(table, used, far, turn) || !tookShortcut(f, TurnAsLast)) {
       // Known exact, the line's own angle is taken; else the layer's.
       int farEnd = exact || currentLayerEnd < 0 ? -1 : 2 * f.candidate[p] + end;
       turn = towardsEnd(search, w.projection, p, end, w.current, far, exact, currentLayerEnd,
@@ -473,7 +477,7 @@ int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
   // at exactly its point), those that share the list.
   const int previousEnd = w.previousEnd;
   int previousOwner = -1;
-  if (previousEnd >= 0 && f.grouped && !f.forceScans) {
+  if (previousEnd >= 0 && f.grouped) {
     int k = f.candidate[previousEnd / 2];
     int e = 2 * k + previousEnd % 2;
     if (k >= 0 && f.listClosed[f.linkOwner[e]] != 0) previousOwner = f.linkOwner[e];
@@ -590,7 +594,7 @@ int takeStep(LoopSearch& search, Walk& w, const Continuation& chosen, bool stepB
   w.previous = current;
   w.previousEnd = w.currentEnd;
   w.current = far;
-  w.currentEnd = endpointToFollow(f, chosen.endpoint);
+  w.currentEnd = chosen.endpoint;
   w.lastSlot = chosen.slot;
   return StillWalking;
 }

@@ -10,7 +10,7 @@
 // face and its keys that a walk leaves behind are set afresh by every later
 // producer before it hands a face on. What a seed pair still leaves is its
 // face plane: the next face written without a plane of its own is mapped by
-// it. With the plain scans forced, no shortcut is taken.
+// it.
 namespace {
 
 // True when the CandidateList just gathered is one that the walks of one of
@@ -66,6 +66,14 @@ bool holdsFewCoreLines(LoopFinder& f, int filled) {
 
 }  // namespace
 
+const char* shortcutName(Shortcut s) {
+  static const char* const names[ShortcutKinds] = {
+      "RegistryFull",  "NothingLeft",   "ShortLayerWalks", "FewCoreLinesAhead",
+      "SameGathering", "FewCoreLines",  "RepeatedWalks",   "ShortWalks",
+      "OnePointAhead", "TurnAsLast",    "LowestFromGroups", "LowestAsBefore"};
+  return names[s];
+}
+
 bool nothingLeftToFind(const LoopSearch& search) {
   return registryRejectsAll(search) && search.drawing.warnings.edgeCount != 0;
 }
@@ -74,8 +82,9 @@ bool nothingLeftToFind(const LoopSearch& search) {
 // Over a full registry that has said so, only a walk of more than
 // MaxWalkSteps steps would still show, by the edge-count warning.
 bool walksCanBeSkipped(LoopSearch& search, int filled) {
-  if (search.loops.forceScans) return false;
-  return filled < 3 || holdsFewCoreLines(search.loops, filled) ||
-         repeatsEarlierWalks(search, filled) ||
-         (registryRejectsAll(search) && walksStayShort(search, filled));
+  LoopFinder& f = search.loops;
+  return filled < 3 || (holdsFewCoreLines(f, filled) && tookShortcut(f, FewCoreLines)) ||
+         (repeatsEarlierWalks(search, filled) && tookShortcut(f, RepeatedWalks)) ||
+         (registryRejectsAll(search) && walksStayShort(search, filled) &&
+          tookShortcut(f, ShortWalks));
 }
