@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "e2e_run.h"
+#include "gltf/gltf.h"
 
 namespace {
 
@@ -111,8 +112,8 @@ TEST(HtmlEndToEnd, ThePageComesBesideAndChangesNothingElse) {
   const std::string html = readFile(page.dir / "zaf_vrml.html");
   // The house's page stays light.
   EXPECT_LT(html.size(), 2u * 1000 * 1000);
-  EXPECT_EQ(fromBase64(elementText(html, "scene-glb")), readFile(page.dir / "zaf_vrml.glb"))
-      << "the page embeds the glTF file's bytes";
+  EXPECT_EQ(fromBase64(elementText(html, "scene-glb")), compressedGlb(readFile(page.dir / "zaf_vrml.glb")))
+      << "the page embeds the compressed form of the glTF file's bytes";
 
   // The counts and the version that the VRML file states.
   const std::string vrml = readFile(page.dir / "zaf_vrml.wrl");

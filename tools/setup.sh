@@ -27,7 +27,7 @@ packages=(
   cmake g++ make googletest libgtest-dev
   groff-base
   view3dscene
-  libtinygltf-dev nlohmann-json3-dev libstb-dev libglu1-mesa-dev
+  libtinygltf-dev nlohmann-json3-dev libstb-dev libglu1-mesa-dev libmeshoptimizer-dev
   assimp-utils chromium
   clang libclang-rt-dev
   xvfb

@@ -45,6 +45,9 @@ bool finishHtmlOutput(Run& run, OutputWork& work, const char* name) {
   // The page embeds the binary form, whatever form a --gltf file takes.
   std::vector<GltfFile> files;
   bool made = gltfFiles(output->document, "scene.glb", files) && files.size() == 1;
+  // The page's own viewer decodes the compressed form.
+  if (made) files[0].bytes = compressedGlb(files[0].bytes);
+  made = made && !files[0].bytes.empty();
   std::string page = made ? htmlPage(output->facts, files[0].bytes) : "";
   if (page.empty()) {
     reportReason(name, "the page could not be made");

@@ -149,6 +149,12 @@ void gltfOldSideFiles(const char* path, std::vector<std::string>& names);
 // Writes the files of gltfFiles straight to their names (the converter writes
 // them through temporary files of its own); false when one cannot be written.
 bool writeGltfFile(GltfDocument& document, const char* path);
+// The compressed form of a .glb: the meshes' vertices and indices through the
+// mesh codec (EXT_meshopt_compression, which a reader must then know), the
+// positions rounded to within a quarter millimetre first. "" when the bytes
+// are no .glb that this writer made; the bytes as they are in a build
+// without the codec.
+std::string compressedGlb(const std::string& glb);
 // The glTF file name that goes with the VRML file name: .glb in place of its extension.
 std::string gltfNameFor(const char* vrmlName);
 

@@ -17,7 +17,7 @@ SceneSink gltfSink(GltfDocument& document) {
 bool gltfFiles(GltfDocument&, const char*, std::vector<GltfFile>& files) {
   files.clear();
   fputs("zaf_vrml: this build has no glTF output (it was built without libtinygltf-dev, "
-        "nlohmann-json3-dev, libstb-dev or libglu1-mesa-dev)\n",
+        "nlohmann-json3-dev, libstb-dev, libglu1-mesa-dev or libmeshoptimizer-dev)\n",
         stderr);
   return false;
 }
@@ -37,3 +37,5 @@ std::string gltfNameFor(const char* vrmlName) {
   if (dot != std::string::npos && dot > start) name.erase(dot);
   return name + ".glb";
 }
+
+std::string compressedGlb(const std::string&) { return ""; }

@@ -8,6 +8,7 @@ import {
 } from 'three';
 import { GLTFLoader } from 'three/addons/loaders/GLTFLoader.js';
 import { OrbitControls } from 'three/addons/controls/OrbitControls.js';
+import { MeshoptDecoder } from 'meshoptimizer/decoder';
 import { followedLink } from './links.js';
 import { makeLabels, placeLabels } from './labels.js';
 import { makeMeasure } from './measure.js';
@@ -577,7 +578,8 @@ function fail(error) {
 
 window.zafTimes = { script: performance.now() };
 try {
-  new GLTFLoader().parse(sceneBytes(), '', start, fail);
+  // The embedded model is compressed with the mesh codec, which the decoder undoes.
+  new GLTFLoader().setMeshoptDecoder(MeshoptDecoder).parse(sceneBytes(), '', start, fail);
 } catch (error) {
   fail(error);
 }

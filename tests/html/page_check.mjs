@@ -183,7 +183,9 @@ function checkStartingView(json, view, problems) {
   const to = middle.map((v, c) => v - view.position[c]);
   const along = to.reduce((sum, v, c) => sum + v * ahead[c], 0);
   const aside = Math.hypot(...to.map((v, c) => v - along * ahead[c]));
-  if (!(along > 0) || aside > 1e-6 * Math.max(size, 1))
+  // The page's model has its positions rounded to within a quarter millimetre,
+  // the camera was aimed before: the middle may lie that much aside.
+  if (!(along > 0) || aside > 1e-6 * Math.max(size, 1) + 0.0005)
     problems.push(`the overview misses the model's middle ${middle} by ${aside} m`);
 }
 
