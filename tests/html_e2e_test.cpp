@@ -6,7 +6,6 @@
 
 #include <cctype>
 #include <cstring>
-#include <regex>
 
 #include "e2e_run.h"
 #include "gltf/gltf.h"
@@ -87,15 +86,34 @@ int linesWith(const std::string& vrml, const std::string& text) {
   return count;
 }
 
-// The index lines of the line sets: two points and the end mark, "\t\t\t%d, %d, -1,".
+// Digits from at, and where they end; at itself when there are none.
+size_t afterDigits(const std::string& line, size_t at) {
+  while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
+  return at;
+}
+
+// Whether the line is an index line of a line set: two points and the end
+// mark, "\t\t\t%d, %d, -1,", with the CR of a CR LF line end.
+bool isLineSetIndexLine(std::string line) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.compare(0, 3, "\t\t\t") != 0) return false;
+  size_t at = 3;
+  for (int point = 0; point < 2; ++point) {
+    size_t end = afterDigits(line, at);
+    if (end == at || line.compare(end, 2, ", ") != 0) return false;
+    at = end + 2;
+  }
+  return line.compare(at, std::string::npos, "-1,") == 0;
+}
+
+// How many index lines of line sets the VRML file holds.
 int lineSetLines(const std::string& vrml) {
-  const std::regex indexLine("^\t\t\t\\d+, \\d+, -1,\r?$");
   int count = 0;
   size_t start = 0;
   while (start < vrml.size()) {
     size_t end = vrml.find('\n', start);
     if (end == std::string::npos) end = vrml.size();
-    if (std::regex_match(vrml.substr(start, end - start), indexLine)) ++count;
+    if (isLineSetIndexLine(vrml.substr(start, end - start))) ++count;
     start = end + 1;
   }
   return count;
