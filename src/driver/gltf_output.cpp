@@ -14,7 +14,11 @@ namespace {
 
 struct GltfOutput {
   GltfDocument document;
+  std::string binary;  // the .glb's bytes once written, for the page; "" for the JSON form
 };
+
+// The row of the glTF file in the outputs table.
+constexpr int GltfRow = 1;
 
 }  // namespace
 
@@ -52,7 +56,22 @@ bool finishGltfOutput(Run& run, OutputWork& work, const char* name) {
                       SetRank::SideFile, "a file of the glTF file"))
       return false;
   const GltfFile& model = files.back();
+  if (files.size() == 1) output->binary = model.bytes;
   return fillSetFile(run.outputSet, work.file, model.bytes.data(), model.bytes.size());
+}
+
+bool sharedGltfBinary(Run& run, std::string& glb) {
+  if (!run.outputs[GltfRow].wanted) return false;
+  auto* output = static_cast<GltfOutput*>(run.outputWork[GltfRow].state);
+  if (output == nullptr) return false;
+  if (!output->binary.empty()) {
+    glb = output->binary;
+    return true;
+  }
+  std::vector<GltfFile> files;
+  if (!gltfFiles(output->document, "scene.glb", files) || files.size() != 1) return false;
+  glb = std::move(files[0].bytes);
+  return true;
 }
 
 void dropGltfOutput(OutputWork& work) {

@@ -18,3 +18,9 @@ bool startGltfOutput(Run& run, OutputWork& work, const char* name);
 // Finishing hands the document's warnings to the run, which shows them.
 bool finishGltfOutput(Run& run, OutputWork& work, const char* name);
 void dropGltfOutput(OutputWork& work);
+
+// The binary form of the run's glTF document, for the page, when the run
+// writes a glTF file too: the scene is collected once for both. The bytes of
+// the .glb when that is the file's form, else made from the same document.
+// False when the run has no glTF file or the bytes cannot be made.
+bool sharedGltfBinary(Run& run, std::string& glb);

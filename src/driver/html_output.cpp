@@ -1,6 +1,7 @@
-// The walk-through page of a run: its own glTF document, whose binary form the
-// page embeds, and the facts the page shows; the page is handed to the run's
-// set, which puts it in place with the other files or not at all.
+// The walk-through page of a run: the glTF document of the run's glTF file, or
+// its own when the run writes none, whose compressed binary form the page
+// embeds, and the facts the page shows; the page is handed to the run's set,
+// which puts it in place with the other files or not at all.
 #include "driver/html_output.h"
 
 #include "driver/gltf_output.h"
@@ -13,9 +14,13 @@
 namespace {
 
 struct HtmlOutput {
+  bool ownDocument;  // false when the glTF file's document serves the page
   GltfDocument document;
   HtmlFacts facts;
 };
+
+// The row of the glTF file in the outputs table.
+constexpr int GltfRow = 1;
 
 }  // namespace
 
@@ -28,8 +33,10 @@ bool startHtmlOutput(Run& run, OutputWork& work, const char* name) {
   if (work.file < 0) return false;
   auto* output = new HtmlOutput;
   work.state = output;
+  // With a glTF file as well, the scene is collected once, by the glTF file's document.
+  output->ownDocument = !run.outputs[GltfRow].wanted;
   openSceneDocument(output->document, run);
-  if (!addSink(run.scene.sinks, gltfSink(output->document)) ||
+  if ((output->ownDocument && !addSink(run.scene.sinks, gltfSink(output->document))) ||
       !addSink(run.scene.sinks, htmlFactsSink(output->facts))) {
     reportReason(name, "no room for the output's sinks");
     return false;
@@ -43,12 +50,19 @@ bool finishHtmlOutput(Run& run, OutputWork& work, const char* name) {
   run.warnings.insert(run.warnings.end(), warnings.begin(), warnings.end());
   output->facts.title = htmlTitleFor(run.drawing.settings.fileName);
   // The page embeds the binary form, whatever form a --gltf file takes.
-  std::vector<GltfFile> files;
-  bool made = gltfFiles(output->document, "scene.glb", files) && files.size() == 1;
+  std::string glb;
+  bool made = false;
+  if (output->ownDocument) {
+    std::vector<GltfFile> files;
+    made = gltfFiles(output->document, "scene.glb", files) && files.size() == 1;
+    if (made) glb = std::move(files[0].bytes);
+  } else {
+    made = sharedGltfBinary(run, glb);
+  }
   // The page's own viewer decodes the compressed form.
-  if (made) files[0].bytes = compressedGlb(files[0].bytes);
-  made = made && !files[0].bytes.empty();
-  std::string page = made ? htmlPage(output->facts, files[0].bytes) : "";
+  if (made) glb = compressedGlb(glb);
+  made = made && !glb.empty();
+  std::string page = made ? htmlPage(output->facts, glb) : "";
   if (page.empty()) {
     reportReason(name, "the page could not be made");
     return false;
