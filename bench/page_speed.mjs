@@ -3,7 +3,7 @@
 // the time from the start of its navigation to the first picture, the median
 // time of 100 frames drawn one after another (the picture and the labels,
 // waited for by reading a pixel back), and, where the page has a walker,
-// the time to make the solid world and the median and longest collision
+// the time to make the solid world and the mean and longest collision
 // time of 100 frames of walking. Prints the median of the openings.
 //
 //   node bench/page_speed.mjs [--size WxH] [--runs N] PAGE.html...
@@ -50,13 +50,16 @@ async function measure(browser, file) {
     if (typeof window.zafViewer.walk === 'function') {
       out.world = window.zafViewer.world().made;
       window.zafViewer.setMode('walk');
+      // Shift held: 6 m a second, turning a little each frame.
       const steps = [];
+      const began = performance.now();
       for (let i = 0; i < 100; i += 1) {
         window.zafViewer.turn(0.01);
         const started = performance.now();
-        window.zafViewer.walk(1.5, 0, 1 / 60);
+        window.zafViewer.walk(6, 0, 1 / 60);
         steps.push(performance.now() - started);
       }
+      out.mean = (performance.now() - began) / 100;
       out.steps = steps;
     }
     return out;
@@ -76,9 +79,9 @@ try {
     let line = `${file}: first picture ${shown.toFixed(0)} ms, frame ${frame.toFixed(1)} ms`;
     if (runs[0].steps) {
       const world = median(runs.map((r) => r.world));
-      const step = median(runs.map((r) => median(r.steps)));
+      const step = median(runs.map((r) => r.mean));
       const longest = median(runs.map((r) => Math.max(...r.steps)));
-      line += `, solid world made in ${world.toFixed(0)} ms, collision ${step.toFixed(2)} ms a frame (longest ${longest.toFixed(2)})`;
+      line += `, solid world made in ${world.toFixed(0)} ms, collision ${step.toFixed(2)} ms a frame on average (longest ${longest.toFixed(2)})`;
     }
     console.log(line);
   }

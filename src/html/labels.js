@@ -45,9 +45,11 @@ export function placeLabels(labels, { camera, width, height, world, enabled, fad
     near.push({ label, distance, x: (point.x + 1) / 2 * width, y: (1 - point.y) / 2 * height });
   }
   near.sort((a, b) => a.distance - b.distance);
-  let shown = 0;
+  let shown = 0, looked = 0;
   for (const { label, distance, x, y } of near) {
-    if (shown >= most) break;
+    // Past a few times as many as may show, the rest are far and mostly hidden: not looked at.
+    if (shown >= most || looked >= 4 * most) break;
+    looked += 1;
     if (world) {
       toward.subVectors(label.anchor, camera.position);
       const hit = world.firstHit(camera.position, toward, distance - 0.01);

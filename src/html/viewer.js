@@ -1,7 +1,8 @@
 // The walk-through viewer: reads the scene embedded in the page, shows it with
-// its camera, background and lights, and lets the user orbit, walk, hide
-// layers and follow links. Every name and text from the drawing is shown as
-// text (textContent), never as markup.
+// its camera, background and lights, and lets the user orbit, walk (a body
+// that walls stop and floors carry), fly, pick storeys, hide layers, measure,
+// move on the plan view, save a picture and follow links. Every name and text
+// from the drawing is shown as text (textContent), never as markup.
 import {
   AmbientLight, AnimationMixer, Box3, Color, DirectionalLight, Euler, MathUtils,
   PerspectiveCamera, Raycaster, Scene, SRGBColorSpace, Timer, Vector2, Vector3, WebGLRenderer,

@@ -50,7 +50,11 @@ export function makeWorld(root) {
   // The hierarchy orders the triangles anew: read the index as it is now.
   const order = geometry.index.array;
   const shown = new Uint8Array(meshes.length);
-  const refresh = () => meshes.forEach((mesh, m) => { shown[m] = shownInScene(mesh) ? 1 : 0; });
+  let allShown = true;
+  const refresh = () => {
+    meshes.forEach((mesh, m) => { shown[m] = shownInScene(mesh) ? 1 : 0; });
+    allShown = shown.every((s) => s === 1);
+  };
   refresh();
   const shownTriangle = (i) => shown[owner[order[3 * i]]] === 1;
 
@@ -60,10 +64,13 @@ export function makeWorld(root) {
     if (!bvh) return null;
     ray.origin.copy(origin);
     ray.direction.copy(direction).normalize();
+    // With every mesh shown the first hit is the answer, found without the others.
     let best = null;
-    for (const hit of bvh.raycast(ray, DoubleSide, 0, far)) {
-      if (!shownTriangle(hit.faceIndex)) continue;
-      if (best === null || hit.distance < best.distance) best = hit;
+    if (allShown) {
+      best = bvh.raycastFirst(ray, DoubleSide, 0, far);
+    } else {
+      for (const hit of bvh.raycast(ray, DoubleSide, 0, far))
+        if (shownTriangle(hit.faceIndex) && (best === null || hit.distance < best.distance)) best = hit;
     }
     if (best) best.object = meshes[owner[order[3 * best.faceIndex]]];
     return best;

@@ -291,11 +291,12 @@ async function checkPage(browser, file, problems) {
 
   const links = await checkLinks(tab, pageUrl, problems);
 
-  // Walking: the switch, then a key held down moves the eye on the ground.
+  // Walking: the switch, then a key held down moves the eye, 1.6 m above the walker's feet.
   await tab.click('#walk');
   const before = await tab.evaluate(() => window.zafViewer.camera());
+  const feet = await tab.evaluate(() => window.zafViewer.feet());
   if ((await tab.evaluate(() => window.zafViewer.mode())) !== 'walk') problems.push('the walk switch did not switch');
-  if (Math.abs(before[1] - EyeHeight) > 1e-6) problems.push(`walking starts at height ${before[1]}`);
+  if (Math.abs(before[1] - feet[1] - EyeHeight) > 1e-6) problems.push(`walking starts with the eye at ${before[1]}, the feet at ${feet[1]}`);
   await tab.keyboard.down('KeyW');
   const moved = await tab.waitForFunction((x, z) => {
     const [nx, , nz] = window.zafViewer.camera();
@@ -304,7 +305,8 @@ async function checkPage(browser, file, problems) {
   await tab.keyboard.up('KeyW');
   const after = await tab.evaluate(() => window.zafViewer.camera());
   if (!moved) problems.push('the W key did not move the camera');
-  if (Math.abs(after[1] - EyeHeight) > 1e-6) problems.push(`walking left the eye height: ${after[1]}`);
+  const feetAfter = await tab.evaluate(() => window.zafViewer.feet());
+  if (Math.abs(after[1] - feetAfter[1] - EyeHeight) > 1e-6) problems.push(`walking left the eye height: ${after[1]}, the feet at ${feetAfter[1]}`);
   await tab.click('#orbit');
   await tab.click('#frame');
 
