@@ -202,6 +202,8 @@ function start(gltf) {
   // The ground plane: the lowest storey's floor.
   const ground = storeys.length > 0 ? storeys[0].level : 0;
   const labels = makeLabels(gltf.scene, levelOf);
+  // Labels fade out between these distances, in metres.
+  const fadeStart = Math.max(15, radius), fadeEnd = 2 * fadeStart;
   let dirty = true;
 
   // The solid world is made after the first picture, or at once when the walker needs it.
@@ -302,6 +304,11 @@ function start(gltf) {
     for (const name of ['orbit', 'walk', 'fly']) byId(name).setAttribute('aria-pressed', String(mode === name));
     byId('hint').textContent = hints[mode];
     orbit.enabled = mode === 'orbit';
+    if (mode !== 'orbit') {
+      // From anywhere in or round the model, all of it and the labels in reach lie before the far plane.
+      camera.far = Math.max(camera.far, 4 * radius + fadeEnd);
+      camera.updateProjectionMatrix();
+    }
     if (mode === 'walk') {
       ensureWorld();
       if (!placed) placeWalker();
@@ -472,7 +479,6 @@ function start(gltf) {
   if (window.matchMedia('(max-width: 600px)').matches)
     for (const panel of document.querySelectorAll('details.panel')) panel.open = false;
 
-  const fadeStart = Math.max(15, radius), fadeEnd = 2 * fadeStart;
   const heading = new Euler();
   const render = () => {
     renderer.render(scene, camera);

@@ -10,10 +10,11 @@
 //   storeys  the storey picker draws no triangle of the storey above, and
 //            its choice survives a reload; the layer list tells layers of
 //            one name apart; the counts say what is shown;
-//            a 4 m wall measures 4.00 m.
+//            a 4 m wall measures 4.00 m;
+//   labels   of 40 labels in a row, only the nearest 31 show, fading past 15 m.
 // Exits 77 (skipped) when no Chromium is on the PATH.
 //
-//   node tests/html/walk_check.mjs PAGES_DIR    (holds wall/, stairs/, storeys/)
+//   node tests/html/walk_check.mjs PAGES_DIR    (holds wall/, stairs/, storeys/, labels/)
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { findChromium, startChromium } from '../chromium.mjs';
@@ -183,9 +184,31 @@ async function storeys(browser, problems) {
   await tab.close();
 }
 
+// The labels t0 to t39 stand at z = 3 + 0.5 k, 1.2 m up; the walker at
+// (0, 0.5) faces them (+z) with the eye at 1.6 m, so label k is
+// sqrt((2.5 + 0.5 k)^2 + 0.4^2) m away. A window of 960 x 640 shows
+// 960 * 640 / 20000 = 31 of them: t0 to t30. The fade runs from 15 m
+// (the model is small) to 30 m: t30, 17.505 m away, shows at 0.83.
+async function labels(browser, problems) {
+  const tab = await open(browser, 'labels', problems);
+  await tab.evaluate(() => window.zafViewer.place(0, 0.5, Math.PI));
+  const shown = await tab.evaluate(() => window.zafViewer.shownLabels());
+  const nearest = Array.from({ length: 31 }, (_, k) => `t${k}`);
+  if (JSON.stringify([...shown].sort()) !== JSON.stringify([...nearest].sort()))
+    problems.push(`the labels shown are ${shown.join(' ')}, not t0 to t30`);
+  const fade = await tab.evaluate(() => Object.fromEntries([...document.querySelectorAll('#labels .label')]
+    .filter((e) => ['t0', 't30'].includes(e.textContent)).map((e) => [e.textContent, e.style.opacity])));
+  if (fade.t0 !== '1' || fade.t30 !== '0.83') problems.push(`the labels fade as ${JSON.stringify(fade)}, not t0 1, t30 0.83`);
+  // The switch hides them all.
+  await tab.click('#labels-on');
+  const none = await tab.evaluate(() => window.zafViewer.shownLabels());
+  if (none.length !== 0) problems.push(`with the labels switched off ${none.length} show`);
+  await tab.close();
+}
+
 const chrome = await startChromium(chromium, [960, 640], ['--enable-unsafe-swiftshader']);
 let failed = 0;
-const cases = { wall, stairs, storeys };
+const cases = { wall, stairs, storeys, labels };
 try {
   for (const [name, check] of Object.entries(cases)) {
     const problems = [];
