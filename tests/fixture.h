@@ -123,17 +123,9 @@ inline void buildCircleShapes(Run& run) {
   LayerBuild b = layerBuild(run);
   buildCircleShapes(b);
 }
-inline void buildLineRibbons(Run& run) {
-  LayerBuild b = layerBuild(run);
-  buildLineRibbons(b);
-}
 inline LayerMode setupLayerFrame(Run& run) { return setupLayerFrame(run.drawing, run.frame); }
 inline void frameTransform(const Run& run, float& x, float& y, float& z) {
   frameTransform(run.drawing, run.frame, x, y, z);
-}
-// The face prepared in the run, in the current colour.
-inline void emitFace(Run& run) {
-  emitFace(run.work, run.drawing, run.scene, run.drawing.current.colour);
 }
 
 // Adds a configuration record as the configuration reader would store it.
@@ -170,45 +162,46 @@ inline void takeOptions(Run& run) {
 }
 
 // The layer's line set, ribbons and texts, built into the run's scene.
-inline void writeLineSet(Run& run) {
+inline void buildLineSet(Run& run) {
   takeOptions(run);
   buildLineSet(run.drawing, run.scene);
 }
-inline void writeLineRibbons(Run& run) {
+inline void buildLineRibbons(Run& run) {
   takeOptions(run);
-  buildLineRibbons(run);
+  LayerBuild b = layerBuild(run);
+  buildLineRibbons(b);
 }
-inline void writeTexts(Run& run) {
+inline void buildTexts(Run& run) {
   takeOptions(run);
   buildTexts(run.drawing, run.scene);
 }
-// The face prepared in the run, as the builders hand it on.
-inline void writeFaceSet(Run& run) {
+// The face prepared in the run, in the current colour, as the builders hand it on.
+inline void emitFace(Run& run) {
   takeOptions(run);
-  emitFace(run);
+  emitFace(run.work, run.drawing, run.scene, run.drawing.current.colour);
 }
 // The scene-wide settings from the keyword texts.
-inline void writeBackground(Run& run) {
+inline void addBackground(Run& run) {
   takeOptions(run);
   addBackground(run.scene, run.drawing);
 }
-inline void writeCamera(Run& run) {
+inline void addCamera(Run& run) {
   takeOptions(run);
   addCamera(run.scene, run.drawing);
 }
-inline void setAmbientColour(Run& run) {
+inline void addAmbient(Run& run) {
   takeOptions(run);
   addAmbient(run.scene, run.drawing);
 }
 // A light of the current layer in the current colour.
-inline void writeLight(Run& run, float x1, float y1, float z1, float x2, float y2, float z2,
-                       float radius, float topRadius) {
+inline void addLight(Run& run, float x1, float y1, float z1, float x2, float y2, float z2,
+                     float radius, float topRadius) {
   takeOptions(run);
   addLight(run.scene, run.drawing, {x1, y1, z1}, {x2, y2, z2}, radius, topRadius,
            run.drawing.current.colour);
 }
 // The material of the current group, layer and colour, when it is not the one sent last.
-inline bool selectMaterial(Run& run) {
+inline bool useMaterial(Run& run) {
   takeOptions(run);
   return useMaterial(run.scene, run.drawing, run.drawing.current.colour);
 }
@@ -223,12 +216,17 @@ inline void writeSeparator(Run& run, SeparatorKind kind) {
   if (kind == GroupEnd) endGroup(run.scene, run.drawing);
   if (kind == TextureStart || kind == TextureEnd) writeSeparator(run.writer, kind);
 }
-inline void writeSpinGroup(Run& run, bool opening) {
+inline void endGroup(Run& run) {
   takeOptions(run);
-  if (opening)
-    beginLayer(run.scene, run.drawing);
-  else
-    endLayer(run.scene, run.drawing);
+  endGroup(run.scene, run.drawing);
+}
+inline void beginLayer(Run& run) {
+  takeOptions(run);
+  beginLayer(run.scene, run.drawing);
+}
+inline void endLayer(Run& run) {
+  takeOptions(run);
+  endLayer(run.scene, run.drawing);
 }
 
 // The loop finder's steps on the run's drawing, face and scene.

@@ -24,7 +24,7 @@ TEST(Separator, EachKindWritesItsLine) {
   }
   auto run = freshRun();
   applyOption(*run, "/A");
-  writeSeparator(*run, GroupEnd);
+  endGroup(*run);
   EXPECT_EQ(outputOf(*run), "\t} \t\t\t\t\t#Group 0 end\r\r");
 }
 
@@ -53,7 +53,7 @@ TEST(SpinGroup, RotationIsWrittenOnlyWhenItIsAnAxisAndAnAngle) {
     auto run = freshRun();
     run->drawing.current.layer = 12;
     run->drawing.keywords.spin = addText(*run, 'w', 0, 0, c.text);
-    writeSpinGroup(*run, true);
+    beginLayer(*run);
     EXPECT_EQ(outputOf(*run), std::string("SpinGroup {\t\t\t\t#SpinGroup C(layer) start\r\n") +
                                   "  rotation " + c.rotation + " \r\n  local TRUE\r\n")
         << c.text;
@@ -64,36 +64,36 @@ TEST(SpinGroup, RotationIsWrittenOnlyWhenItIsAnAxisAndAnAngle) {
 TEST(SpinGroup, ClosingCountsTooAndNothingIsWrittenWithoutTextOrWithNoSjis) {
   auto run = freshRun();
   run->drawing.current.layer = 3;
-  writeSpinGroup(*run, true);
-  writeSpinGroup(*run, false);
+  beginLayer(*run);
+  endLayer(*run);
   EXPECT_EQ(outputOf(*run), "");
   run->drawing.keywords.spin = addText(*run, 'w', 0, 0, "vrml:spin 0 0 1 1");
-  writeSpinGroup(*run, true);
+  beginLayer(*run);
   clearOutput(*run);
-  writeSpinGroup(*run, false);
+  endLayer(*run);
   EXPECT_EQ(outputOf(*run), "\t} \t\t\t\t\t#SpinGroup 3(layer) end\r\n\r\n");
   EXPECT_EQ(run->drawing.stats.keywordUses, 2);
 
   clearOutput(*run);
   applyOption(*run, "/J");
-  writeSpinGroup(*run, true);
-  writeSpinGroup(*run, false);
+  beginLayer(*run);
+  endLayer(*run);
   EXPECT_EQ(outputOf(*run), "");
   EXPECT_EQ(run->drawing.stats.keywordUses, 2);
 }
 
 TEST(Anchor, EnclosesEachShapeAndCountsEachShape) {
   auto run = freshRun();
-  writeSpinGroup(*run, true);
+  beginLayer(*run);
   writeAnchor(run->writer, true);
   writeAnchor(run->writer, false);
   addFace(run->scene, run->drawing, SceneFace{});
   EXPECT_EQ(outputOf(*run), "");
   EXPECT_EQ(run->drawing.stats.anchors, 0);
-  writeSpinGroup(*run, false);
+  endLayer(*run);
   applyOption(*run, "/J");  // links are written all the same
   run->drawing.keywords.link = addText(*run, 'w', 0, 0, "LINK:Room.wrl");
-  writeSpinGroup(*run, true);
+  beginLayer(*run);
   const std::string opening =
       "  WWWAnchor {\r\n\tname \"Room.wrl\" \r\n\tdescription \"LINK:Room.wrl\" \r\n";
   const std::string closing = "  } \t\t\t\t\t#WWWAnchor end\r\n";
@@ -124,7 +124,7 @@ TEST(Anchor, NameAndDescriptionEndWhereTheyShould) {
   for (const Case& c : cases) {
     auto run = freshRun();
     run->drawing.keywords.link = addText(*run, 'w', 0, 0, c.text);
-    writeSpinGroup(*run, true);
+    beginLayer(*run);
     writeAnchor(run->writer, true);
     EXPECT_EQ(outputOf(*run), std::string("  WWWAnchor {\r\n\tname \"") + c.name +
                                   "\" \r\n\tdescription \"" + c.description + "\" \r\n")

@@ -35,7 +35,7 @@ TEST(LineSet, OnePointListAndOneSetForOneMaterial) {
   run->drawing.current.layer = 0;
   addLine(*run, 1, 2, -3, 2.5f);
   keepMaterial(*run);
-  writeLineSet(*run);
+  buildLineSet(*run);
   EXPECT_EQ(outputOf(*run), crlf(lineSetOfThree));
   EXPECT_FALSE(run->scene.inLineSet);
   EXPECT_EQ(run->scene.material.key.colour, 1);
@@ -43,17 +43,17 @@ TEST(LineSet, OnePointListAndOneSetForOneMaterial) {
 
 TEST(LineSet, NothingWithoutLinesOfTheLayer) {
   auto run = freshRun();
-  writeLineSet(*run);
-  writeLineRibbons(*run);
+  buildLineSet(*run);
+  buildLineRibbons(*run);
   addLine(*run, 0, 0, 1, 0, 9);
   int used = addLine(*run, 0, 0, 1, 1);
   raiseEdgeUse(run->drawing.lines, used);
   run->drawing.current.layer = 1;
-  writeLineSet(*run);
-  writeLineRibbons(*run);
+  buildLineSet(*run);
+  buildLineRibbons(*run);
   run->drawing.current.layer = 0;
-  writeLineSet(*run);
-  writeLineRibbons(*run);
+  buildLineSet(*run);
+  buildLineRibbons(*run);
   EXPECT_EQ(outputOf(*run), "");
 }
 
@@ -76,7 +76,7 @@ TEST(LineRibbons, OffsetUpAndAwayFromTheLine) {
   run->drawing.lines.z1[down] = 0.5f;
   addLine(*run, 1, 0, 0, 1);  // falls in x only
   keepMaterial(*run);
-  writeLineRibbons(*run);
+  buildLineRibbons(*run);
   EXPECT_EQ(outputOf(*run), crlf("\n#----- LINES -----\n" +
                                  ribbon("\t\t\t1.000000 1.000000 0.500000,\n"
                                         "\t\t\t0.000000 0.000000 0.000000,\n"
@@ -118,7 +118,7 @@ TEST(Texts, FontStyleOnFontChangeAndSizeFromFontAndGroup) {
   addText(*run, 'h', 0, 0, "other layer");
   d.current.layer = 0;
   keepMaterial(*run);
-  writeTexts(*run);
+  buildTexts(*run);
   EXPECT_EQ(outputOf(*run),
             crlf(std::string("\n#----- AsciiText -----\n") + fontStyle +
                  placedText("0.000000 0.000000 1.000000 0.000000", "1.000000 2.000000 0.000000",
@@ -138,7 +138,7 @@ TEST(Texts, FreeSizeTextIsAFontOneText) {
   d.header.fontHeight[0] = 4;
   d.header.fontColour[0] = 3;
   addText(*run, 'h', 0, 0, "free", 0);
-  writeTexts(*run);
+  buildTexts(*run);
   EXPECT_EQ(outputOf(*run),
             crlf(std::string("\n#----- AsciiText -----\n") +
                  "#layer:0 \n\tTexture2 { }\n\tMaterial {\n"
@@ -154,7 +154,7 @@ TEST(Texts, HeightTextsAloneAreCountedAndNothingIsWritten) {
   auto run = freshRun();
   addText(*run, '2', 0, 0, "0,2.5");
   addText(*run, '2', 1, 0, "0,3");
-  writeTexts(*run);
+  buildTexts(*run);
   EXPECT_EQ(outputOf(*run), "");
   EXPECT_EQ(run->drawing.stats.heightTexts, 2);
 }
@@ -171,7 +171,7 @@ TEST(LineSet, NewSetAfterEveryMaterialBlock) {
   addLine(*run, 0, 0, 1, 0, 1, 1);
   addLine(*run, 1, 0, 1, 2, 1, 1);
   addLine(*run, 1, 2, 0, 0, 1, 2);
-  writeLineSet(*run);
+  buildLineSet(*run);
   EXPECT_EQ(outputOf(*run),
             crlf("\n#----- LINES -----\n"
                  "\tCoordinate3 {\n\t\tpoint [\n"
@@ -202,8 +202,8 @@ TEST(Texts, TextAfterALineReusesItsBlock) {
   d.header.fontColour[0] = 2;
   addLine(*run, 0, 0, 1, 0, 1, 2);
   addText(*run, 'h', 0, 0, "T");
-  writeLineSet(*run);
-  writeTexts(*run);
+  buildLineSet(*run);
+  buildTexts(*run);
   std::string out = outputOf(*run);
   EXPECT_EQ(out.find("#layer:"), out.rfind("#layer:"));  // one block, from the line set
   EXPECT_NE(out.find("emissiveColor 1.000000 0.000000 0.000000"), std::string::npos);

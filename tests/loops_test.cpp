@@ -965,7 +965,7 @@ TEST(LoopFinder, SearchStopsWhenItHasSpentItsBudgetAndSaysSo) {
     for (int layer = 0; layer < 2; ++layer) {
       run->drawing.current.layer = layer;
       findLayerFaces(*run);
-      if (budget < 0) run->loops.budget = run->loops.work;
+      if (budget < 0) run->loops.budget = run->loops.spent;
     }
     return run;
   };

@@ -85,7 +85,7 @@ TEST(MaterialBlock, LayerNamedByAColourCodeInCapitals) {
   run->drawing.current.group = 2;
   run->drawing.current.layer = 3;
   nameLayer(*run, "#VR0F0A8");
-  EXPECT_TRUE(selectMaterial(*run));
+  EXPECT_TRUE(useMaterial(*run));
   EXPECT_EQ(outputOf(*run), "#layer:3 #VR0F0A8\r\n" +
                                 block("", "0.000000 1.000000 0.000000", "0.312500", "0.500000"));
   EXPECT_FALSE(run->writer.textured);
@@ -103,7 +103,7 @@ TEST(MaterialBlock, ANewBlockOnlyWhenGroupLayerOrColourChange) {
     c.group = steps[i][0];
     c.layer = steps[i][1];
     c.colour = steps[i][2];
-    EXPECT_EQ(selectMaterial(*run), written[i]) << i;
+    EXPECT_EQ(useMaterial(*run), written[i]) << i;
   }
   std::string out = outputOf(*run);
   size_t blocks = 0;
@@ -117,7 +117,7 @@ TEST(MaterialBlock, ColourTableMaterialWithAndWithoutAmbientAndEmissive) {
   auto run = freshRun();
   nameLayer(*run, "plain");
   run->drawing.current.colour = 2;
-  selectMaterial(*run);
+  useMaterial(*run);
   EXPECT_EQ(outputOf(*run),
             "#layer:0 plain\r\n" + block("", "1.000000 0.000000 0.000000", "0.250000", "0.000000"));
 
@@ -129,7 +129,7 @@ TEST(MaterialBlock, ColourTableMaterialWithAndWithoutAmbientAndEmissive) {
   run->scene.inLineSet = true;  // a material of lines
   run->drawing.current.colour = 6;
   applyOption(*run, "/A");
-  selectMaterial(*run);
+  useMaterial(*run);
   EXPECT_EQ(outputOf(*run),
             "#layer:0 plain\r"
             "\tTexture2 { }\r\tMaterial {\r"
@@ -156,7 +156,7 @@ TEST(MaterialBlock, RecordTextureAndItsFlag) {
     auto run = freshRun();
     addConfigRecord(*run, "oak", c.red, c.red, 0.0f, 0.25f, 0.125f, c.texture);
     nameLayer(*run, "oak");
-    selectMaterial(*run);
+    useMaterial(*run);
     EXPECT_EQ(outputOf(*run), "#layer:0 oak\r\n" + block(c.texture2, c.diffuse, "0.750000",
                                                             "0.125000"))
         << c.texture;
@@ -182,7 +182,7 @@ TEST(MaterialBlock, TextureKeywordTextNamesTheTextureAndCounts) {
     addConfigRecord(*run, "oak", 0.5f, 0.25f, 0.0f, 0.0f, 0.0f, "oak.bmp");
     nameLayer(*run, "oak");
     run->drawing.keywords.texture = addText(*run, 'w', 0, 0, c.text);
-    selectMaterial(*run);
+    useMaterial(*run);
     EXPECT_EQ(outputOf(*run), "#layer:0 oak\r\n" + block(c.texture2, "0.500000 0.250000 0.000000",
                                                             "1.000000", "0.000000"))
         << c.text;
@@ -193,7 +193,7 @@ TEST(MaterialBlock, TextureKeywordTextNamesTheTextureAndCounts) {
   auto run = freshRun();
   run->drawing.keywords.texture = addText(*run, 'w', 0, 0, "vrml:texture brick.gif");
   run->drawing.current.colour = 0;
-  selectMaterial(*run);
+  useMaterial(*run);
   EXPECT_EQ(outputOf(*run), "#layer:0 \r\n" + block("filename \"brick.gif\" ",
                                                     "1.000000 1.000000 1.000000", "0.250000",
                                                     "0.000000"));
@@ -205,7 +205,7 @@ TEST(MaterialBlock, NoSjisLeavesShiftJISNamesOutButStillLooksThemUp) {
   applyOption(*run, "/J");
   addConfigRecord(*run, "\x95\x5c\x8e\xa6", 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, "\x96\xd8.bmp");
   nameLayer(*run, "\x95\x5c\x8e\xa6");
-  selectMaterial(*run);
+  useMaterial(*run);
   // The Shift_JIS texture name is dropped; the flag stays set.
   EXPECT_EQ(outputOf(*run),
             "#layer:0 \r\n" + block("", "0.000000 0.500000 0.000000", "1.000000", "0.000000"));
@@ -217,7 +217,7 @@ TEST(MaterialBlock, ControlBytesOfTheNameStayOutOfTheComment) {
   auto run = freshRun();
   addConfigRecord(*run, "a\rb\x01" "c", 0.0f, 0.0f, 1.0f);
   nameLayer(*run, "a\rb\x01" "c");
-  selectMaterial(*run);
+  useMaterial(*run);
   EXPECT_EQ(outputOf(*run), "#layer:0 abc\r\n" + block("", "0.000000 0.000000 1.000000",
                                                         "1.000000", "0.000000"));
   EXPECT_EQ(run->scene.materialRecord, 0);

@@ -55,7 +55,7 @@ TEST(FaceSet, TriangleIsWrittenFromBothSides) {
   keepMaterial(*run);
   fillFace(*run, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0.5f}});
   computeFacePlane(run->work.plane, {0, 0, 0}, {1, 0, 0}, {0, 1, 0.5f});
-  writeFaceSet(*run);
+  emitFace(*run);
   EXPECT_EQ(outputOf(*run), crlf("\tCoordinate3 {\n\t\tpoint [\n"
                                  "\t\t\t0.000000 0.000000 0.000000,\n"
                                  "\t\t\t1.000000 0.000000 0.000000,\n"
@@ -76,7 +76,7 @@ TEST(FaceSet, QuadIndexLinesWithAndWithoutTexture) {
   keepMaterial(*run);
   fillFace(*run, {{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {0, 2, 0}});
   computeFacePlane(run->work.plane, {0, 0, 0}, {4, 0, 0}, {4, 2, 0});
-  writeFaceSet(*run);
+  emitFace(*run);
   std::string plain = outputOf(*run);
   EXPECT_NE(plain.find(crlf("\t\t\t0, 1, 2, 3, -1,\n\t\t\t7, 6, 5, 4, -1 \n\t\t\t]\n\t\t} \n")),
             std::string::npos);
@@ -84,7 +84,7 @@ TEST(FaceSet, QuadIndexLinesWithAndWithoutTexture) {
 
   clearOutput(*run);
   run->writer.textured = true;
-  writeFaceSet(*run);
+  emitFace(*run);
   std::string textured = outputOf(*run);
   size_t coordinates = textured.find(crlf("\tTextureCoordinate2{\n\t\tpoint [\n"
                                           "\t\t\t0.000000 0.000000,\n"
@@ -113,7 +113,7 @@ TEST(FaceSet, QuadIndexLinesWithAndWithoutTexture) {
 TEST(FaceSet, EmptyBufferWritesNothing) {
   auto run = freshRun();  // the material key differs, yet no block is written
   run->work.face.count = 0;
-  writeFaceSet(*run);
+  emitFace(*run);
   EXPECT_EQ(outputOf(*run), "");
 }
 
@@ -214,7 +214,7 @@ TEST(FaceSet, TexturedFaceInItsOwnSeparator) {
   run->writer.textured = true;
   fillFace(*run, {{0, 5, 0}, {3, 5, 0}, {3, 5, 2.5f}});
   computeFacePlane(run->work.plane, {0, 5, 0}, {3, 5, 0}, {3, 5, 2.5f});
-  writeFaceSet(*run);
+  emitFace(*run);
   EXPECT_EQ(outputOf(*run), crlf("\tCoordinate3 {\n\t\tpoint [\n"
                                  "\t\t\t0.000000 5.000000 0.000000,\n"
                                  "\t\t\t3.000000 5.000000 0.000000,\n"
@@ -290,7 +290,7 @@ TEST(FaceSet, LinkedTexturedFaceNestsInsideItsAnchor) {
   beginLayer(run->scene, d);
   fillFace(*run, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
   computeFacePlane(run->work.plane, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
-  writeFaceSet(*run);
+  emitFace(*run);
   std::string out = outputOf(*run);
   const char* order[] = {"#layer:0 ", "\tTexture2 { filename \"wall.gif\" }", "\tMaterial {",
                          "  WWWAnchor {", "\tname \"room.wrl\" ", "\tCoordinate3 {",

@@ -204,7 +204,7 @@ TEST(Sinks, EverySinkHearsEveryRecordUntilThereIsNoRoom) {
   run->drawing.header.fontColour[0] = 1;  // the wall's colour
   run->drawing.extents.tolerance = 0.00001f;
   buildWalls(*run);
-  writeTexts(*run);
+  buildTexts(*run);
   for (const Recording* r : {&first, &second}) {
     ASSERT_EQ(r->faces.size(), 1u);
     EXPECT_EQ(r->faces[0].count, 4);

@@ -38,7 +38,7 @@ TEST(Background, FromTheKeywordTextOrTheGroundRecord) {
     addConfigRecord(*run, "sea", 0.3f, 0.6f, 0.9f);
     run->drawing.current.colour = 4;
     if (c.text != nullptr) run->drawing.keywords.background = addText(*run, 'w', 0, 0, c.text);
-    writeBackground(*run);
+    addBackground(*run);
     EXPECT_EQ(outputOf(*run), c.expected) << (c.text ? c.text : "none");
     EXPECT_EQ(run->drawing.stats.keywordUses, 1);
     EXPECT_FALSE(run->scene.materialSent);
@@ -49,13 +49,13 @@ TEST(Background, NoSjisDropsAShiftJISNameWithoutCounting) {
   auto run = freshRun();
   applyOption(*run, "/J");
   run->drawing.keywords.background = addText(*run, 'w', 0, 0, "vrml:background=\x8b\xf3");
-  writeBackground(*run);
+  addBackground(*run);
   EXPECT_EQ(outputOf(*run), "");
   EXPECT_EQ(run->drawing.stats.keywordUses, 0);
 
   auto plain = freshRun();
   applyOption(*plain, "/J");
-  writeBackground(*plain);
+  addBackground(*plain);
   EXPECT_EQ(outputOf(*plain), colourLine("0.000000 0.000000 1.000000"));
 }
 
@@ -90,12 +90,12 @@ TEST(Camera, HeightViewAngleAndOrientationFromTheKeywordText) {
     auto run = freshRun();
     if (c.leftHanded) applyOption(*run, "/L");
     run->drawing.keywords.camera = addText(*run, 'w', 2.5f, -1.25f, c.text);
-    writeCamera(*run);
+    addCamera(*run);
     EXPECT_EQ(outputOf(*run), "PerspectiveCamera {\r\n" + c.expected + "\t}\r\n") << c.text;
     EXPECT_EQ(run->drawing.stats.keywordUses, 1);
   }
   auto none = freshRun();
-  writeCamera(*none);
+  addCamera(*none);
   EXPECT_EQ(outputOf(*none), "");
   EXPECT_EQ(none->drawing.stats.keywordUses, 0);
 }
@@ -119,7 +119,7 @@ TEST(AmbientColour, FromTheKeywordTextOrTheLightRecord) {
     addConfigRecord(*run, "dim", 0.1f, 0.1f, 0.1f);
     if (c.lightRecord) addConfigRecord(*run, "B_LIGHT", 0.2f, 0.3f, 0.4f);
     if (c.text != nullptr) run->drawing.keywords.ambient = addText(*run, 'w', 0, 0, c.text);
-    setAmbientColour(*run);
+    addAmbient(*run);
     SCOPED_TRACE(c.text ? c.text : "none");
     EXPECT_EQ(run->writer.ambient[0], c.rgb[0]);
     EXPECT_EQ(run->writer.ambient[1], c.rgb[1]);
@@ -162,7 +162,7 @@ TEST(Light, PointSpotAndDirectionalLights) {
     run->drawing.firstPass = true;
     run->drawing.current.colour = 6;
     strcpy(run->drawing.layers[0][0].name, "lamp");
-    writeLight(*run, c.p[0], c.p[1], c.p[2], c.p[3], c.p[4], c.p[5], c.radius, c.topRadius);
+    addLight(*run, c.p[0], c.p[1], c.p[2], c.p[3], c.p[4], c.p[5], c.radius, c.topRadius);
     EXPECT_EQ(outputOf(*run), "#\tLight for All Group\r\n" + c.expected);
     EXPECT_EQ(run->drawing.stats.lights, 1);
   }
@@ -174,8 +174,8 @@ TEST(Light, GroupLightTakesTheColourCodeOfItsLayer) {
   run->drawing.current.layer = 4;
   run->drawing.current.colour = 2;
   strcpy(run->drawing.layers[10][4].name, "#VR00F30");
-  writeLight(*run, 0, 0, 3, 0, 0, 0, 1.0f, 1.0f);
-  writeLight(*run, 1, 1, 1, 1, 1, 1, 1.0f, 1.0f);
+  addLight(*run, 0, 0, 3, 0, 0, 0, 1.0f, 1.0f);
+  addLight(*run, 1, 1, 1, 1, 1, 1, 1.0f, 1.0f);
   EXPECT_EQ(outputOf(*run),
             "#\tLight for Group A\r\n"
             "\tDirectionalLight {\r\n\t\ton\tTRUE\r\n\t\tintensity 0.250000\r\n"
@@ -194,7 +194,7 @@ TEST(Light, RecordOfTheLayerNameGivesColourAndIntensity) {
   auto run = freshRun();
   addConfigRecord(*run, "lamp", 1.0f, 0.5f, 0.25f, 0.9f);
   strcpy(run->drawing.layers[0][0].name, "lamp");
-  writeLight(*run, 0, 0, 3, 0, 0, 0, 1.0f, 1.0f);
+  addLight(*run, 0, 0, 3, 0, 0, 0, 1.0f, 1.0f);
   EXPECT_EQ(outputOf(*run),
             "#\tLight for Group 0\r\n"
             "\tDirectionalLight {\r\n\t\ton\tTRUE\r\n\t\tintensity 0.900000\r\n"

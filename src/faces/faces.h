@@ -55,25 +55,25 @@ constexpr int MaxCandidates = 149;  // slots ever filled, slot 0 included
 constexpr int ContinuationRoom = 10;
 constexpr int ContinuationsTakingPart = 9;  // the 10th entry collects the rest and is never chosen
 constexpr int MaxWalkSteps = 99;
-// Work units the face search may spend in one run. A unit is about as long
+// Budget units the face search may spend in one run. A unit is about as long
 // as following one link or looking at one line, slot, endpoint or point
 // group; work that takes longer counts as many units as it takes that long:
-// a seed pair tried (SeedPairWork), an endpoint compared with the point
-// looked for (NearbyWork), a step of a walk and a way on it records
-// (StepWork, ContinuationWork), a look at the slab index (SlabTestWork). A
+// a seed pair tried (SeedPairUnits), an endpoint compared with the point
+// looked for (NearbyUnits), a step of a walk and a way on it records
+// (StepUnits, ContinuationUnits), a look at the slab index (SlabTestUnits). A
 // unit takes 0.8 to 3.5 ns here (Release build; the machine's own speed
 // varies by a third), so the budget lasts at least 6 seconds: more than ten
 // times what the slowest benchmark drawing takes in all at the same speed,
 // while "crowded" needs 0.2 % of it.
 constexpr int64_t FaceSearchBudget = 8000000000;
 // Its matching, its normal and plane, and the looks before gathering.
-constexpr int SeedPairWork = 40;
-constexpr int NearbyWork = 4;
+constexpr int SeedPairUnits = 40;
+constexpr int NearbyUnits = 4;
 // A step of a walk: the way on chosen, the face and the edge list kept up,
 // the start and the way back compared; and each way on recorded, with its
 // turn from the way back, from the angles remembered or worked out.
-constexpr int StepWork = 32;
-constexpr int ContinuationWork = 8;
+constexpr int StepUnits = 32;
+constexpr int ContinuationUnits = 8;
 // A walk that has not closed after this many steps repeats a state and never closes.
 constexpr int WalkBound = 600;
 // CandidateLists whose walks are remembered: the seed pairs of one first line
@@ -102,9 +102,9 @@ constexpr int SlabLeafLines = 1 << SlabLeafShift;
 constexpr int SlabBranching = 1 << SlabBranchShift;
 constexpr int SlabLevels = 4;
 constexpr int SlabLeafRoom = LineRows / SlabLeafLines + 1;
-// Work units of one look at a leaf or node: it takes about as long as ten
+// Budget units of one look at a leaf or node: it takes about as long as ten
 // lines, endpoints or slots looked at.
-constexpr int SlabTestWork = 10;
+constexpr int SlabTestUnits = 10;
 
 // Bounds of the start points and of the end points of a run of lines.
 struct SlabBounds {
@@ -178,9 +178,9 @@ struct LoopFinder {
   int seedLineCounter;
   Continuation continuation[ContinuationRoom];
   int startEndpoint;  // 2 * slot + end of the vertex findLowestVertex chose, -1 for none
-  // Work units the search has spent so far in the run; it stops when they
+  // Budget units the search has spent so far in the run; it stops when they
   // reach the budget (see FaceSearchBudget).
-  int64_t work;
+  int64_t spent;
   int64_t budget;
   int64_t shortcutTaken[ShortcutKinds];  // over the run
 

@@ -35,7 +35,7 @@ int endpointsNear(LoopFinder& f, double tolerance, float x, float y) {
     for (int64_t cy = y0; cy <= y1; ++cy)
       for (int e = f.bucketHead[bucketOf(cx, cy)]; e >= 0; e = f.nextInBucket[e])
         if (f.cellX[e] == cx && f.cellY[e] == cy) f.nearby[n++] = static_cast<int16_t>(e);
-  f.work += NearbyWork * n + 1;
+  f.spent += NearbyUnits * n + 1;
   return n;
 }
 
@@ -293,7 +293,7 @@ int nextSlabLeaf(LoopFinder& f, const SlabQuery& q, int n, int& end, int& side) 
       int shift = slabShift(level);
       // A leaf is looked at from inside too; a higher node only from its start.
       if (level > 0 && (n & ((1 << shift) - 1)) != 0) continue;
-      f.work += SlabTestWork;
+      f.spent += SlabTestUnits;
       side = slabSide(f.slabBox[level][n >> shift], q);
       end = std::min(count, ((n >> shift) + 1) << shift);
       if (side == SlabOutside) {
@@ -310,7 +310,7 @@ int nextSlabLeaf(LoopFinder& f, const SlabQuery& q, int n, int& end, int& side) 
 }
 
 bool slabHolds(LoopFinder& f, const SlabQuery& q, const SlabBox& box) {
-  f.work += SlabTestWork;
+  f.spent += SlabTestUnits;
   return slabSide(box, q) == SlabInside;
 }
 
@@ -388,7 +388,7 @@ void listMembers(LoopFinder& f, int filled) {
 // A meeting list longer than this many times the filled slots is searched
 // slot by slot.
 constexpr int LongMeeting = 8;
-// Work units of looking a slot up in a sorted list, or sorting it in.
+// Budget units of looking a slot up in a sorted list, or sorting it in.
 constexpr int LookupWork = 8;
 // Of a meeting list longer than this, only the part that can hold the
 // CandidateList's lines is read.
@@ -430,7 +430,7 @@ void linkFromMeetings(LoopFinder& f, int filled) {
       if (f.meetingCount[e] > LongMeeting * filled) {
         // Many lines meet here and few were gathered: the slots are looked
         // up in the sorted list instead, in the same order.
-        f.work += 2 * filled * LookupWork;
+        f.spent += 2 * filled * LookupWork;
         const int16_t* last = meeting + f.meetingCount[e];
         for (int q = 0; q < filled; ++q) {
           int m = f.candidate[q];
@@ -453,9 +453,9 @@ void linkFromMeetings(LoopFinder& f, int filled) {
       if (to - from > LongMeetingPart) {
         from = std::lower_bound(from, to, lowest);
         to = std::upper_bound(from, to, highest);
-        f.work += 2 * LookupWork;
+        f.spent += 2 * LookupWork;
       }
-      f.work += to - from;
+      f.spent += to - from;
       for (const int16_t* n = from; n < to; ++n) {
         int q = f.slotOf[*n / 2];
         if (q < 0) continue;
@@ -474,7 +474,7 @@ void linkFromMeetings(LoopFinder& f, int filled) {
     }
   }
   // The links are read twice more for the members.
-  f.work += 2 * used;
+  f.spent += 2 * used;
   listMembers(f, filled);
 }
 
@@ -492,7 +492,7 @@ void linkByComparing(LoopSearch& search, int filled, bool indexed) {
       float x = endX(lines, k, end), y = endY(lines, k, end), z = endZ(lines, k, end);
       f.linkStart[p][end] = used;
       if (!indexed) {
-        f.work += NearbyWork * filled;
+        f.spent += NearbyUnits * filled;
         for (int q = 0; q < filled; ++q) {
           int m = f.candidate[q];
           if (m < 0) continue;
@@ -514,7 +514,7 @@ void linkByComparing(LoopSearch& search, int filled, bool indexed) {
           f.endsSeen[q] = static_cast<uint8_t>(f.endsSeen[q] | (1 << itsEnd));
         }
         sortShorts(f.touched, seen);
-        f.work += LookupWork * seen;
+        f.spent += LookupWork * seen;
         for (int n = 0; n < seen; ++n) {
           int q = f.touched[n];
           f.link[used++] = {static_cast<int16_t>(q), f.endsSeen[q]};
@@ -565,7 +565,7 @@ void linkCandidates(LoopSearch& search, int filled) {
     linkFromMeetings(f, filled);
   else
     linkByComparing(search, filled, indexed);
-  f.work += filled;
+  f.spent += filled;
   if (indexed)
     for (int p = 0; p < filled; ++p)
       if (f.candidate[p] >= 0) f.slotOf[f.candidate[p]] = -1;
@@ -587,7 +587,7 @@ void countEndDegrees(LoopFinder& f, int filled) {
       int degree = 0;
       for (int n = 0; n < f.groupLength[g]; ++n)
         if (f.candidate[link[n].slot] >= 0) ++degree;
-      f.work += f.groupLength[g];
+      f.spent += f.groupLength[g];
       f.groupDegree[g] = static_cast<int16_t>(degree);
       if (degree == 1) f.looseGroup[f.looseGroupCount++] = static_cast<int16_t>(g);
     }
@@ -614,14 +614,14 @@ void dropSlot(LoopFinder& f, int q) {
   f.candidate[q] = -1;
   if (!f.degreesCounted) return;
   if (f.grouped) {
-    f.work += f.memberStart[q + 1] - f.memberStart[q] + 1;
+    f.spent += f.memberStart[q + 1] - f.memberStart[q] + 1;
     for (int m = f.memberStart[q]; m < f.memberStart[q + 1]; ++m) {
       int g = f.member[m];
       if (--f.groupDegree[g] == 1) f.looseGroup[f.looseGroupCount++] = static_cast<int16_t>(g);
     }
     return;
   }
-  f.work += f.linkCount[q][0] + f.linkCount[q][1] + 1;
+  f.spent += f.linkCount[q][0] + f.linkCount[q][1] + 1;
   int touched = 0;
   for (int e = 0; e < 2; ++e) {
     const SlotLink* link = f.link + f.linkStart[q][e];
@@ -646,7 +646,7 @@ int findLooseSlots(LoopFinder& f, int filled) {
     for (int p = 0; p < filled; ++p)
       if (f.candidate[p] >= 0 && (f.endDegree[p][0] == 1 || f.endDegree[p][1] == 1))
         f.dropping[loose++] = static_cast<int16_t>(p);
-    f.work += filled;
+    f.spent += filled;
     return loose;
   }
   // A group of one of its own endpoints whose degree is 1 makes a slot loose:
@@ -661,7 +661,7 @@ int findLooseSlots(LoopFinder& f, int filled) {
     const SlotLink* link = f.link + f.groupStart[g];
     int m = 0;
     while (f.candidate[link[m].slot] < 0) ++m;
-    f.work += m + 1;
+    f.spent += m + 1;
     int p = link[m].slot;
     if (f.groupOf[p][0] != g && f.groupOf[p][1] != g) continue;
     if (f.slotStamp[p] == stamp) continue;
@@ -678,7 +678,7 @@ namespace {
 // the group's point, the start point first, as the scan meets them.
 int firstEndpointIn(LoopFinder& f, int g) {
   const SlotLink& first = f.link[f.groupStart[g] + firstLiveLink(f, g)];
-  f.work += 1;
+  f.spent += 1;
   return 2 * first.slot + ((first.ends & 1) != 0 ? 0 : 1);
 }
 
@@ -708,7 +708,7 @@ bool findLowestByGroups(LoopFinder& f, const LineTable& lines, float& x, float& 
       if (pointY(a) != pointY(b)) return pointY(a) < pointY(b);
       return pointX(a) < pointX(b);
     });
-    f.work += 8 * f.groupCount;
+    f.spent += 8 * f.groupCount;
     f.lowestState = 1;
     f.lowestNext = 0;
   }
@@ -717,7 +717,7 @@ bool findLowestByGroups(LoopFinder& f, const LineTable& lines, float& x, float& 
   int& next = f.lowestNext;
   while (next < f.groupCount && f.groupDegree[order[next]] == 0) ++next;
   f.startEndpoint = -1;
-  f.work += 1;
+  f.spent += 1;
   if (next == f.groupCount) return true;
   // Of groups at the same x and y (their z differ), the one the scan meets first.
   float lowY = pointY(order[next]), lowX = pointX(order[next]);
@@ -771,6 +771,6 @@ void findFarPoints(LoopFinder& f, int g) {
       if (kinds < 3) ++kinds;
     }
   }
-  f.work += n;
+  f.spent += n;
   f.groupFarKinds[g] = static_cast<uint8_t>(kinds);
 }

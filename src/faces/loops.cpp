@@ -133,8 +133,8 @@ void findLayerFaces(LoopSearch& search) {
       // A layer crowded with lines that meet at a few points costs the pair
       // search far more than any drawing needs; past the budget the run goes
       // on without further faces and says so.
-      searching = f.work < f.budget;
-      f.work += SeedPairWork;
+      searching = f.spent < f.budget;
+      f.spent += SeedPairUnits;
       if (searching)
         trySeedPair(search, i, f.pairLine[s]);
       else
@@ -248,7 +248,7 @@ void findLowestVertex(LoopSearch& search, int filled, float& x, float& y, float&
       f.candidate[f.lowestFound / 2] >= 0) {
     int k = f.candidate[f.lowestFound / 2];
     Vertex v = f.lowestFound % 2 == 0 ? startOf(lines, k) : endOf(lines, k);
-    f.work += 1;
+    f.spent += 1;
     if (v.y < y || (v.y == y && v.x < x)) {
       x = v.x;
       y = v.y;
@@ -259,7 +259,7 @@ void findLowestVertex(LoopSearch& search, int filled, float& x, float& y, float&
     }
   }
   f.startEndpoint = -1;
-  f.work += filled;
+  f.spent += filled;
   for (int p = 0; p < filled; ++p) {
     int k = f.candidate[p];
     if (k < 0) continue;
@@ -436,10 +436,10 @@ int gatherAtExactPoint(LoopFinder& f, const LineTable& lines, const Walk& w, int
       }
       table[used++] = {to.x, to.y, to.z, turn, static_cast<int16_t>(p),
                        static_cast<int16_t>(2 * p + far)};
-      f.work += ContinuationWork;
+      f.spent += ContinuationUnits;
     }
   }
-  f.work += n - first + 1;
+  f.spent += n - first + 1;
   return used;
 }
 
@@ -469,7 +469,7 @@ int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
     }
     table[used] = {far.x, far.y, far.z, turn, static_cast<int16_t>(p),
                    static_cast<int16_t>(2 * p + end)};
-    f.work += ContinuationWork;
+    f.spent += ContinuationUnits;
     if (used < ContinuationsTakingPart) ++used;
   };
   // Which endpoints of each slot's line are at the previous vertex: where
@@ -518,9 +518,9 @@ int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
     const int from = n;
     for (; n < links && used < ContinuationsTakingPart; ++n)
       consider(link[n].slot, link[n].ends);
-    f.work += n - from + 1;
+    f.spent += n - from + 1;
   } else {
-    f.work += NearbyWork * filled;
+    f.spent += NearbyUnits * filled;
     const Vertex& c = w.current;
     for (int p = 0; p < filled; ++p) {
       int k = f.candidate[p];
@@ -605,7 +605,7 @@ int traceFace(LoopSearch& search, int& active, int filled, float x, float y, flo
   ZAF_ASSERT(filled <= MaxCandidates && active <= filled);
   Walk walk = beginWalk(search, x, y, z);
   for (;;) {
-    search.loops.work += StepWork;
+    search.loops.spent += StepUnits;
     const int used = gatherContinuations(search, walk, filled);
     const int result =
         takeStep(search, walk, chooseContinuation(search.loops, used), used == 0, active);

@@ -42,7 +42,7 @@ bool fewWaysBetweenPoints(LoopSearch& search, int filled) {
   const LineTable& lines = search.drawing.lines;
   const float startY = lowestStartY(search.drawing);
   int keys = 0;
-  f.work += filled;
+  f.spent += filled;
   for (int p = 0; p < filled; ++p) {
     int k = f.candidate[p];
     if (k < 0) continue;
@@ -83,7 +83,7 @@ bool fewWaysBetweenClasses(LoopSearch& search, const int16_t* line, int count, i
   const int stamp = ++f.classStamp;
   const int MostPairs = (MaxWalkSteps - 1) / 2;
   int classes = 0, pairs = 0;
-  f.work += count;
+  f.spent += count;
   for (int n = 0; n < count; ++n) {
     int k = line[n];
     if (k < 0) continue;
@@ -119,7 +119,7 @@ bool fewWaysBetweenClasses(LoopSearch& search, const int16_t* line, int count, i
     int a = std::min(at[0], at[1]), b = std::max(at[0], at[1]);
     int m = pairs - 1;
     while (m >= 0 && (f.classPair[m][0] != a || f.classPair[m][1] != b)) --m;
-    f.work += pairs - m;
+    f.spent += pairs - m;
     if (m >= 0) continue;
     if (pairs == MostPairs) return false;
     f.classPair[pairs][0] = static_cast<int16_t>(a);
@@ -142,7 +142,7 @@ bool fewWaysBetweenClasses(LoopSearch& search, const int16_t* line, int count, i
     f.classNeighbour[start[b] + f.classDegree[b]++] = static_cast<int16_t>(a);
   }
   // Each neighbour's arc takes an atan2 and an asin, and its place in the sort.
-  f.work += 16 * 2 * pairs;
+  f.spent += 16 * 2 * pairs;
 
   WayArc* arc = f.classArc;
   for (int c = 0; c < classes; ++c) {

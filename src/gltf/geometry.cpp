@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
+// Full precision: the 3.141592 of drawing.h is the one the VRML output computes with.
+constexpr double ExactPi = 3.14159265358979323846;
 // Facets around a sphere, cylinder or cone, and from pole to pole of a sphere:
 // enough that the outline looks round at the size of a column or a tree.
 constexpr int Around = 32;
@@ -130,7 +131,7 @@ Frame shapeFrame(const GltfDocument& document, ScenePrimitive shape) {
   if (document.handedness < 0 && shape.kind != SpherePrimitive && shape.height != 0.0f)
     shape.flipped = !shape.flipped;
   Vec3 m[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-  if (shape.flipped) rotateAboutX(m, Pi);
+  if (shape.flipped) rotateAboutX(m, ExactPi);
   if (shape.tilt != 0.0f) rotateAboutX(m, double(shape.tilt));
   if (shape.turn != 0.0f) rotateAboutZ(m, double(shape.turn));
   const double scale[3] = {double(shape.scale.x), double(shape.scale.y), double(shape.scale.z)};
@@ -195,7 +196,7 @@ void addRevolution(GltfDocument& document, GltfPrimitive& primitive, const Frame
   for (int r = 0; r < count; ++r)
     for (int c = 0; c <= Around; ++c) {
       // Counterclockwise about y seen from above, starting at the back (-z).
-      double a = 2.0 * Pi * c / Around;
+      double a = 2.0 * ExactPi * c / Around;
       double sx = -std::sin(a), sz = -std::cos(a);
       const Profile& p = rows[r];
       grid.push_back(ShapeVertex{{p.radius * sx, p.y, p.radius * sz},
@@ -215,7 +216,7 @@ void addCap(GltfDocument& document, GltfPrimitive& primitive, const Frame& frame
   std::vector<ShapeVertex> grid;
   for (const Profile& p : rows)
     for (int c = 0; c <= Around; ++c) {
-      double a = 2.0 * Pi * c / Around;
+      double a = 2.0 * ExactPi * c / Around;
       double sx = -std::sin(a), sz = -std::cos(a);
       // The texture lies flat on the cap, once across its width.
       grid.push_back(ShapeVertex{{p.radius * sx, y, p.radius * sz},
@@ -279,7 +280,7 @@ bool loopCorners(const double* points, int n, const Vec3& normal, std::vector<in
     if (side < 0.0) return false;
     turning += std::atan2(side, dot(in, out));
   }
-  return std::fabs(turning - 2.0 * Pi) < 1e-6;
+  return std::fabs(turning - 2.0 * ExactPi) < 1e-6;
 }
 
 // The triangles of the loop's corners, in document.tessPoints and tessTriangles:
@@ -384,7 +385,7 @@ void addShapeMesh(GltfDocument& document, int node, int material, const ScenePri
   if (shape.kind == SpherePrimitive) {
     std::vector<Profile> rows;
     for (int k = 0; k <= PoleToPole; ++k) {
-      double a = -Pi / 2.0 + Pi * k / PoleToPole;
+      double a = -ExactPi / 2.0 + ExactPi * k / PoleToPole;
       double c = k == 0 || k == PoleToPole ? 0.0 : std::cos(a);
       rows.push_back(Profile{r * c, r * std::sin(a), c, std::sin(a), double(k) / PoleToPole});
     }

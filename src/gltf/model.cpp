@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
+// Full precision: the 3.141592 of drawing.h is the one the VRML output computes with.
+constexpr double ExactPi = 3.14159265358979323846;
 // The background of a drawing that asks for none: the VRML file's default is
 // colour 1, pure blue, which hides every blue line; a light grey shows every
 // colour of the colour table.
@@ -258,7 +259,7 @@ void addLight(tinygltf::Model& model, const GltfDocument& d, const GltfLight& l,
       light.intensity = gltfLightIntensity(s, distance > 0.0 ? distance : radius);
       // The VRML cone has a sharp edge; a narrow soft rim keeps it from flickering.
       double outer = double(s.cutOffAngle);
-      outer = outer < 1e-4 ? 1e-4 : outer > Pi / 2 ? Pi / 2 : outer;
+      outer = outer < 1e-4 ? 1e-4 : outer > ExactPi / 2 ? ExactPi / 2 : outer;
       light.spot.outerConeAngle = outer;
       light.spot.innerConeAngle = outer * 0.95;
     }
@@ -284,7 +285,7 @@ void addCamera(tinygltf::Model& model, const GltfDocument& d, tinygltf::Node& no
     camera.name = "camera";
     eye = gltfPoint(d, d.camera.position);
     double a = double(d.camera.heightAngle);
-    if (a > 0.0 && a < Pi) yfov = a;
+    if (a > 0.0 && a < ExactPi) yfov = a;
     // Without the turn the camera looks down onto the plan, the drawing's +y up
     // in the picture; the turn (1.5708 about x) makes it look along +y.
     GltfDocument rightHanded;
@@ -322,7 +323,7 @@ void addSpin(tinygltf::Model& model, const GltfSpin& spin, int node) {
   std::vector<float> times, turns;
   for (int k = 0; k <= 4; ++k) {
     times.push_back(float(spin.period * k / 4.0));
-    Quaternion q = axisAngle(spin.axis, (spin.clockwise ? -1.0 : 1.0) * Pi / 2.0 * k);
+    Quaternion q = axisAngle(spin.axis, (spin.clockwise ? -1.0 : 1.0) * ExactPi / 2.0 * k);
     turns.insert(turns.end(), {float(q.x), float(q.y), float(q.z), float(q.w)});
   }
   tinygltf::AnimationSampler sampler;
