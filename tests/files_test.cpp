@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <csignal>
 #include <cstring>
@@ -131,6 +132,85 @@ bool holdsTemporaryFile(const fs::path& dir) {
 void expectSound(const std::string& scene, const char* lineEnd) {
   const char* fault = sceneFault(scene.data(), scene.size(), lineEnd);
   EXPECT_EQ(fault, nullptr) << (fault != nullptr ? fault : "");
+}
+
+// A PNG of 8-bit grey pixels from its zlib stream of rows.
+std::string pngOf(uint32_t width, uint32_t height, const std::string& rows) {
+  auto chunk = [](std::string& out, const char* type, const std::string& data) {
+    auto big = [&out](uint32_t v) {
+      for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xff);
+    };
+    big(static_cast<uint32_t>(data.size()));
+    const std::string typed = std::string(type) + data;
+    out += typed;
+    big(static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+  };
+  std::string header;
+  for (uint32_t v : {width, height})
+    for (int shift = 24; shift >= 0; shift -= 8) header += static_cast<char>((v >> shift) & 0xff);
+  header += std::string("\x08\x00\x00\x00\x00", 5);  // 8 bits, grey, no interlace
+  std::string png = "\x89PNG\r\n\x1a\n";
+  chunk(png, "IHDR", header);
+  chunk(png, "IDAT", rows);
+  chunk(png, "IEND", "");
+  return png;
+}
+
+// A 2 x 2 grey image.
+std::string smallPng() {
+  const unsigned char rows[] = {0, 10, 20, 0, 30, 40};
+  unsigned char packed[64];
+  uLongf size = sizeof packed;
+  compress(packed, &size, rows, sizeof rows);
+  return pngOf(2, 2, std::string(reinterpret_cast<char*>(packed), size));
+}
+
+// A black image of side x side pixels whose file is small: its rows (a filter
+// byte and side pixels each, all zero) compressed a mebibyte at a time, each
+// flushed whole, so that every mebibyte after the first compresses to the
+// same bytes and is written as those.
+std::string blackPng(uint32_t side) {
+  const uint64_t total = uint64_t(side) * (side + 1);
+  const uInt piece = 1u << 20;
+  const std::string zeros(piece, '\0');
+  z_stream z{};
+  deflateInit(&z, 9);
+  auto squeeze = [&z, &zeros](uInt size, int flush) {
+    std::string out(size / 8 + 4096, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+    z.avail_in = size;
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, flush);
+    out.resize(out.size() - z.avail_out);
+    return out;
+  };
+  std::string rows = squeeze(piece, Z_FULL_FLUSH);
+  const std::string again = squeeze(piece, Z_FULL_FLUSH);
+  EXPECT_EQ(squeeze(piece, Z_FULL_FLUSH), again) << "a flushed mebibyte compresses alike";
+  uint64_t done = 3ull * piece;
+  rows += again + again;
+  for (; done + piece <= total; done += piece) rows += again;
+  // The last piece ends the stream; its check value is made by hand below.
+  std::string last = squeeze(static_cast<uInt>(total - done), Z_FINISH);
+  deflateEnd(&z);
+  last.resize(last.size() - 4);
+  rows += last;
+  uLong check = adler32(0, nullptr, 0);
+  const uLong pieceCheck = adler32(1, reinterpret_cast<const Bytef*>(zeros.data()), piece);
+  for (uint64_t at = 0; at + piece <= total; at += piece) check = adler32_combine(check, pieceCheck, piece);
+  const uLong tail = total % piece;
+  check = adler32_combine(check, adler32(1, reinterpret_cast<const Bytef*>(zeros.data()), static_cast<uInt>(tail)),
+                          static_cast<z_off_t>(tail));
+  for (int shift = 24; shift >= 0; shift -= 8) rows += static_cast<char>((check >> shift) & 0xff);
+  return pngOf(side, side, rows);
+}
+
+// How many images a .glb file embeds: the "mimeType" entries of its JSON.
+int imagesIn(const std::string& glb) {
+  int count = 0;
+  for (size_t at = glb.find("\"mimeType\""); at != std::string::npos; at = glb.find("\"mimeType\"", at + 1)) ++count;
+  return count;
 }
 
 class Files : public testing::Test {
@@ -478,6 +558,107 @@ TEST_F(Files, AFailedOutputLeavesTheOldSetAndTheDrawing) {
                                       ": No such file or directory\n");
     EXPECT_EQ(snapshot(work), before) << args.back();
   }
+}
+
+// Texture images are read as the other inputs are: a pipe at the name neither
+// holds the run nor feeds it, an image too large to show (a small file of
+// 28,000 x 28,000 pixels) is refused from its header, and a file outside the
+// drawing's folders is left out unless --textures-from names its folder. Each
+// leaves its surfaces untextured with a warning; the VRML file names the
+// texture as the drawing gives it.
+TEST_F(Files, TexturesAreReadAsInputsAndOnlyFromTheDrawingsFolders) {
+  if (!ZAF_HAS_GLTF) GTEST_SKIP() << "built without the glTF output";
+  const fs::path outside = scratch / "outside";
+  fs::create_directories(outside);
+  std::ofstream(outside / "brick.png", std::ios::binary) << smallPng();
+  struct Row {
+    const char* name;
+    std::string texture;  // "fifo", "bomb", "small", or the path of the material record
+    std::vector<std::string> args;
+    std::string warning;  // "" when the image is embedded
+    int images;
+  };
+  const std::string untextured = "; the glTF file shows its surfaces untextured\n";
+  // A folder of the drawing's that is a link to one outside it.
+  const std::string outsideName = "out/brick.png";
+  const Row rows[] = {
+      {"fifo", "fifo", {"--gltf"}, "zaf_vrml: brick.png: not a regular file" + untextured, 0},
+      {"bomb", "bomb", {"--gltf"},
+       "zaf_vrml: brick.png: an image of 28000 x 28000 pixels, more than 8192 a side" + untextured, 0},
+      {"small", "small", {"--gltf"}, "", 1},
+      {"outside", outsideName, {"--gltf"},
+       "zaf_vrml: " + outsideName +
+           ": not inside the folder of the drawing or of its materials (--textures-from adds one)" + untextured,
+       0},
+      {"widened", outsideName, {"--gltf", "--textures-from=" + outside.string()}, "", 1},
+  };
+  const std::string bomb = blackPng(28000);
+  EXPECT_LT(bomb.size(), 1000000u);
+  for (const Row& row : rows) {
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const bool named = row.texture.find('/') != std::string::npos;
+    write("jwc_temp.txt", BrickWall);
+    write("zaf_vrml.cfg", named ? "/brick,1,1,1,0.2,0," + row.texture + ",1000,500\n" : BrickMaterial);
+    fs::create_directory_symlink(outside, work / "out");
+    if (row.texture == "fifo") {
+      ASSERT_EQ(mkfifo((work / "brick.png").c_str(), 0644), 0);
+    }
+    if (row.texture == "bomb") write("brick.png", bomb);
+    if (row.texture == "small") write("brick.png", smallPng());
+    const int status = run({.args = row.args});
+    EXPECT_TRUE(exitedWith(status, 0)) << row.name << ": " << describeStatus(status);
+    EXPECT_EQ(readFile(errors()), row.warning) << row.name;
+    EXPECT_EQ(imagesIn(readFile(work / "zaf_vrml.glb")), row.images) << row.name;
+    const std::string texture = named ? row.texture : "brick.png";
+    EXPECT_NE(readFile(work / "zaf_vrml.wrl").find("filename \"" + texture + "\""), std::string::npos) << row.name;
+  }
+}
+
+// Twenty spellings of one texture file (folders in between, links to it) in
+// the material records: the file is read once and embedded once.
+TEST_F(Files, OneTextureFileUnderManyNamesIsEmbeddedOnce) {
+  if (!ZAF_HAS_GLTF) GTEST_SKIP() << "built without the glTF output";
+  const std::vector<std::string> spellings = {
+      "brick.png", "./brick.png", "././brick.png", ".//brick.png", "sub/../brick.png",
+      "sub/./../brick.png", "sub//../brick.png", "./sub/../brick.png", "sub/deeper/../../brick.png",
+      "sub/../sub/../brick.png", "hard.png", "./hard.png", "link.png", "./link.png", "sub/link.png",
+      "sub/../link.png", "sub/hard.png", "./sub/hard.png", "sub/deeper/../hard.png", "./././brick.png"};
+  fs::create_directories(work / "sub" / "deeper");
+  write("brick.png", smallPng());
+  fs::create_hard_link(work / "brick.png", work / "hard.png");
+  fs::create_hard_link(work / "brick.png", work / "sub" / "hard.png");
+  fs::create_symlink("brick.png", work / "link.png");
+  fs::create_symlink("../brick.png", work / "sub" / "link.png");
+  // One wall on each of 20 layers (16 of group 0, 4 of group 1), each layer of its own material.
+  std::string drawing = "hq\n", config;
+  for (int i = 0; i < 20; ++i) {
+    char layer[8], digit[4];
+    snprintf(layer, sizeof layer, "m%d", i);
+    snprintf(digit, sizeof digit, "%x", i % 16);
+    const std::string y = std::to_string(i * 1000);
+    drawing.append("lg").append(i < 16 ? "0" : "1").append("\nly").append(digit);
+    drawing.append("\nlyn").append(layer).append("\nlt1\nlc1\n");
+    drawing.append(" 0 ").append(y).append(" 4000 ").append(y).append("\n");
+    drawing.append("c2 0 ").append(y).append(" 1 0 \"0,2.5\nc2 4000 ").append(y).append(" 1 0 \"0,2.5\n");
+    config.append("/").append(layer).append(",1,1,1,0.2,0,").append(spellings[size_t(i)]).append(",1000,500\n");
+  }
+  write("jwc_temp.txt", drawing);
+  write("zaf_vrml.cfg", config);
+  EXPECT_TRUE(exitedWith(run({.args = {"--gltf"}}), 0));
+  EXPECT_EQ(readFile(errors()), "");
+  EXPECT_EQ(imagesIn(readFile(work / "zaf_vrml.glb")), 1);
+}
+
+// /F naming the configuration file that does not exist yet: refused before
+// the probe would create it, and nothing is touched.
+TEST_F(Files, TheProbeNeverCreatesAnInput) {
+  write("jwc_temp.txt", OneCircle);
+  const auto before = snapshot(work);
+  EXPECT_TRUE(exitedWith(run({.args = {"/Fzaf_vrml.cfg"}}), 1));
+  EXPECT_EQ(readFile(errors()), "zaf_vrml: zaf_vrml.cfg: the output names the configuration file\n");
+  EXPECT_EQ(readFile(console()), expand(Fatal1, ""));
+  EXPECT_EQ(snapshot(work), before);
 }
 
 }  // namespace

@@ -17,17 +17,19 @@ command -v apt-get >/dev/null && command -v dpkg-query >/dev/null \
   || fail "this script needs apt-get and dpkg (Debian or Ubuntu)"
 
 # What each group of packages is for:
-#   the build and the unit tests; the manual page check; the independent VRML
-#   reader of the viewer check; the glTF output (glTF writer, JSON, image
-#   decoder, tessellator); the loader and browser that check the glTF files and
-#   the page; the fuzz run of .ci/run; the pictures; the fresh-clone check
-#   and the Debian package; the Windows build (cross compiler, Wine, which
-#   runs it, perl and the Japanese locale's sources for its comparison).
+#   the build and the unit tests (zlib for the images they make); the
+#   manual page check; the independent VRML reader of the viewer check; the
+#   glTF output (glTF writer, JSON, image decoder, tessellator); the loader
+#   and browser that check the glTF files and the page; the fuzz run of
+#   .ci/run; the pictures; the fresh-clone check and the Debian package; the
+#   Windows build (cross compiler, Wine, which runs it, perl and the Japanese
+#   locale's sources for its comparison).
 packages=(
   cmake g++ make googletest libgtest-dev
   groff-base
   view3dscene
   libtinygltf-dev nlohmann-json3-dev libstb-dev libglu1-mesa-dev libmeshoptimizer-dev
+  zlib1g-dev
   assimp-utils chromium
   clang libclang-rt-dev
   xvfb

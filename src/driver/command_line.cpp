@@ -34,6 +34,10 @@ const OptionRow OptionRows[] = {
     {"config", 0, 0, OptionValue::Required, "FILE", OptionAction::Config,
      "read the materials from FILE instead of zaf_vrml.cfg;\n"
      "a FILE that cannot be read ends the run"},
+    {"textures-from", 0, 0, OptionValue::Required, "DIR", OptionAction::TexturesFrom,
+     "the glTF file and the page may embed texture images\n"
+     "from DIR and below, besides the folders of the\n"
+     "drawing and its materials; may be given again"},
     {"console", 0, 0, OptionValue::Required, "STYLE", OptionAction::Console,
      "host: the host's screen, every text placed by\n"
      "cursor positions (what a pipe or a file always\n"
@@ -107,6 +111,7 @@ const char* valueFault(const OptionRow& row, const char* value) {
       return nullptr;
     case OptionAction::Output:
     case OptionAction::Config:
+    case OptionAction::TexturesFrom:
       if (*value == 0) return "a file name";
       if (strlen(value) >= PathRoom) return "a file name the system takes";
       return nullptr;
@@ -335,6 +340,8 @@ bool applyArguments(Run& run, int argc, const char* const* argv) {
         request.named = arg.value != nullptr;
         if (request.named) strcpy(request.name, arg.value);
       }
+    } else if (arg.kind == ArgumentKind::Option && arg.row->action == OptionAction::TexturesFrom) {
+      run.texturesFrom.push_back(arg.value);
     }
     i = next;
   }

@@ -22,11 +22,41 @@ constexpr int GltfRow = 1;
 
 }  // namespace
 
-void openSceneDocument(GltfDocument& document, const Run& run) {
+namespace {
+
+// The full path of the folder of name (of name itself when it is a folder), with a "/".
+void addTextureFolder(GltfDocument& document, const std::string& name, bool folder) {
+  std::string path = name;
+  if (!folder) {
+    size_t slash = path.rfind('/');
+    path = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  }
+  char full[PathLimit];
+  if (resolvePath(path.c_str(), full) != 0) return;
+  std::string resolved = full;
+  if (resolved.back() != '/') resolved += '/';
+  document.textureFolders.push_back(resolved);
+}
+
+}  // namespace
+
+void openSceneDocument(GltfDocument& document, Run& run) {
   openGltfDocument(document);
   const char* vrmlName = run.drawing.settings.fileName;
   const char* slash = strrchr(vrmlName, '/');
   if (slash != nullptr) document.imageFolder.assign(vrmlName, size_t(slash - vrmlName) + 1);
+  addTextureFolder(document, run.interchangeName, false);
+  addTextureFolder(document, run.configName, false);
+  for (const std::string& folder : run.texturesFrom) addTextureFolder(document, folder, true);
+  // A folder that cannot be found allows nothing, not the working folder.
+  if (document.textureFolders.empty()) document.textureFolders.push_back("//");
+  if (run.textureFiles == nullptr) run.textureFiles = new GltfTextureFiles;
+  document.textureFiles = run.textureFiles;
+}
+
+void forgetTextureFiles(Run& run) {
+  delete run.textureFiles;
+  run.textureFiles = nullptr;
 }
 
 std::string gltfOutputNameFor(const char* vrmlName) { return gltfNameFor(vrmlName); }

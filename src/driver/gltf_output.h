@@ -10,7 +10,11 @@ struct Run;
 
 // A new glTF document of the scene whose VRML file has the given name: its
 // texture images are found beside that file, as the VRML file's own are.
-void openSceneDocument(GltfDocument& document, const Run& run);
+// Its images are embedded only from the folders of the drawing and of its
+// materials and from --textures-from, each file read once for the run.
+void openSceneDocument(GltfDocument& document, Run& run);
+// Frees the texture files the run's documents read.
+void forgetTextureFiles(Run& run);
 
 // The row of the outputs table: its file named like the VRML file, and its steps.
 std::string gltfOutputNameFor(const char* vrmlName);

@@ -11,6 +11,7 @@
 #include "driver/command_line.h"
 #include "driver/console.h"
 #include "driver/files.h"
+#include "driver/gltf_output.h"
 #include "driver/outputs.h"
 #include "driver/reason.h"
 #include "platform/platform.h"
@@ -53,6 +54,8 @@ void resetRun(Run& run) {
   }
   beginOutputSet(run.outputSet);
   run.warnings.clear();
+  run.texturesFrom.clear();
+  run.textureFiles = nullptr;
 }
 
 namespace {
@@ -204,6 +207,7 @@ void endOutputs(Run& run) {
   run.writer.out = nullptr;
   for (int r = 0; r < OutputRowCount; ++r) OutputRows[r].drop(run.outputWork[r]);
   dropOutputSet(run.outputSet);
+  forgetTextureFiles(run);
 }
 
 void writeScene(Run& run) {

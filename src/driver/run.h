@@ -15,6 +15,8 @@
 #include "shapes/shapes.h"
 #include "vrml/vrml.h"
 
+struct GltfTextureFiles;
+
 struct Run {
   DrawingStore drawing;
   Scene scene;         // the records built, to every sink
@@ -41,6 +43,10 @@ struct Run {
   // What the writers of the glTF file and the page tell the user, one line
   // each, shown once on standard error when the files are written.
   std::vector<std::string> warnings;
+  // The folders besides the drawing's and the materials' whose texture images
+  // the glTF file and the page may embed, and the texture files read for them.
+  std::vector<std::string> texturesFrom;
+  GltfTextureFiles* textureFiles;
 };
 
 // The host's interchange file and the material file, in the working directory.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "scene/scene.h"
 
 // A point or direction in glTF's frame: metres, right-handed, +Y up.
@@ -55,6 +56,23 @@ struct GltfImage {
   bool readable;
   std::string mimeType;
   std::vector<unsigned char> bytes;
+  FileIdentity identity;  // of the file it was read from
+};
+
+// A texture image file as read for a run: found by its identity, so that
+// every spelling of one file reads and decodes it once.
+struct GltfTextureFile {
+  FileIdentity identity;
+  bool readable;
+  std::string cause;  // why it is not, as a warning says it
+  std::string mimeType;
+  std::vector<unsigned char> bytes;
+};
+
+// The texture files of a run, which its documents (the glTF file's, the
+// page's) share.
+struct GltfTextureFiles {
+  std::vector<GltfTextureFile> files;
 };
 
 struct GltfMaterial {
@@ -94,6 +112,15 @@ struct GltfDocument {
   // Where texture names are looked up, as a VRML viewer looks them up beside
   // the VRML file: its folder with a "/", or "" for the working folder.
   std::string imageFolder;
+  // The folders (full paths, each with a "/") inside which, or below, texture
+  // images are embedded; none means the working folder alone.
+  std::vector<std::string> textureFolders;
+  // The run's texture files, shared with its other documents; nullptr for
+  // the document's own.
+  GltfTextureFiles* textureFiles;
+  GltfTextureFiles ownTextureFiles;
+  // Every texture name asked for, and its image (-1 when it cannot be embedded).
+  std::vector<std::pair<std::string, int>> imageNames;
   std::vector<GltfNode> nodes;
   std::vector<GltfPrimitive> primitives;
   std::vector<GltfMaterial> materials;
@@ -190,9 +217,22 @@ void placeSharedShape(GltfDocument& document, int parent, int material, const Sc
 
 // The document's material for a scene material, made when it is new: one per distinct look.
 int findMaterial(GltfDocument& document, const SceneMaterial& material);
-// The image of a texture file, read (and turned into PNG when needed) once per name;
+// The image of a texture file, read (and turned into PNG when needed) once per
+// file, whatever name reaches it; only a regular file inside the document's
+// texture folders, of at most TextureSideLimit pixels a side;
 // -1 with a warning in the document's warnings when it cannot be read.
 int findImage(GltfDocument& document, const char* name);
+// The texture file at path, read and decoded once for the run: its entry in
+// the document's texture files (which may say it is not readable, and why),
+// or -1 with the cause when it is not read at all.
+int readTextureFile(GltfDocument& document, const std::string& path, std::string& cause);
+// The document's texture files: the run's, or its own.
+GltfTextureFiles& textureFilesOf(GltfDocument& document);
+// Viewers take textures up to this many pixels a side; a larger image (a
+// small file can hold a huge one) is refused before it is decoded.
+constexpr int TextureSideLimit = 8192;
+// No texture of a drawing comes near this; a larger file is taken as no image.
+constexpr long TextureFileLimit = 256L * 1024 * 1024;
 // PNG and JPEG pass as they are; another format a decoder knows becomes PNG.
 bool imageForGltf(const std::vector<unsigned char>& file, std::string& mimeType,
                   std::vector<unsigned char>& bytes);

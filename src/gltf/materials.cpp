@@ -10,32 +10,10 @@
 
 namespace {
 
-// No texture of a drawing comes near this; a larger file is taken as no image.
-constexpr long ImageFileLimit = 256L * 1024 * 1024;
-
 bool sameLook(const GltfMaterial& m, const SceneMaterial& s, const char* texture) {
   const SceneMaterial& t = m.scene;
   return t.red == s.red && t.green == s.green && t.blue == s.blue && t.intensity == s.intensity &&
          t.transparency == s.transparency && t.emissive == s.emissive && m.texture == texture;
-}
-
-// The whole file; false with the cause when it cannot be read.
-bool readWholeFile(const char* name, std::vector<unsigned char>& bytes, const char*& cause) {
-  FILE* file = fopen(name, "rb");
-  if (file == nullptr) {
-    cause = strerror(errno);
-    return false;
-  }
-  cause = "not an image that can be read";
-  bool ok = fseek(file, 0, SEEK_END) == 0;
-  long size = ok ? ftell(file) : -1;
-  ok = ok && size > 0 && size <= ImageFileLimit && fseek(file, 0, SEEK_SET) == 0;
-  if (ok) {
-    bytes.resize(size_t(size));
-    ok = fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  }
-  fclose(file);
-  return ok;
 }
 
 void appendBytes(void* context, void* data, int size) {
@@ -52,7 +30,7 @@ bool startsWith(const std::vector<unsigned char>& file, const unsigned char* mag
 
 bool imageForGltf(const std::vector<unsigned char>& file, std::string& mimeType,
                   std::vector<unsigned char>& bytes) {
-  if (file.empty() || file.size() > size_t(ImageFileLimit)) return false;
+  if (file.empty() || file.size() > size_t(TextureFileLimit)) return false;
   int width = 0, height = 0, channels = 0;
   // Decoding the whole image is the one sure test that it is whole.
   unsigned char* pixels =
@@ -78,16 +56,27 @@ bool imageForGltf(const std::vector<unsigned char>& file, std::string& mimeType,
 }
 
 int findImage(GltfDocument& document, const char* name) {
-  for (size_t i = 0; i < document.images.size(); ++i)
-    if (document.images[i].name == name) return document.images[i].readable ? int(i) : -1;
-  GltfImage image{name, false, "", {}};
-  std::vector<unsigned char> file;
-  const char* cause = "";
+  for (const auto& known : document.imageNames)
+    if (known.first == name) return known.second;
   const std::string path = name[0] == '/' ? std::string(name) : document.imageFolder + name;
-  image.readable = readWholeFile(path.c_str(), file, cause) && imageForGltf(file, image.mimeType, image.bytes);
-  if (!image.readable) document.warnings.push_back(path + ": " + cause + "; its surfaces are shown untextured");
-  document.images.push_back(std::move(image));
-  return document.images.back().readable ? int(document.images.size() - 1) : -1;
+  std::string cause;
+  int read = readTextureFile(document, path, cause);
+  int image = -1;
+  if (read < 0 || !textureFilesOf(document).files[size_t(read)].readable) {
+    const std::string& why = read < 0 ? cause : textureFilesOf(document).files[size_t(read)].cause;
+    document.warnings.push_back(path + ": " + why + "; its surfaces are shown untextured");
+  } else {
+    const GltfTextureFile& file = textureFilesOf(document).files[size_t(read)];
+    // Another spelling of a file already embedded shows that image.
+    for (size_t i = 0; i < document.images.size() && image < 0; ++i)
+      if (sameFile(document.images[i].identity, file.identity)) image = int(i);
+    if (image < 0) {
+      document.images.push_back(GltfImage{name, true, file.mimeType, file.bytes, file.identity});
+      image = int(document.images.size() - 1);
+    }
+  }
+  document.imageNames.emplace_back(name, image);
+  return image;
 }
 
 int findMaterial(GltfDocument& document, const SceneMaterial& material) {

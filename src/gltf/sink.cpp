@@ -188,6 +188,7 @@ void openGltfDocument(GltfDocument& document) {
   document.groupNode = document.layerNode = -1;
   document.material = -1;
   document.tessellator = nullptr;
+  document.textureFiles = nullptr;
 }
 
 SceneSink gltfSink(GltfDocument& document) {
