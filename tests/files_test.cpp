@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "bytes_name.h"
 #include "e2e_run.h"
 #include "scene_check.h"
 
@@ -60,6 +61,9 @@ struct Launch {
   std::string shimAt = {};   // ZAF_SHIM_AT, none when empty
   int shimSignal = 0;        // ZAF_SHIM_SIGNAL
   long fileSizeLimit = 0;    // bytes a file may grow to, none when 0
+  bool fileSizeSignal = false;     // a file past the limit sends SIGXFSZ, as a shell's ulimit leaves it
+  int consoleFd = -1;              // the console's descriptor instead of a file, when not -1
+  int closeFd = -1;                // a descriptor the converter must not hold
   bool withoutPrivileges = false;  // root without the capabilities that pass file permissions
 };
 
@@ -67,9 +71,10 @@ struct Launch {
 pid_t start(const fs::path& dir, const Launch& launch, const fs::path& console, const fs::path& errors) {
   pid_t child = fork();
   if (child != 0) return child;
-  if (chdir(dir.c_str()) != 0 || !freopen(console.c_str(), "wb", stdout) ||
-      !freopen(errors.c_str(), "wb", stderr))
+  if (launch.closeFd >= 0) close(launch.closeFd);
+  if (launch.consoleFd >= 0 ? dup2(launch.consoleFd, STDOUT_FILENO) < 0 : !freopen(console.c_str(), "wb", stdout))
     _exit(127);
+  if (chdir(dir.c_str()) != 0 || !freopen(errors.c_str(), "wb", stderr)) _exit(127);
   if (!launch.shimAt.empty()) {
     setenv("LD_PRELOAD", ZAF_INTERRUPT_SHIM, 1);
     setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
@@ -78,7 +83,7 @@ pid_t start(const fs::path& dir, const Launch& launch, const fs::path& console, 
   }
   if (launch.fileSizeLimit > 0) {
     // A write beyond the limit then fails with EFBIG, as on a full disk.
-    signal(SIGXFSZ, SIG_IGN);
+    signal(SIGXFSZ, launch.fileSizeSignal ? SIG_DFL : SIG_IGN);
     rlimit limit{static_cast<rlim_t>(launch.fileSizeLimit), static_cast<rlim_t>(launch.fileSizeLimit)};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
   }
@@ -211,6 +216,34 @@ int imagesIn(const std::string& glb) {
   int count = 0;
   for (size_t at = glb.find("\"mimeType\""); at != std::string::npos; at = glb.find("\"mimeType\"", at + 1)) ++count;
   return count;
+}
+
+// A grey image of noise (a fixed sequence), its rows stored uncompressed, so
+// that the file is as large as its pixels.
+std::string noisePng(uint32_t side) {
+  std::string raw;
+  uint32_t state = 12345;
+  for (uint32_t y = 0; y < side; ++y) {
+    raw += '\0';
+    for (uint32_t x = 0; x < side; ++x) {
+      state = state * 1103515245u + 12345u;
+      raw += static_cast<char>(state >> 24);
+    }
+  }
+  std::string packed(compressBound(static_cast<uLong>(raw.size())), '\0');
+  uLongf size = static_cast<uLongf>(packed.size());
+  compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+            static_cast<uLong>(raw.size()), 0);
+  packed.resize(size);
+  return pngOf(side, side, packed);
+}
+
+// The file a .gltf file's buffer is: its "uri", in the folder of the .gltf.
+std::string bufferOf(const std::string& gltf) {
+  const size_t buffers = gltf.find("\"buffers\"");
+  const size_t uri = gltf.find("\"uri\": \"", buffers);
+  if (buffers == std::string::npos || uri == std::string::npos) return "";
+  return gltf.substr(uri + 8, gltf.find('"', uri + 8) - uri - 8);
 }
 
 class Files : public testing::Test {
@@ -659,6 +692,150 @@ TEST_F(Files, TheProbeNeverCreatesAnInput) {
   EXPECT_EQ(readFile(errors()), "zaf_vrml: zaf_vrml.cfg: the output names the configuration file\n");
   EXPECT_EQ(readFile(console()), expand(Fatal1, ""));
   EXPECT_EQ(snapshot(work), before);
+}
+
+// A file size limit as a shell's ulimit leaves it, with SIGXFSZ at its
+// default: the write that passes it fails, and the run ends with fatal error
+// 1 and its cause instead of being killed with its temporary file left.
+TEST_F(Files, AFileSizeLimitEndsTheRunWithItsCause) {
+  write("jwc_temp.txt", wallGrid(20));
+  write("zaf_vrml.wrl", OldScene);
+  const auto before = snapshot(work);
+  const int status = run({.fileSizeLimit = 8 << 10, .fileSizeSignal = true});
+  EXPECT_TRUE(exitedWith(status, 1)) << describeStatus(status);
+  EXPECT_EQ(readFile(errors()), "zaf_vrml: zaf_vrml.wrl: File too large\n");
+  EXPECT_EQ(snapshot(work), before);
+}
+
+// The console's reader goes away in the middle of the scene (a pipe into a
+// command that has read enough): the run ends by SIGPIPE and leaves none of
+// its temporary files, every old output as it was.
+TEST_F(Files, AConsoleWhoseReaderWentAwayLeavesNoTemporaryFile) {
+  if (!ZAF_HAS_HTML) GTEST_SKIP() << "built without the page";
+  write("jwc_temp.txt", wallGrid(20));
+  write("zaf_vrml.wrl", OldScene);
+  const auto before = snapshot(work);
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  pid_t child = start(work,
+                      {.args = {"--gltf", "--html"}, .shimAt = "print:1", .shimSignal = SIGSTOP,
+                       .consoleFd = pipeFds[1], .closeFd = pipeFds[0]},
+                      console(), errors());
+  close(pipeFds[1]);
+  ASSERT_TRUE(WIFSTOPPED(waitFor(child, WUNTRACED)));
+  EXPECT_TRUE(holdsTemporaryFile(work));
+  close(pipeFds[0]);
+  kill(child, SIGCONT);
+  const int status = waitFor(child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << describeStatus(status);
+  EXPECT_EQ(snapshot(work), before);
+}
+
+// The .gltf set (its buffer and image beside it, the page, the VRML file) is
+// replaced as one. A full disk at its image leaves the whole old set; a
+// signal before any of its renames waits until all are done, so the run ends
+// by the signal with the whole new set in place and the drawing untouched;
+// SIGKILL there leaves the old set and temporary files, which the next run
+// in the folder removes.
+TEST_F(Files, TheGltfSetIsReplacedAsOne) {
+  if (!ZAF_HAS_HTML) GTEST_SKIP() << "built without the page";
+  const std::vector<std::string> args = {"--gltf=x.gltf", "--html"};
+  auto oldSet = [this] {
+    fs::remove_all(work);
+    fs::create_directories(work);
+    write("jwc_temp.txt", BrickWall);
+    write("zaf_vrml.cfg", BrickMaterial);
+    write("brick.png", noisePng(400));
+    write("zaf_vrml.wrl", OldScene);
+    write("x.gltf", "{\"buffers\": [{\"uri\": \"x-0123456789abcdef.bin\"}]}\n");
+    write("x-0123456789abcdef.bin", "the old buffer");
+    write("zaf_vrml.html", "the old page");
+  };
+  {
+    SCOPED_TRACE("full disk");
+    oldSet();
+    const auto before = snapshot(work);
+    EXPECT_TRUE(exitedWith(run({.args = args, .fileSizeLimit = 100 << 10}), 1));
+    const std::string told = readFile(errors());
+    EXPECT_EQ(told.rfind("zaf_vrml: x-", 0), 0u) << told;
+    EXPECT_NE(told.find(".png: File too large\n"), std::string::npos) << told;
+    EXPECT_EQ(snapshot(work), before);
+  }
+  for (const char* moment : {"rename:x-*", "rename:x.gltf", "rename:zaf_vrml.html", "rename:zaf_vrml.wrl"}) {
+    SCOPED_TRACE(moment);
+    oldSet();
+    const int status = run({.args = args, .shimAt = moment, .shimSignal = SIGTERM});
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << describeStatus(status);
+    EXPECT_EQ(readFile(work / "jwc_temp.txt"), BrickWall);
+    expectSound(readFile(work / "zaf_vrml.wrl"), "\r\n");
+    const std::string model = readFile(work / "x.gltf");
+    const std::string buffer = bufferOf(model);
+    EXPECT_NE(buffer, "x-0123456789abcdef.bin");
+    EXPECT_EQ(buffer, bytesNamed((work / buffer).string(), "x", ".bin"));
+    EXPECT_FALSE(fs::exists(work / "x-0123456789abcdef.bin")) << "the old buffer stays";
+    EXPECT_EQ(readFile(work / "zaf_vrml.html").rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_FALSE(holdsTemporaryFile(work));
+  }
+  {
+    SCOPED_TRACE("SIGKILL");
+    oldSet();
+    auto before = snapshot(work);
+    const int status = run({.args = args, .shimAt = "rename:x-*", .shimSignal = SIGKILL});
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << describeStatus(status);
+    EXPECT_TRUE(holdsTemporaryFile(work));
+    auto after = snapshot(work);
+    for (auto it = after.begin(); it != after.end();)
+      it = it->first.rfind(".zaf_vrml", 0) == 0 ? after.erase(it) : std::next(it);
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(exitedWith(run({.args = args}), 0));
+    EXPECT_FALSE(holdsTemporaryFile(work));
+    EXPECT_FALSE(fs::exists(work / ".zaf_vrml.lock"));
+  }
+}
+
+// 32 runs at once, 16 on each of two drawings, into one set of names: at the
+// end every file of the set is of one run, whichever ended last. (Four rounds:
+// a set that could mix does so in some of them, not in all.)
+TEST_F(Files, RunsAtOnceIntoOneSetLeaveTheSetOfOneRun) {
+  if (!ZAF_HAS_HTML) GTEST_SKIP() << "built without the page";
+  write("a.txt", wallGrid(16));
+  write("b.txt", wallGrid(17));
+  const std::vector<std::string> names = {"-o", "scene.wrl", "--gltf=scene.gltf", "--html=scene.html"};
+  // Each drawing alone, for what its set holds.
+  std::map<std::string, std::string> alone[2];
+  for (int d = 0; d < 2; ++d) {
+    std::vector<std::string> args = names;
+    args.push_back(d == 0 ? "a.txt" : "b.txt");
+    ASSERT_TRUE(exitedWith(run({.args = args}), 0));
+    const std::string model = readFile(work / "scene.gltf");
+    alone[d] = {{"scene.wrl", readFile(work / "scene.wrl")},
+                {"scene.gltf", model},
+                {"buffer", readFile(work / bufferOf(model))},
+                {"scene.html", readFile(work / "scene.html")}};
+  }
+  ASSERT_NE(alone[0]["scene.wrl"], alone[1]["scene.wrl"]);
+  for (int round = 0; round < 4; ++round) {
+    std::vector<pid_t> children;
+    for (int i = 0; i < 32; ++i) {
+      std::vector<std::string> args = names;
+      args.push_back(i % 2 == 0 ? "a.txt" : "b.txt");
+      const std::string tag = "run" + std::to_string(i);
+      children.push_back(start(work, {.args = args}, console(tag), errors(tag)));
+    }
+    for (pid_t child : children) {
+      const int status = waitFor(child);
+      EXPECT_TRUE(exitedWith(status, 0)) << describeStatus(status);
+    }
+    const std::string model = readFile(work / "scene.gltf");
+    const std::map<std::string, std::string> found = {{"scene.wrl", readFile(work / "scene.wrl")},
+                                                     {"scene.gltf", model},
+                                                     {"buffer", readFile(work / bufferOf(model))},
+                                                     {"scene.html", readFile(work / "scene.html")}};
+    EXPECT_TRUE(found == alone[0] || found == alone[1])
+        << "round " << round << ": the set holds files of both drawings";
+    EXPECT_FALSE(holdsTemporaryFile(work));
+    EXPECT_FALSE(fs::exists(work / ".zaf_vrml.lock"));
+  }
 }
 
 }  // namespace

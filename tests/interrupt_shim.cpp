@@ -2,7 +2,8 @@
 // at a chosen moment instead of hoping a timer hits it there:
 //   ZAF_SHIM_AT=print:N        at the N-th write of text to a file (not the console):
 //                              a formatted one, or a piece of the scene's buffered text
-//   ZAF_SHIM_AT=rename:NAME    just before a file is renamed to NAME (its last path part)
+//   ZAF_SHIM_AT=rename:NAME    just before a file is renamed to NAME (its last path part);
+//                              NAME ending in "*" stands for every name that begins so
 //   ZAF_SHIM_SIGNAL=S          the signal raised there (SIGSTOP lets the test resume it)
 #include <dlfcn.h>
 
@@ -54,7 +55,10 @@ extern "C" int rename(const char* from, const char* to) {
   static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "rename"));
   if (const char* name = momentOf("rename")) {
     const char* slash = strrchr(to, '/');
-    if (strcmp(slash != nullptr ? slash + 1 : to, name) == 0) raise(signalToRaise());
+    const char* last = slash != nullptr ? slash + 1 : to;
+    size_t n = strlen(name);
+    bool prefix = n > 0 && name[n - 1] == '*';
+    if (prefix ? strncmp(last, name, n - 1) == 0 : strcmp(last, name) == 0) raise(signalToRaise());
   }
   return real(from, to);
 }

@@ -153,6 +153,20 @@ bool findFileKey(const char* name, FileKey& key) {
   return true;
 }
 
+bool findTargetKey(const char* name, FileKey& key) {
+  key = FileKey{};
+  char target[TemporaryPathRoom];
+  if (findTarget(name, target) != 0) return false;
+  const char* slash = strrchr(target, '/');
+  const char* last = slash != nullptr ? slash + 1 : target;
+  if (*last == 0 || strlen(last) >= sizeof key.name) return false;
+  char folder[TemporaryPathRoom];
+  folderOf(target, folder);
+  if (!identifyFile(folder, key.identity)) return false;
+  strcpy(key.name, last);
+  return true;
+}
+
 bool sameFileKey(const FileKey& a, const FileKey& b) {
   return sameFile(a.identity, b.identity) && strcmp(a.name, b.name) == 0;
 }

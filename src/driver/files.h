@@ -45,6 +45,10 @@ struct FileKey {
 };
 // False when neither the file nor its folder can be found.
 bool findFileKey(const char* name, FileKey& key);
+// The name a write through name replaces (a symbolic link's target), always
+// by its folder and its name there: what an output of the run will be, which
+// a file renamed over it meanwhile (whose inode may be reused) does not change.
+bool findTargetKey(const char* name, FileKey& key);
 bool sameFileKey(const FileKey& a, const FileKey& b);
 
 // False, with the reason on standard error, when name is the same file

@@ -82,6 +82,9 @@ bool spareSetName(const OutputSet& set, const char* name, const char* noun) {
       reportReason(name, reason.c_str());
       return false;
     }
+  // The set's own files by the names they replace: another run may rename a
+  // file over one of them at any moment.
+  if (!findTargetKey(name, key)) return true;
   for (int i = 0; i < set.count; ++i)
     if (sameFileKey(set.file[i].key, key)) {
       std::string reason = std::string(noun) + " names " + set.file[i].noun;
@@ -98,7 +101,7 @@ int openSetFile(OutputSet& set, const char* name, SetRank rank, const char* noun
     return -1;
   }
   SetFile& entry = set.file[set.count];
-  findFileKey(name, entry.key);
+  findTargetKey(name, entry.key);
   entry.rank = rank;
   entry.noun = noun;
   entry.oldSideFiles = oldSideFiles;
@@ -144,11 +147,8 @@ bool commitOutputSet(OutputSet& set) {
     for (const std::string& name : oldSide) {
       bool kept = false;
       FileKey key;
-      if (!findFileKey(name.c_str(), key)) continue;
-      for (int i = 0; i < set.count; ++i) {
-        FileKey now;
-        kept = kept || (findFileKey(set.file[i].file.target, now) && sameFileKey(now, key));
-      }
+      if (!findTargetKey(name.c_str(), key)) continue;
+      for (int i = 0; i < set.count; ++i) kept = kept || sameFileKey(set.file[i].key, key);
       if (!kept) std::remove(name.c_str());
     }
   letInterrupts();

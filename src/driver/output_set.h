@@ -25,7 +25,7 @@ struct SetFile {
   SetRank rank;
   const char* noun;   // as messages name it: "the glTF file"
   OldSideFiles oldSideFiles;
-  FileKey key;        // what its name stands for, as the run began
+  FileKey key;        // the name it replaces, by its folder and its name there
 };
 
 // What no file of the set may be: an input of the run.

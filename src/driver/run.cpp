@@ -149,7 +149,8 @@ bool outputsArePlanned(Run& run) {
     if (!run.outputs[r].wanted) continue;
     std::string name = outputName(run, r);
     if (!spareSetName(set, name.c_str(), OutputRows[r].noun)) return false;
-    if (!findFileKey(name.c_str(), planned[r])) continue;
+    // By the names they replace: a file another run renames over one meanwhile cannot confuse them.
+    if (!findTargetKey(name.c_str(), planned[r])) continue;
     for (int earlier = 0; earlier < r; ++earlier)
       if (run.outputs[earlier].wanted && sameFileKey(planned[earlier], planned[r])) {
         std::string reason = std::string(OutputRows[r].noun) + " names " + OutputRows[earlier].noun;
