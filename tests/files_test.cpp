@@ -611,7 +611,7 @@ TEST_F(Files, TexturesAreReadAsInputsAndOnlyFromTheDrawingsFolders) {
     std::string warning;  // "" when the image is embedded
     int images;
   };
-  const std::string untextured = "; the glTF file shows its surfaces untextured\n";
+  const std::string untextured = "; its surfaces are shown untextured\n";
   // A folder of the drawing's that is a link to one outside it.
   const std::string outsideName = "out/brick.png";
   const Row rows[] = {
