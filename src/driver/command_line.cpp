@@ -8,6 +8,7 @@
 
 #include "driver/outputs.h"
 #include "driver/run.h"
+#include "platform/platform.h"
 
 const OptionRow OptionRows[] = {
     {"left-handed", 0, 'L', OptionValue::None, nullptr, OptionAction::Letter,
@@ -273,10 +274,9 @@ CommandAction readCommandLine(int argc, const char* const* argv, CommandLine& li
 
 namespace {
 
-// The folder part of a file name, with its last "/"; empty for a bare name.
+// The folder part of a file name, with its last separator; empty for a bare name.
 size_t folderLength(const char* name) {
-  const char* slash = strrchr(name, '/');
-  return slash != nullptr ? static_cast<size_t>(slash - name) + 1 : 0;
+  return folderPartLength(name);
 }
 
 // INPUT's name with its extension replaced by ".wrl" (a leading dot is part

@@ -41,11 +41,11 @@ void forgetTemporary(int slot) {
   pendingTemporary[slot][0] = 0;
 }
 
-// The folder part of name without its last "/": "." for a bare name.
+// The folder part of name without its last separator: "." for a bare name.
 void folderOf(const char* name, char* folder) {
-  const char* slash = strrchr(name, '/');
-  if (slash == nullptr) strcpy(folder, ".");
-  else snprintf(folder, TemporaryPathRoom, "%.*s", static_cast<int>(slash == name ? 1 : slash - name), name);
+  size_t length = folderNameLength(name);
+  if (length == 0) strcpy(folder, ".");
+  else snprintf(folder, TemporaryPathRoom, "%.*s", static_cast<int>(length), name);
 }
 
 // The file a write through name replaces: the target of a symbolic link, else
@@ -143,8 +143,7 @@ bool findFileKey(const char* name, FileKey& key) {
   key = FileKey{};
   if (identifyFile(name, key.identity)) return true;
   // A new file: its folder and its name there.
-  const char* slash = strrchr(name, '/');
-  const char* last = slash != nullptr ? slash + 1 : name;
+  const char* last = name + folderPartLength(name);
   if (*last == 0 || strlen(last) >= sizeof key.name) return false;
   char folder[TemporaryPathRoom];
   folderOf(name, folder);
@@ -157,8 +156,7 @@ bool findTargetKey(const char* name, FileKey& key) {
   key = FileKey{};
   char target[TemporaryPathRoom];
   if (findTarget(name, target) != 0) return false;
-  const char* slash = strrchr(target, '/');
-  const char* last = slash != nullptr ? slash + 1 : target;
+  const char* last = target + folderPartLength(target);
   if (*last == 0 || strlen(last) >= sizeof key.name) return false;
   char folder[TemporaryPathRoom];
   folderOf(target, folder);

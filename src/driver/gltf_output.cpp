@@ -9,6 +9,7 @@
 #include "driver/reason.h"
 #include "driver/run.h"
 #include "gltf/gltf.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -24,17 +25,17 @@ constexpr int GltfRow = 1;
 
 namespace {
 
-// The full path of the folder of name (of name itself when it is a folder), with a "/".
+// The full path of the folder of name (of name itself when it is a folder), with its separator at the end.
 void addTextureFolder(GltfDocument& document, const std::string& name, bool folder) {
   std::string path = name;
   if (!folder) {
-    size_t slash = path.rfind('/');
-    path = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    size_t length = folderNameLength(path.c_str());
+    path = length == 0 ? "." : path.substr(0, length);
   }
   char full[PathLimit];
   if (resolvePath(path.c_str(), full) != 0) return;
   std::string resolved = full;
-  if (resolved.back() != '/') resolved += '/';
+  if (folderPartLength(resolved.c_str()) != resolved.size()) resolved += PathSeparator;
   document.textureFolders.push_back(resolved);
 }
 
@@ -43,8 +44,8 @@ void addTextureFolder(GltfDocument& document, const std::string& name, bool fold
 void openSceneDocument(GltfDocument& document, Run& run) {
   openGltfDocument(document);
   const char* vrmlName = run.drawing.settings.fileName;
-  const char* slash = strrchr(vrmlName, '/');
-  if (slash != nullptr) document.imageFolder.assign(vrmlName, size_t(slash - vrmlName) + 1);
+  size_t folder = folderPartLength(vrmlName);
+  if (folder > 0) document.imageFolder.assign(vrmlName, folder);
   addTextureFolder(document, run.interchangeName, false);
   addTextureFolder(document, run.configName, false);
   for (const std::string& folder : run.texturesFrom) addTextureFolder(document, folder, true);

@@ -9,15 +9,14 @@
 #include <cstring>
 
 #include "driver/reason.h"
+#include "platform/platform.h"
 
 namespace {
 
 // The folder of a file's target, as a name findFileKey takes.
 std::string folderOf(const char* target) {
-  const char* slash = strrchr(target, '/');
-  if (slash == nullptr) return ".";
-  if (slash == target) return "/";
-  return std::string(target, size_t(slash - target));
+  size_t folder = folderNameLength(target);
+  return folder == 0 ? std::string(".") : std::string(target, folder);
 }
 
 bool keyBefore(const FileKey& a, const FileKey& b) {

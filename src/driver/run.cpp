@@ -166,8 +166,8 @@ void addTextureInput(void* user, const char* name) {
   // Found as a viewer of the VRML file finds it: beside that file.
   std::string path = name;
   const char* vrml = run.drawing.settings.fileName;
-  const char* slash = strrchr(vrml, '/');
-  if (name[0] != '/' && slash != nullptr) path = std::string(vrml, size_t(slash - vrml) + 1) + name;
+  size_t folder = folderPartLength(vrml);
+  if (!isAbsolutePath(name) && folder > 0) path = std::string(vrml, folder) + name;
   addSetInput(run.outputSet, path.c_str(), "a texture image");
 }
 

@@ -7,6 +7,7 @@
 #include "gltf/gltf.h"
 #include "stb_image.h"
 #include "stb_image_write.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ bool imageForGltf(const std::vector<unsigned char>& file, std::string& mimeType,
 int findImage(GltfDocument& document, const char* name) {
   for (const auto& known : document.imageNames)
     if (known.first == name) return known.second;
-  const std::string path = name[0] == '/' ? std::string(name) : document.imageFolder + name;
+  const std::string path = isAbsolutePath(name) ? std::string(name) : document.imageFolder + name;
   std::string cause;
   int read = readTextureFile(document, path, cause);
   int image = -1;

@@ -19,12 +19,12 @@ bool insideFolders(const std::string& full, const std::vector<std::string>& fold
   return false;
 }
 
-// The working folder, as a folder of the list: its full path with a "/".
+// The working folder, as a folder of the list: its full path with a separator at the end.
 std::vector<std::string> workingFolder() {
   char full[PathLimit];
   if (resolvePath(".", full) != 0) return {};
   std::string folder = full;
-  if (folder.back() != '/') folder += '/';
+  if (folderPartLength(folder.c_str()) != folder.size()) folder += PathSeparator;
   return {folder};
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "gltf/gltf.h"
+#include "platform/platform.h"
 
 void openGltfDocument(GltfDocument& document) { document = GltfDocument{}; }
 
@@ -31,8 +32,7 @@ bool writeGltfFile(GltfDocument& document, const char* path) {
 
 std::string gltfNameFor(const char* vrmlName) {
   std::string name = vrmlName;
-  size_t slash = name.rfind('/');
-  size_t start = slash == std::string::npos ? 0 : slash + 1;
+  size_t start = folderPartLength(vrmlName);
   size_t dot = name.rfind('.');
   if (dot != std::string::npos && dot > start) name.erase(dot);
   return name + ".glb";

@@ -9,6 +9,7 @@
 
 #include "drawing/drawing.h"
 #include "gltf/model.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -22,8 +23,7 @@ bool endsWith(const std::string& name, const char* suffix) {
 
 // The folder part of a path with its slash ("" for none), and the name after it.
 size_t nameStart(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? 0 : slash + 1;
+  return folderPartLength(path.c_str());
 }
 
 std::string stemOf(const std::string& path) {

@@ -1,12 +1,12 @@
 // The page's file name beside the VRML file, and its title.
 #include "gltf/gltf.h"
 #include "html/html.h"
+#include "platform/platform.h"
 
 namespace {
 
 size_t nameStart(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? 0 : slash + 1;
+  return folderPartLength(path.c_str());
 }
 
 }  // namespace

@@ -10,6 +10,12 @@
 
 // The longest path a name may take, with its terminating zero.
 constexpr int PathLimit = 4096;
+// What ends each folder of a full path that resolvePath gives.
+#ifdef _WIN32
+constexpr char PathSeparator = '\\';
+#else
+constexpr char PathSeparator = '/';
+#endif
 
 // Failures are error numbers of <cerrno> (ENOENT, EACCES, EISDIR ...), 0 for
 // none, so that both sides give the same causes; errorText gives the words.
@@ -69,6 +75,10 @@ int standardOutputFile();
 // for a bare name. On Windows the names are in the ANSI code page, whose
 // double-byte characters may end in the byte of '\\': that one is no separator.
 size_t folderPartLength(const char* path);
+// The length of the folder part as a name of the folder itself: without its
+// last separator, unless that one is the root ("/", "C:\\", "C:"); 0 for a
+// bare name, whose folder is ".".
+size_t folderNameLength(const char* path);
 // Whether the path starts at a root ("/x"; on Windows also "\\x", "C:\\x", "C:x").
 bool isAbsolutePath(const char* path);
 

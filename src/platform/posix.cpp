@@ -91,6 +91,11 @@ size_t folderPartLength(const char* path) {
   return slash != nullptr ? static_cast<size_t>(slash - path) + 1 : 0;
 }
 
+size_t folderNameLength(const char* path) {
+  size_t part = folderPartLength(path);
+  return part <= 1 ? part : part - 1;
+}
+
 bool isAbsolutePath(const char* path) { return path[0] == '/'; }
 
 bool isSymbolicLink(const char* name) {

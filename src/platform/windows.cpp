@@ -224,6 +224,14 @@ size_t folderPartLength(const char* path) {
   return length;
 }
 
+size_t folderNameLength(const char* path) {
+  size_t part = folderPartLength(path);
+  if (part <= 1 || path[part - 1] == ':') return part;
+  // "C:\" and "\" are roots, which keep their separator.
+  if (part == 3 && path[1] == ':') return part;
+  return part - 1;
+}
+
 bool isAbsolutePath(const char* path) {
   if (isSeparator(path[0])) return true;
   return ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) && path[1] == ':';

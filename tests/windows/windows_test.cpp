@@ -22,22 +22,26 @@ TEST(WindowsNames, TheFolderPartEndsAtTheLastSeparatorOfTheName) {
   ASSERT_EQ(GetACP(), 932u) << "these rows are Shift_JIS names";
   struct Row {
     const char* path;
-    size_t folder;
+    size_t folder;      // with its last separator
+    size_t folderName;  // as the folder's own name
     bool absolute;
   };
   const Row rows[] = {
-      {"plan.txt", 0, false},
-      {"plans\\house.txt", 6, false},
-      {"plans/house.txt", 6, false},
-      {"a/b\\c.txt", 4, false},
-      {"C:house.txt", 2, true},
-      {"C:\\plans\\house.txt", 9, true},
-      {"\\\\server\\share\\house.txt", 15, true},
-      {"\x95\x5C.txt", 0, false},           // a character whose second byte is that of '\'
-      {"\x95\x5C\\\x95\x5C.txt", 3, false},
+      {"plan.txt", 0, 0, false},
+      {"plans\\house.txt", 6, 5, false},
+      {"plans/house.txt", 6, 5, false},
+      {"a/b\\c.txt", 4, 3, false},
+      {"\\house.txt", 1, 1, true},
+      {"C:house.txt", 2, 2, true},
+      {"C:\\house.txt", 3, 3, true},
+      {"C:\\plans\\house.txt", 9, 8, true},
+      {"\\\\server\\share\\house.txt", 15, 14, true},
+      {"\x95\x5C.txt", 0, 0, false},  // a character whose second byte is a backslash's
+      {"\x95\x5C\\\x95\x5C.txt", 3, 2, false},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(folderPartLength(row.path), row.folder) << row.path;
+    EXPECT_EQ(folderNameLength(row.path), row.folderName) << row.path;
     EXPECT_EQ(isAbsolutePath(row.path), row.absolute) << row.path;
   }
 }
