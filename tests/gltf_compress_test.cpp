@@ -48,15 +48,30 @@ std::string viewBytes(const Glb& glb, size_t v) {
   return out;
 }
 
-TEST(GltfCompression, ThePagesModelDecodesToTheTrianglesOfTheFile) {
+// The house converted in a fresh folder with the given options; its .glb.
+std::string houseGlb(const std::string& tag, const std::vector<std::string>& args) {
   using namespace e2e;
-  const fs::path work = fs::temp_directory_path() / ("zaf_compress_" + std::to_string(getpid()));
+  const fs::path work = fs::temp_directory_path() / ("zaf_compress_" + tag + std::to_string(getpid()));
   fs::remove_all(work);
   fs::create_directories(work);
   for (const char* name : {"jwc_temp.txt", "zaf_vrml.cfg", "brick.png"})
     fs::copy_file(fs::path(ZAF_EXAMPLES) / "house" / name, work / name);
-  ASSERT_EQ(runConverterIn(work, {"--gltf"}, work / "console"), 0);
-  const std::string file = readFile(work / "zaf_vrml.glb");
+  EXPECT_EQ(runConverterIn(work, args, work / "console"), 0);
+  std::string glb = readFile(work / "zaf_vrml.glb");
+  fs::remove_all(work);
+  return glb;
+}
+
+// The glTF file is compressed only when asked for, and then as the page's model is.
+TEST(GltfCompression, TheFileIsCompressedWhenAskedFor) {
+  const std::string plain = houseGlb("plain", {"--gltf"});
+  const std::string asked = houseGlb("asked", {"--gltf-compress"});
+  EXPECT_EQ(readGlb(plain).document.count("extensionsRequired"), 0u);
+  EXPECT_TRUE(asked == compressedGlb(plain));
+}
+
+TEST(GltfCompression, ThePagesModelDecodesToTheTrianglesOfTheFile) {
+  const std::string file = houseGlb("page", {"--gltf"});
   const std::string compressed = compressedGlb(file);
   if (compressed == file) GTEST_SKIP() << "a build without the mesh codec";
   ASSERT_FALSE(compressed.empty());
@@ -106,7 +121,6 @@ TEST(GltfCompression, ThePagesModelDecodesToTheTrianglesOfTheFile) {
     }
   }
   EXPECT_GE(encoded, 30) << "the house's vertices and indices go through the codec";
-  fs::remove_all(work);
 }
 
 }  // namespace

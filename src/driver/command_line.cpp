@@ -45,6 +45,11 @@ const OptionRow OptionRows[] = {
      "gets); lines: a status line rewritten in place, then\n"
      "ordinary lines; auto (the default): lines on a\n"
      "terminal, host elsewhere"},
+    {"gltf-compress", 0, 0, OptionValue::None, nullptr, OptionAction::GltfCompress,
+     "write the glTF file (as --gltf does) with its meshes\n"
+     "compressed (EXT_meshopt_compression), as the page\n"
+     "holds them: a fraction of the size, for viewers that\n"
+     "know the extension; a .gltf FILE stays as it is"},
     {"help", 'h', 0, OptionValue::None, nullptr, OptionAction::Help, "show this text and exit"},
     {"version", 0, 0, OptionValue::None, nullptr, OptionAction::Version,
      "show the version and exit"},
@@ -328,6 +333,9 @@ bool applyArguments(Run& run, int argc, const char* const* argv) {
       if (argv[i][1] == 'F' || argv[i][1] == 'f') outputNamed = true;
     } else if (arg.kind == ArgumentKind::Option && arg.row->action == OptionAction::Letter) {
       if (!applyOptionLetter(run, arg.row->slashLetter, arg.value != nullptr ? arg.value : "")) return false;
+    } else if (arg.kind == ArgumentKind::Option && arg.row->action == OptionAction::GltfCompress) {
+      run.gltfCompressed = true;
+      run.outputs[GltfOutputRow].wanted = true;
     } else if (arg.kind == ArgumentKind::Option && arg.row->action == OptionAction::Output) {
       int r = outputOfOption(arg.row);
       if (r == 0) {

@@ -12,7 +12,7 @@ enum class OptionValue { None, Required, Optional };
 
 // What an option row does beyond the slash letter it may stand for.
 // Output: a row of the outputs table, which says which output.
-enum class OptionAction { Letter, Output, Config, TexturesFrom, Console, Help, Version };
+enum class OptionAction { Letter, Output, Config, TexturesFrom, Console, Help, Version, GltfCompress };
 
 struct OptionRow {
   const char* longName;   // after "--"

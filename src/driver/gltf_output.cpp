@@ -18,9 +18,6 @@ struct GltfOutput {
   std::string binary;  // the .glb's bytes once written, for the page; "" for the JSON form
 };
 
-// The row of the glTF file in the outputs table.
-constexpr int GltfRow = 1;
-
 }  // namespace
 
 namespace {
@@ -86,14 +83,21 @@ bool finishGltfOutput(Run& run, OutputWork& work, const char* name) {
     if (!addWholeFile(run.outputSet, files[i].path.c_str(), files[i].bytes.data(), files[i].bytes.size(),
                       SetRank::SideFile, "a file of the glTF file"))
       return false;
-  const GltfFile& model = files.back();
-  if (files.size() == 1) output->binary = model.bytes;
+  GltfFile& model = files.back();
+  if (files.size() == 1) {
+    output->binary = model.bytes;
+    if (run.gltfCompressed) model.bytes = compressedGlb(model.bytes);
+    if (model.bytes.empty()) {
+      reportReason(name, "the compressed form could not be made");
+      return false;
+    }
+  }
   return fillSetFile(run.outputSet, work.file, model.bytes.data(), model.bytes.size());
 }
 
 bool sharedGltfBinary(Run& run, std::string& glb) {
-  if (!run.outputs[GltfRow].wanted) return false;
-  auto* output = static_cast<GltfOutput*>(run.outputWork[GltfRow].state);
+  if (!run.outputs[GltfOutputRow].wanted) return false;
+  auto* output = static_cast<GltfOutput*>(run.outputWork[GltfOutputRow].state);
   if (output == nullptr) return false;
   if (!output->binary.empty()) {
     glb = output->binary;

@@ -19,9 +19,6 @@ struct HtmlOutput {
   HtmlFacts facts;
 };
 
-// The row of the glTF file in the outputs table.
-constexpr int GltfRow = 1;
-
 }  // namespace
 
 std::string htmlOutputNameFor(const char* vrmlName) { return htmlNameFor(vrmlName); }
@@ -34,7 +31,7 @@ bool startHtmlOutput(Run& run, OutputWork& work, const char* name) {
   auto* output = new HtmlOutput;
   work.state = output;
   // With a glTF file as well, the scene is collected once, by the glTF file's document.
-  output->ownDocument = !run.outputs[GltfRow].wanted;
+  output->ownDocument = !run.outputs[GltfOutputRow].wanted;
   openSceneDocument(output->document, run);
   if ((output->ownDocument && !addSink(run.scene.sinks, gltfSink(output->document))) ||
       !addSink(run.scene.sinks, htmlFactsSink(output->facts))) {

@@ -39,6 +39,8 @@ struct OutputRow {
 
 // The VRML file is the first row and is always written; the others when asked for.
 constexpr int OutputRowCount = 3;
+// The glTF file's row, which the page and --gltf-compress look up.
+constexpr int GltfOutputRow = 1;
 extern const OutputRow OutputRows[OutputRowCount];
 
 // The output a row of the command line's table asks for; -1 when it is none.

@@ -44,6 +44,7 @@ void resetRun(Run& run) {
   run.status = StatusLine{false, -1, -1, 0.0f, {}, 0};
   run.fileMode = false;
   run.configNamed = false;
+  run.gltfCompressed = false;
   strcpy(run.interchangeName, InterchangeFileName);
   strcpy(run.configName, ConfigurationFileName);
   for (int r = 0; r < OutputRowCount; ++r) {

@@ -35,6 +35,7 @@ struct Run {
   char interchangeName[PathRoom];
   char configName[PathRoom];
   bool configNamed;  // by --config: then it must be there
+  bool gltfCompressed;  // --gltf-compress: the .glb's meshes through the mesh codec
   // What the command line asked of each output (the VRML file's name is the
   // settings' fileName), what each collects, and the files they write.
   OutputRequest outputs[OutputRowCount];
