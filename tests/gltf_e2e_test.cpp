@@ -124,6 +124,7 @@ TEST(GltfEndToEnd, AnLShapedFloorStaysConcaveOnTheGround) {
     Result r = runWithGltf("floor", {{"jwc_temp.txt", LFloor}}, {hand, "/Fplan.wrl", "--gltf"}, "plan.glb");
     EXPECT_EQ(r.status, 0);
     const tinygltf::Model& m = r.model;
+    EXPECT_EQ(m.asset.generator, "zaf_vrml 1.34");
     EXPECT_EQ(childNames(m, node(m, "plan")), std::vector<std::string>{"floor"});
     const tinygltf::Node& floor = node(m, "floor");
     ASSERT_GE(floor.mesh, 0);
