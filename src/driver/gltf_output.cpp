@@ -41,8 +41,8 @@ void addTextureFolder(GltfDocument& document, const std::string& name, bool fold
 void openSceneDocument(GltfDocument& document, Run& run) {
   openGltfDocument(document);
   const char* vrmlName = run.drawing.settings.fileName;
-  size_t folder = folderPartLength(vrmlName);
-  if (folder > 0) document.imageFolder.assign(vrmlName, folder);
+  size_t folderLength = folderPartLength(vrmlName);
+  if (folderLength > 0) document.imageFolder.assign(vrmlName, folderLength);
   addTextureFolder(document, run.interchangeName, false);
   addTextureFolder(document, run.configName, false);
   for (const std::string& folder : run.texturesFrom) addTextureFolder(document, folder, true);
