@@ -179,6 +179,8 @@ inline int runConverterIn(const fs::path& dir, const std::vector<std::string>& a
     if (chdir(dir.c_str()) != 0 || !freopen(consoleFile.c_str(), "wb", stdout)) _exit(127);
     if (!errorsFile.empty() && !freopen(errorsFile.c_str(), "wb", stderr)) _exit(127);
     if (inChild != nullptr && !inChild()) _exit(126);
+    // The file mode speaks the language the environment names: English here.
+    setenv("LC_ALL", "C", 1);
     std::vector<char*> argv{const_cast<char*>(converterBinary)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

@@ -243,7 +243,7 @@ void writeUsageError(FILE* errors, const char* argument, const Argument& arg) {
 }  // namespace
 
 CommandAction readCommandLine(int argc, const char* const* argv, CommandLine& line, FILE* errors) {
-  line = CommandLine{CommandAction::Convert, ConsoleChoice::Auto};
+  line = CommandLine{CommandAction::Convert, ConsoleChoice::Auto, false};
   Scan scan{false, false};
   for (int i = 1; i < argc;) {
     Argument arg;
@@ -265,8 +265,8 @@ CommandAction readCommandLine(int argc, const char* const* argv, CommandLine& li
                          : strcmp(arg.value, "lines") == 0 ? ConsoleChoice::Lines
                                                            : ConsoleChoice::Auto;
         break;
+      case ArgumentKind::Input: line.fileMode = true; break;
       case ArgumentKind::Slash:
-      case ArgumentKind::Input:
       case ArgumentKind::EndOfOptions: break;
       default:
         writeUsageError(errors, argv[i], arg);

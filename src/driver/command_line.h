@@ -38,6 +38,7 @@ enum class ConsoleChoice { Auto, Host, Lines };
 struct CommandLine {
   CommandAction action;
   ConsoleChoice console;
+  bool fileMode;  // an interchange file is named
 };
 
 // Checks the whole command line before anything is read or written: the

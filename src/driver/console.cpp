@@ -1,14 +1,26 @@
 // Console display: the status line on the top row, progress, warnings in red,
 // the completion message and the fatal error messages. On the host's console
 // no line ends are written and every text is placed with a cursor sequence;
-// the Lines console (console_lines.cpp) takes over where it is the style.
+// the Lines console and its plain lines (console_lines.cpp) take over where
+// they are the style, and --quiet shows nothing.
 #include "driver/console.h"
 
 #include "driver/console_texts.h"
 #include "driver/run.h"
 
+namespace {
+
+// The console's own lines, or none at all.
+bool asLines(const Run& run) {
+  return run.consoleStyle == ConsoleStyle::Lines || run.consoleStyle == ConsoleStyle::Plain;
+}
+bool quiet(const Run& run) { return run.consoleStyle == ConsoleStyle::Quiet; }
+
+}  // namespace
+
 void showStatusLine(Run& run) {
-  if (run.consoleStyle == ConsoleStyle::Lines) {
+  if (quiet(run)) return;
+  if (asLines(run)) {
     run.status.shown = true;
     return showLinesStatus(run);
   }
@@ -23,12 +35,14 @@ void showStatusLine(Run& run) {
 }
 
 void showLineCount(Run& run) {
-  if (run.consoleStyle == ConsoleStyle::Lines) return showLinesStatus(run);
+  if (quiet(run)) return;
+  if (asLines(run)) return showLinesStatus(run);
   fprintf(run.console, "\x1b[1;53H%d", run.drawing.lines.count);
 }
 
 void showGroup(Run& run, int group) {
-  if (run.consoleStyle == ConsoleStyle::Lines) {
+  if (quiet(run)) return;
+  if (asLines(run)) {
     run.status.group = group;
     return showLinesStatus(run);
   }
@@ -36,7 +50,8 @@ void showGroup(Run& run, int group) {
 }
 
 void showLayer(Run& run, int layer) {
-  if (run.consoleStyle == ConsoleStyle::Lines) {
+  if (quiet(run)) return;
+  if (asLines(run)) {
     run.status.layer = layer;
     return showLinesStatus(run);
   }
@@ -44,17 +59,20 @@ void showLayer(Run& run, int layer) {
 }
 
 void showProgress(Run& run, float percent) {
-  if (run.consoleStyle == ConsoleStyle::Lines) return showLinesProgress(run, percent);
+  if (quiet(run)) return;
+  if (asLines(run)) return showLinesProgress(run, percent);
   fprintf(run.console, "\x1b[1;75H%02.1f", static_cast<double>(percent));
 }
 
 void endStatusLine(Run& run) {
-  if (run.consoleStyle == ConsoleStyle::Lines) return endLinesStatus(run);
+  if (quiet(run)) return;
+  if (asLines(run)) return endLinesStatus(run);
   fprintf(run.console, "\x1b[33m\x1b[1;58H%21s", "");
 }
 
 void showWarnings(Run& run) {
-  if (run.consoleStyle == ConsoleStyle::Lines) return showLinesWarnings(run);
+  if (quiet(run)) return;
+  if (asLines(run)) return showLinesWarnings(run);
   FILE* c = run.console;
   fprintf(c, "\x1b[31m");
   for (const WarningText& w : WarningTexts) {
@@ -65,7 +83,8 @@ void showWarnings(Run& run) {
 }
 
 void showCompletion(Run& run, const char* name) {
-  if (run.consoleStyle == ConsoleStyle::Lines) return showLinesCompletion(run, name);
+  if (quiet(run)) return;
+  if (asLines(run)) return showLinesCompletion(run, name);
   fprintf(run.console, "\x1b[2J\x1b[37m\x1b[02;17H" ZAF_COMPLETION, name);
 }
 
@@ -106,7 +125,8 @@ int fatalError(FILE* console, int code) {
 // The Lines console shows the message without its screen position, on a
 // line of its own.
 int fatalError(Run& run, int code) {
-  if (run.consoleStyle != ConsoleStyle::Lines) return fatalError(run.console, code);
+  if (quiet(run)) return FatalStatus;
+  if (!asLines(run)) return fatalError(run.console, code);
   constexpr size_t Position = sizeof "\x1b[05;22H  " - 1;
   for (const FatalMessage& m : FatalMessages)
     if (m.code == code) showLinesFatal(run, m.text + Position);

@@ -8,9 +8,15 @@
 
 struct Run;
 
-// The console's two forms: the host's screen, every text placed by cursor
-// positions, or a status line at the cursor and ordinary lines after it.
-enum class ConsoleStyle { Host, Lines };
+// The console's forms: the host's screen, every text placed by cursor
+// positions; a status line at the cursor and ordinary lines after it, on a
+// terminal; plain lines without colours for a log, a pipe or a file; or
+// nothing but the errors (--quiet).
+enum class ConsoleStyle { Host, Lines, Plain, Quiet };
+
+// The language of the console's texts: the host's console is Japanese; the
+// file mode speaks English unless the environment names Japanese.
+enum class ConsoleLanguage { Japanese, English };
 
 // The status line of the Lines console, redrawn in place with a carriage
 // return, in the widest of its forms that the terminal's width leaves room for.
@@ -64,14 +70,30 @@ struct Utf8Console {
   int fd;              // where the converted bytes go
   bool leadPending;    // a write ended in the first byte of a double-byte character
   char lead;           // that byte, joined to the first byte of the next write
+  bool asGiven;        // bytes pass unchanged: a file name, as the user gave it
   char buffer[4096];   // the stream's own buffer
 };
 
-// The stream the console texts go to, and the console's style: on a terminal
-// (unless the host's console is asked for) the Lines console; standard output
-// as it is, or, when it is a terminal and the locale's character set is
-// UTF-8, a stream over it that converts the Shift_JIS texts to UTF-8.
-FILE* openConsole(Utf8Console& state, ConsoleChoice choice, ConsoleStyle& style);
+// Writes a file name as the bytes the user gave (UTF-8 stays UTF-8), on a
+// console that converts its Shift_JIS texts too; a control byte shows as '?'.
+void writeFileName(FILE* console, Utf8Console* conversion, const char* name);
+
+// Where the console goes and how it speaks.
+struct ConsoleSetup {
+  FILE* stream;
+  ConsoleStyle style;
+  ConsoleLanguage language;
+  Utf8Console* conversion;  // the converting stream's state, nullptr for none
+};
+
+// The console of the host mode is standard output, as the host has always
+// read it: the Lines console on a terminal (unless the host's console is
+// asked for), else the host's console. The file mode's console is standard
+// error, so that standard output carries nothing but a scene sent there: the
+// Lines console on a terminal, plain lines elsewhere. Shift_JIS texts are
+// converted to UTF-8 on a terminal whose locale's character set is UTF-8,
+// and in the file mode's plain lines.
+ConsoleSetup openConsole(Utf8Console& state, const CommandLine& line);
 // A stream that writes to fd with every Shift_JIS character converted to
 // UTF-8; ASCII, and so every escape sequence, passes unchanged. Returns
 // nullptr when no converter is at hand.

@@ -2,6 +2,8 @@
 // cursor, rewritten in place after a carriage return while the run goes on,
 // then the warnings and the completion message as ordinary lines that stay.
 // No cursor positions and no screen clear; every colour is reset at its end.
+// Its plain form, for a log, writes the status line once, at the end, and no
+// colours. In English the warnings are those of the run's report.
 #include <csignal>
 #include <cstring>
 
@@ -70,7 +72,7 @@ constexpr int UsualColumns = 80;
 // The status line's forms, widest first: the title goes first, then the
 // capacities, then the group and layer; the progress stays to the last.
 // Every form has fixed widths, so a rewrite covers the one before.
-void formatStatus(const Run& run, int form, char* text, size_t room) {
+void formatJapaneseStatus(const Run& run, int form, char* text, size_t room) {
   const DrawingStore& d = run.drawing;
   const StatusLine& s = run.status;
   auto percent = static_cast<double>(s.progress);
@@ -98,6 +100,35 @@ void formatStatus(const Run& run, int form, char* text, size_t room) {
     default: snprintf(text, room, "%5.1f%%", percent); return;
   }
 }
+
+void formatEnglishStatus(const Run& run, int form, char* text, size_t room) {
+  const DrawingStore& d = run.drawing;
+  const StatusLine& s = run.status;
+  auto percent = static_cast<double>(s.progress);
+  char group = digitOf(s.group), layer = digitOf(s.layer);
+  switch (form) {
+    case 0:
+      snprintf(text, room, "zaf_vrml %s texts:%4d/%d circles:%3d/%d lines:%4d/%d G:%c L:%c %5.1f%%",
+               d.settings.version, d.texts.count, TextCapacity, d.circles.count, CircleCapacity,
+               d.lines.count, LineRows, group, layer, percent);
+      return;
+    case 1:
+      snprintf(text, room, "texts:%4d/%d circles:%3d/%d lines:%4d/%d G:%c L:%c %5.1f%%", d.texts.count,
+               TextCapacity, d.circles.count, CircleCapacity, d.lines.count, LineRows, group, layer, percent);
+      return;
+    case 2:
+      snprintf(text, room, "texts:%4d circles:%3d lines:%4d G:%c L:%c %5.1f%%", d.texts.count,
+               d.circles.count, d.lines.count, group, layer, percent);
+      return;
+    case 3: snprintf(text, room, "texts:%4d lines:%4d %5.1f%%", d.texts.count, d.lines.count, percent); return;
+    default: snprintf(text, room, "%5.1f%%", percent); return;
+  }
+}
+
+void formatStatus(const Run& run, int form, char* text, size_t room) {
+  if (run.consoleLanguage == ConsoleLanguage::English) return formatEnglishStatus(run, form, text, room);
+  formatJapaneseStatus(run, form, text, room);
+}
 constexpr int StatusForms = 5;
 
 }  // namespace
@@ -106,7 +137,7 @@ constexpr int StatusForms = 5;
 // wrap it onto a new row that the next carriage return cannot take back.
 void showLinesStatus(Run& run) {
   StatusLine& s = run.status;
-  if (!s.shown) return;
+  if (!s.shown || run.consoleStyle == ConsoleStyle::Plain) return;
   int fd = fileOfStream(run.console) >= 0 ? fileOfStream(run.console) : standardOutputFile();
   int width = terminalColumns(fd);
   if (width <= 0) width = UsualColumns;
@@ -146,32 +177,50 @@ void endLinesStatus(Run& run) {
   StatusLine& s = run.status;
   if (!s.shown) return;
   s.progress = 100.0f;
+  if (run.consoleStyle == ConsoleStyle::Plain) {
+    char text[sizeof s.drawn];
+    formatStatus(run, 0, text, sizeof text);
+    fprintf(run.console, "%s\n", text);
+    s.shown = false;
+    return;
+  }
   showLinesStatus(run);
   finishLine(run);
 }
 
 // A fatal error's message as a red line of its own, after the status line.
+// In English the cause on standard error says it all.
 void showLinesFatal(Run& run, const char* message) {
-  if (run.status.shown) finishLine(run);
-  fprintf(run.console, "\x1b[31m%s\x1b[0m\n", message);
+  if (run.status.shown && run.consoleStyle == ConsoleStyle::Lines) finishLine(run);
+  run.status.shown = false;
+  if (run.consoleLanguage == ConsoleLanguage::English) return;
+  if (run.consoleStyle == ConsoleStyle::Plain)
+    fprintf(run.console, "%s\n", message);
+  else
+    fprintf(run.console, "\x1b[31m%s\x1b[0m\n", message);
 }
 
 void showLinesWarnings(Run& run) {
+  if (run.consoleLanguage == ConsoleLanguage::English) return;
+  bool coloured = run.consoleStyle == ConsoleStyle::Lines;
   for (const WarningText& w : WarningTexts) {
     if (run.drawing.warnings.*w.flag == 0) continue;
-    fputs("\x1b[31m", run.console);
+    if (coloured) fputs("\x1b[31m", run.console);
     fprintf(run.console, w.text, w.value);
-    fputs("\x1b[0m\n", run.console);
+    fputs(coloured ? "\x1b[0m\n" : "\n", run.console);
   }
 }
 
-// A control byte in the name is shown as '?', so that no file name can drive
-// the terminal.
+// The name as the user gave it (a control byte shown as '?', so that no file
+// name can drive the terminal), between the texts of the message.
 void showLinesCompletion(Run& run, const char* name) {
-  char shown[PathRoom];
-  size_t n = 0;
-  for (; name[n] != 0 && n + 1 < sizeof shown; ++n)
-    shown[n] = static_cast<unsigned char>(name[n]) < 0x20 || name[n] == 0x7f ? '?' : name[n];
-  shown[n] = 0;
-  fprintf(run.console, ZAF_COMPLETION "\n", shown);
+  if (run.consoleLanguage == ConsoleLanguage::English) {
+    fputs("zaf_vrml: created the VRML file ", run.console);
+    writeFileName(run.console, nullptr, name);
+    fputs("\n", run.console);
+    return;
+  }
+  fputs(ZAF_COMPLETION_BEFORE, run.console);
+  writeFileName(run.console, run.consoleConversion, name);
+  fputs(ZAF_COMPLETION_AFTER "\n", run.console);
 }

@@ -14,8 +14,9 @@
 // 直線: straight lines
 #define ZAF_LINES "\x92\xbc\x90\xfc:"
 // VRMLfile【%s】を作成しました: the VRML file has been created
-#define ZAF_COMPLETION \
-  "VRMLfile\x81y%s\x81z\x82\xf0\x8d\xec\x90\xac\x82\xb5\x82\xdc\x82\xb5\x82\xbd"
+#define ZAF_COMPLETION_BEFORE "VRMLfile\x81y"
+#define ZAF_COMPLETION_AFTER "\x81z\x82\xf0\x8d\xec\x90\xac\x82\xb5\x82\xdc\x82\xb5\x82\xbd"
+#define ZAF_COMPLETION ZAF_COMPLETION_BEFORE "%s" ZAF_COMPLETION_AFTER
 
 // One warning: the screen row of the host's console, the text with its
 // number, and the number.

@@ -25,12 +25,11 @@ int main(int argc, char** argv) {
     case CommandAction::Version: break;
     case CommandAction::Convert: break;
   }
-  ConsoleStyle style = ConsoleStyle::Host;
-  FILE* console = openConsole(terminalState, line.console, style);
+  ConsoleSetup console = openConsole(terminalState, line);
   Run* run = new (std::nothrow) Run;
   if (run == nullptr) {
     reportReason(nullptr, "not enough memory for the drawing's tables");
-    return fatalError(console, 5);
+    return console.language == ConsoleLanguage::English ? FatalStatus : fatalError(console.stream, 5);
   }
   resetRun(*run);
 #ifdef ZAF_PLAIN_LOOP_FINDER
@@ -41,8 +40,10 @@ int main(int argc, char** argv) {
   if (line.action == CommandAction::Version) {
     printf("zaf_vrml %s\n", run->drawing.settings.version);
   } else {
-    run->console = console;
-    run->consoleStyle = style;
+    run->console = console.stream;
+    run->consoleStyle = console.style;
+    run->consoleLanguage = console.language;
+    run->consoleConversion = console.conversion;
     status = runConverter(*run, argc, argv);
   }
   forgetConsoleLine(*run);

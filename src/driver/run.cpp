@@ -41,6 +41,8 @@ void resetRun(Run& run) {
   run.plainLoopFinder = false;
   run.console = stdout;
   run.consoleStyle = ConsoleStyle::Host;
+  run.consoleLanguage = ConsoleLanguage::Japanese;
+  run.consoleConversion = nullptr;
   run.status = StatusLine{false, -1, -1, 0.0f, {}, 0};
   run.fileMode = false;
   run.configNamed = false;

@@ -28,6 +28,8 @@ struct Run {
   bool plainLoopFinder;
   FILE* console;
   ConsoleStyle consoleStyle;
+  ConsoleLanguage consoleLanguage;
+  Utf8Console* consoleConversion;  // nullptr where the console's bytes pass as they are
   StatusLine status;
   // The file mode: an interchange file named on the command line, which the
   // run only reads. Otherwise the host's jwc_temp.txt, which ends as "dummy".

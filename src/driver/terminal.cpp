@@ -34,6 +34,7 @@ void convertCharacter(Converted& out, const char* character, size_t size) {
 
 bool writeConverted(void* cookie, const char* data, size_t size) {
   Utf8Console& state = *static_cast<Utf8Console*>(cookie);
+  if (state.asGiven) return writeTerminal(state.fd, data, size) == 0;
   Converted out;
   out.length = 0;
   for (size_t i = 0; i < size; ++i) {
@@ -78,6 +79,7 @@ FILE* openUtf8Console(Utf8Console& state, int fd) {
   state.fd = fd;
   state.leadPending = false;
   state.lead = 0;
+  state.asGiven = false;
   FILE* stream = openStreamOver(&state, writeConverted, closeConverted);
   if (stream == nullptr) return nullptr;
   // Buffered as standard output is on a terminal.
@@ -85,12 +87,43 @@ FILE* openUtf8Console(Utf8Console& state, int fd) {
   return stream;
 }
 
-FILE* openConsole(Utf8Console& state, ConsoleChoice choice, ConsoleStyle& style) {
-  bool terminal = isTerminal(standardOutputFile());
-  style = choice == ConsoleChoice::Lines || (choice == ConsoleChoice::Auto && terminal) ? ConsoleStyle::Lines
-                                                                                         : ConsoleStyle::Host;
-  if (!terminal || startTerminal(standardOutputFile()) != TerminalText::Utf8) return stdout;
-  fflush(stdout);
-  FILE* stream = openUtf8Console(state, standardOutputFile());
-  return stream != nullptr ? stream : stdout;
+void writeFileName(FILE* console, Utf8Console* conversion, const char* name) {
+  if (conversion != nullptr) {
+    fflush(console);
+    conversion->asGiven = true;
+  }
+  for (; *name != 0; ++name)
+    fputc(static_cast<unsigned char>(*name) < 0x20 || *name == 0x7f ? '?' : *name, console);
+  if (conversion != nullptr) {
+    fflush(console);
+    conversion->asGiven = false;
+  }
+}
+
+ConsoleSetup openConsole(Utf8Console& state, const CommandLine& line) {
+  ConsoleSetup setup{stdout, ConsoleStyle::Host, ConsoleLanguage::Japanese, nullptr};
+  int fd = line.fileMode ? standardErrorFile() : standardOutputFile();
+  bool terminal = isTerminal(fd);
+  switch (line.console) {
+    case ConsoleChoice::Host: setup.style = ConsoleStyle::Host; break;
+    case ConsoleChoice::Lines: setup.style = ConsoleStyle::Lines; break;
+    case ConsoleChoice::Auto:
+      setup.style = terminal ? ConsoleStyle::Lines : line.fileMode ? ConsoleStyle::Plain : ConsoleStyle::Host;
+      break;
+  }
+  if (line.fileMode) {
+    setup.stream = stderr;
+    if (setup.style != ConsoleStyle::Host && !localeIsJapanese()) setup.language = ConsoleLanguage::English;
+  }
+  // A terminal is readied for the escape sequences whatever it shows.
+  TerminalText text = terminal ? startTerminal(fd) : TerminalText::AsTheyAre;
+  bool convert = setup.language == ConsoleLanguage::Japanese &&
+                 (text == TerminalText::Utf8 || setup.style == ConsoleStyle::Plain);
+  if (!convert) return setup;
+  fflush(setup.stream);
+  FILE* stream = openUtf8Console(state, fd);
+  if (stream == nullptr) return setup;
+  setup.stream = stream;
+  setup.conversion = &state;
+  return setup;
 }

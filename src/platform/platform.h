@@ -162,6 +162,11 @@ TerminalText startTerminal(int fd);
 // Writes UTF-8 text to fd: as bytes, or to a Windows console as UTF-16 with
 // the console's own call; 0 or the error number.
 int writeTerminal(int fd, const char* utf8, size_t size);
+// Whether the language of messages that the environment names is Japanese
+// (on POSIX the first of LC_ALL, LC_MESSAGES and LANG that is set, "ja...").
+bool localeIsJapanese();
+// The descriptor of standard error.
+int standardErrorFile();
 
 // A C stream whose bytes go to write, which returns false when it failed;
 // close is called once when the stream is closed. nullptr when the system

@@ -269,6 +269,17 @@ TerminalText startTerminal(int) {
 
 int writeTerminal(int fd, const char* utf8, size_t size) { return writeAllBytes(fd, utf8, size); }
 
+bool localeIsJapanese() {
+  static const char* const Names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+  for (const char* name : Names) {
+    const char* value = getenv(name);
+    if (value != nullptr && *value != 0) return strncmp(value, "ja", 2) == 0;
+  }
+  return false;
+}
+
+int standardErrorFile() { return STDERR_FILENO; }
+
 namespace {
 
 struct StreamCallbacks {

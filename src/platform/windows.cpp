@@ -211,6 +211,8 @@ int fileOfStream(FILE* stream) { return _fileno(stream); }
 
 int standardOutputFile() { return 1; }
 
+int standardErrorFile() { return 2; }
+
 size_t folderPartLength(const char* path) {
   size_t length = 0;
   for (size_t i = 0; path[i] != 0; ++i) {
@@ -499,6 +501,17 @@ void prepareStandardStreams() {
 }
 
 bool isTerminal(int fd) { return isConsole(handleOf(fd)); }
+
+// The variables a POSIX shell on Windows sets speak first; then the
+// language the user reads Windows in.
+bool localeIsJapanese() {
+  static const char* const Names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+  for (const char* name : Names) {
+    const char* value = getenv(name);
+    if (value != nullptr && *value != 0) return strncmp(value, "ja", 2) == 0;
+  }
+  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
+}
 
 int terminalColumns(int fd) {
   CONSOLE_SCREEN_BUFFER_INFO info;
