@@ -1,0 +1,172 @@
+// The file mode's streams: standard output carries nothing but a scene sent
+// there; the console goes to standard error, as a status line on a terminal
+// and plain UTF-8 lines elsewhere, in English or, where the environment names
+// Japanese, in Japanese; file names stay the bytes the user gave.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "e2e_run.h"
+
+namespace {
+
+using namespace e2e;
+
+// A column and a lamp: two circles with their height texts, no lines.
+const char Drawing[] =
+    "hq\n"
+    "lg0\n"
+    "ly0\n"
+    "lt1\n"
+    "lc1\n"
+    "ci 1000 1000 500\n"
+    "c2 1000 1000 1 0 \"0,3\n"
+    "lc7\n"
+    "ci 3000 1000 200\n"
+    "c2 3000 1000 1 0 \"2,2,400\n";
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+using Environment = std::vector<std::pair<const char*, const char*>>;
+
+struct Streams {
+  int status;
+  std::string out, errors;
+};
+
+// Runs the converter in dir with only the given locale variables set;
+// standard output goes to a file, standard error to a file or, when asked, to
+// a pseudo-terminal of 80 columns (its bytes as written).
+Streams runWithStreams(const fs::path& dir, const std::vector<std::string>& args, const Environment& locale,
+                       bool errorsOnTerminal = false, const std::string& input = "") {
+  const fs::path outFile = dir.parent_path() / "stdout", errorsFile = dir.parent_path() / "stderr";
+  int master = -1, terminal = -1;
+  if (errorsOnTerminal) {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(master, 0);
+    EXPECT_EQ(grantpt(master), 0);
+    EXPECT_EQ(unlockpt(master), 0);
+    terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    termios modes;
+    tcgetattr(terminal, &modes);
+    modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    tcsetattr(terminal, TCSANOW, &modes);
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = 80;
+    ioctl(terminal, TIOCSWINSZ, &size);
+  }
+  if (!input.empty()) writeFile(dir.parent_path() / "stdin", input);
+  pid_t child = fork();
+  if (child == 0) {
+    if (chdir(dir.c_str()) != 0 || !freopen(outFile.c_str(), "wb", stdout)) _exit(127);
+    if (errorsOnTerminal ? dup2(terminal, STDERR_FILENO) < 0 : !freopen(errorsFile.c_str(), "wb", stderr))
+      _exit(127);
+    if (!input.empty() && !freopen((dir.parent_path() / "stdin").c_str(), "rb", stdin)) _exit(127);
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"}) unsetenv(name);
+    for (const auto& [name, value] : locale) setenv(name, value, 1);
+    std::vector<char*> argv{const_cast<char*>(ZAF_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    alarm(30);
+    execv(ZAF_BINARY, argv.data());
+    _exit(127);
+  }
+  Streams got{-1, "", ""};
+  if (errorsOnTerminal) {
+    close(terminal);
+    char buffer[4096];
+    for (;;) {
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 30000) <= 0) break;
+      ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      got.errors.append(buffer, static_cast<size_t>(n));
+    }
+    close(master);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  got.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  got.out = readFile(outFile);
+  if (!errorsOnTerminal) got.errors = readFile(errorsFile);
+  return got;
+}
+
+struct Scratch {
+  fs::path work;
+  explicit Scratch(const std::string& name) {
+    const fs::path top = fs::temp_directory_path() / ("zaf_streams_" + name + "_" + std::to_string(getpid()));
+    fs::remove_all(top);
+    work = top / "work";
+    fs::create_directories(work);
+  }
+  ~Scratch() {
+    if (!testing::Test::HasFailure()) fs::remove_all(work.parent_path());
+  }
+};
+
+const char EnglishStatus[] = "zaf_vrml 1.34 texts:   2/3000 circles:  2/500 lines:   0/6000 G:0 L:0 100.0%";
+const char JapaneseStatus[] = "【ZAF_VRML ver1.34】 文字:   2/3000 円:  2/500 直線:   0/6000 G:0 L:0 100.0%";
+
+// Off a terminal: plain lines, the language by LC_ALL, then LC_MESSAGES, then
+// LANG; Japanese as UTF-8 whatever the character set, and the UTF-8 name as given.
+TEST(Streams, FileModeConsoleIsPlainLinesOnStandardErrorInTheLocalesLanguage) {
+  const struct {
+    const char* what;
+    Environment locale;
+    const char* input;
+    std::string errors;
+  } cases[] = {
+      {"no locale", {}, "plan.txt",
+       std::string(EnglishStatus) + "\nzaf_vrml: created the VRML file plan.wrl\n"},
+      {"LANG Japanese", {{"LANG", "ja_JP.UTF-8"}}, "plan.txt",
+       std::string(JapaneseStatus) + "\nVRMLfile【plan.wrl】を作成しました\n"},
+      {"LC_ALL before LANG", {{"LC_ALL", "C"}, {"LANG", "ja_JP.UTF-8"}}, "plan.txt",
+       std::string(EnglishStatus) + "\nzaf_vrml: created the VRML file plan.wrl\n"},
+      {"LC_MESSAGES before LANG", {{"LC_MESSAGES", "ja_JP.eucJP"}, {"LANG", "en_GB.UTF-8"}}, "plan.txt",
+       std::string(JapaneseStatus) + "\nVRMLfile【plan.wrl】を作成しました\n"},
+      {"a UTF-8 name in Japanese", {{"LANG", "ja_JP.UTF-8"}}, "平面図.txt",
+       std::string(JapaneseStatus) + "\nVRMLfile【平面図.wrl】を作成しました\n"},
+      {"a UTF-8 name in English", {}, "平面図.txt",
+       std::string(EnglishStatus) + "\nzaf_vrml: created the VRML file 平面図.wrl\n"},
+  };
+  for (const auto& c : cases) {
+    Scratch scratch("plain");
+    writeFile(scratch.work / c.input, Drawing);
+    Streams got = runWithStreams(scratch.work, {c.input}, c.locale);
+    EXPECT_EQ(got.status, 0) << c.what;
+    EXPECT_EQ(got.out, "") << c.what << ": standard output carries nothing";
+    EXPECT_EQ(got.errors, c.errors) << c.what;
+  }
+}
+
+// On a terminal the file mode's status line is redrawn in place on standard
+// error, and standard output still carries nothing.
+TEST(Streams, FileModeStatusLineOnATerminalStandardError) {
+  Scratch scratch("terminal");
+  writeFile(scratch.work / "plan.txt", Drawing);
+  Streams got = runWithStreams(scratch.work, {"plan.txt"}, {{"LANG", "C.UTF-8"}}, true);
+  EXPECT_EQ(got.status, 0);
+  EXPECT_EQ(got.out, "");
+  const std::string counts = "zaf_vrml 1.34 texts:   2/3000 circles:  2/500 lines:   0/6000 ";
+  EXPECT_EQ(got.errors, "\r\x1b[33m" + counts + "G:  L:    0.0%" +
+                            "\r\x1b[33m" + counts + "G:0 L:    0.0%" +
+                            "\r\x1b[33m" + counts + "G:0 L:0   0.0%" +
+                            "\r\x1b[33m" + counts + "G:0 L:0 100.0%\x1b[0m\n" +
+                            "zaf_vrml: created the VRML file plan.wrl\n");
+}
+
+}  // namespace
