@@ -299,10 +299,12 @@ TEST_F(Files, TwoRunsAtOnceLeaveTheSceneOfTheLaterOne) {
   EXPECT_NE(later.find("# ==================================="), std::string::npos);
   EXPECT_EQ(readFile(work / "jwc_temp.txt"), "dummy");
   EXPECT_FALSE(holdsTemporaryFile(work));
-  for (const char* tag : {"a", "b"}) {
-    EXPECT_EQ(readFile(errors(tag)), "") << tag;
+  // The grid fills the LineTable: both runs warn of that alike, and of nothing else.
+  EXPECT_EQ(readFile(errors("a")), readFile(errors("b")));
+  for (const std::string& line : linesOf(readFile(errors("b"))))
+    EXPECT_NE(line.find(" lines over the capacity of 6000 were left out"), std::string::npos) << line;
+  for (const char* tag : {"a", "b"})
     EXPECT_NE(readFile(console(tag)).find(CompletionMark), std::string::npos) << tag;
-  }
 }
 
 // A disk that fills up (a file size limit) during the scene: fatal error 1,

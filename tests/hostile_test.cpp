@@ -341,6 +341,7 @@ std::vector<Row> rows() {
   r.push_back({.name = "layer_crowded_beyond_the_search_budget",
                .input = readFile(fs::path(ZAF_CASES) / ".." / "hostile" / "crowded_layer.txt"),
                .args = {"/M"},
+               .errors = "zaf_vrml: jwc_temp.txt: the face search was cut short: closed outlines gave no further faces\n",
                .shows = {SearchWarning},
                .seconds = 240,
                .plainTwin = false});
@@ -350,6 +351,8 @@ std::vector<Row> rows() {
   // at one point. It ends complete and without the face search's warning.
   r.push_back({.name = "crowded_layer_within_the_search_budget",
                .input = readFile(fs::path(ZAF_CASES) / ".." / ".." / "bench" / "crowded.txt"),
+               .errors = "zaf_vrml: jwc_temp.txt: the face registry was full at 4000 faces: further faces of closed "
+                         "outlines were left out\n",
                .hides = {SearchWarning},
                .seconds = 240,
                .plainTwin = false});
@@ -398,6 +401,7 @@ std::vector<Row> rows() {
 
   // Every capacity exceeded.
   r.push_back({.name = "more_lines_than_the_table_holds", .input = sixThousandLines(),
+               .errors = "zaf_vrml: jwc_temp.txt: 2 lines over the capacity of 6000 were left out\n",
                .shows = {statusLine(2, 0, 5999), endOfRun(LineWarning)},
                .hides = {FaceWarning, EdgeWarning, TextWarning},
                .wrlHas = {statistic("直線 /MAX         ", " 5999 / 6000 (1.00)")}});
@@ -405,6 +409,7 @@ std::vector<Row> rows() {
     std::string circles = "hq\n";
     for (int k = 0; k < 501; ++k) circles += "ci " + std::to_string(1000 + 3000 * k) + " 1000 1000\n";
     r.push_back({.name = "more_circles_than_the_table_holds", .input = circles,
+                 .errors = "zaf_vrml: jwc_temp.txt: 2 circles over the capacity of 500 were left out\n",
                  .console = plainRun(0, 499, 0),
                  .wrlHas = {statistic("円柱,球(光) /MAX  ", "  499 /  500 (1.00)")}});
   }
@@ -412,6 +417,7 @@ std::vector<Row> rows() {
     std::string texts = "hq\n";
     for (int k = 0; k < 3001; ++k) texts += "ch " + std::to_string(10 * k) + " 1000 1 0 \"t\n";
     r.push_back({.name = "more_texts_than_the_table_holds", .input = texts,
+                 .errors = "zaf_vrml: jwc_temp.txt: 2 texts over the capacity of 3000 were left out\n",
                  .console = plainRun(2999, 0, 0, TextWarning),
                  .wrlHas = {statistic("文字 /MAX         ", " 2999 / 3000 (1.00)"),
                             statistic("文字buffer /MAX   ", " 6002 /30000 (0.20)")}});
@@ -420,21 +426,26 @@ std::vector<Row> rows() {
     std::string points = "hq\npn1\n";
     for (int k = 0; k < 101; ++k) points += "pt " + std::to_string(100 * k) + " 0\n";
     r.push_back({.name = "more_points_than_the_table_holds", .input = points + "ci 5000 5000 1000\n",
+                 .errors = "zaf_vrml: jwc_temp.txt: 2 points over the capacity of 100 were left out\n",
                  .console = plainRun(0, 1, 0),
                  .wrlHas = {statistic("点 /MAX           ", "   99 /  100 (0.99)")}});
   }
   r.push_back({.name = "character_buffer_filled", .input = fullCharacterBuffer(),
+               .errors = "zaf_vrml: jwc_temp.txt: 1 text over the 30000 bytes of the text buffer was left out\n",
                .console = plainRun(125, 0, 0),
                .wrlHas = {statistic("文字 /MAX         ", "  125 / 3000 (0.04)"),
                           statistic("文字buffer /MAX   ", "30126 /30000 (1.00)"),
                           stringLine(std::string(241, 'b'))},
                .wrlLacks = {stringLine("c")}});
   r.push_back({.name = "more_faces_than_the_registry_holds", .input = registryFiller(),
+               .errors = "zaf_vrml: jwc_temp.txt: the face registry was full at 4000 faces: further faces of closed "
+                         "outlines were left out\n",
                .shows = {statusLine(36, 36, 0), FaceWarning + "\\e[2J"},
                .hides = {LineWarning, EdgeWarning, TextWarning},
                .wrlHas = {statistic("登録面 /MAX       ", " 3999 / 4000 (1.00)"),
                           statistic("直線 /MAX         ", " 4284 / 6000 (0.71)")}});
   r.push_back({.name = "outline_of_more_than_99_edges", .input = outline(120),
+               .errors = "zaf_vrml: jwc_temp.txt: a face of 100 or more edges was traced\n",
                .shows = {statusLine(0, 0, 120), endOfRun(EdgeWarning)},
                .hides = {LineWarning, FaceWarning, TextWarning},
                .wrlHas = {statistic("登録面 /MAX       ", "    1 / 4000 (0.00)")}});

@@ -169,4 +169,77 @@ TEST(Streams, FileModeStatusLineOnATerminalStandardError) {
                             "zaf_vrml: created the VRML file plan.wrl\n");
 }
 
+// Drawings that overflow a table, and what the run says of them in English.
+struct Overflow {
+  const char* what;
+  std::string drawing;
+  const char* warning;  // after "zaf_vrml: NAME: "
+};
+
+std::vector<Overflow> overflows() {
+  std::string texts = "hq\n", circles = "hq\n", points = "hq\n", lines = "hq\n";
+  for (int k = 0; k < 3100; ++k) texts += "ch " + std::to_string(10 * k) + " 1000 1 0 \"t\n";
+  for (int k = 0; k < 501; ++k) circles += "ci " + std::to_string(1000 + 3000 * k) + " 1000 1000\n";
+  for (int k = 0; k < 101; ++k) points += "pt " + std::to_string(100 * k) + " 0\n";
+  points += "ci 5000 5000 1000\n";
+  for (int k = 0; k < 6001; ++k) lines += " 1000 " + std::to_string(100 * k) + " 1050 " + std::to_string(100 * k) + "\n";
+  // The tables keep 2999 texts, 499 circles, 99 points and 5999 lines.
+  return {
+      {"texts", texts, "101 texts over the capacity of 3000 were left out"},
+      {"circles", circles, "2 circles over the capacity of 500 were left out"},
+      {"points", points, "2 points over the capacity of 100 were left out"},
+      {"lines", lines, "2 lines over the capacity of 6000 were left out"},
+  };
+}
+
+// The file mode ends a run that left something out with status 3 (0 with
+// --allow-drops, nothing but errors with --quiet); the host mode keeps 0.
+// Each warning is one English line on standard error.
+TEST(Streams, DropsAreWarnedInEnglishAndEndTheFileModeWithStatus3) {
+  for (const Overflow& o : overflows()) {
+    const struct {
+      const char* how;
+      std::vector<std::string> args;
+      int status;
+      bool warned;
+    } runs[] = {
+        {"file mode", {"plan.txt"}, 3, true},
+        {"--allow-drops", {"--allow-drops", "plan.txt"}, 0, true},
+        {"--quiet", {"-q", "plan.txt"}, 3, false},
+        {"host mode", {}, 0, true},
+    };
+    for (const auto& r : runs) {
+      Scratch scratch("drops");
+      writeFile(scratch.work / (r.args.empty() ? "jwc_temp.txt" : "plan.txt"), o.drawing);
+      Streams got = runWithStreams(scratch.work, r.args, {});
+      EXPECT_EQ(got.status, r.status) << o.what << ", " << r.how;
+      const std::string line =
+          std::string("zaf_vrml: ") + (r.args.empty() ? "jwc_temp.txt" : "plan.txt") + ": " + o.warning + "\n";
+      if (r.args.empty()) {
+        EXPECT_EQ(got.errors, line) << o.what << ": the host's console stays on standard output";
+      } else if (r.warned) {
+        EXPECT_NE(got.errors.find("\n" + line), std::string::npos) << o.what << ", " << r.how << ": " << got.errors;
+        EXPECT_EQ(got.out, "") << o.what;
+      } else {
+        EXPECT_EQ(got.errors, "") << o.what << ", " << r.how;
+        EXPECT_EQ(got.out, "") << o.what;
+      }
+    }
+  }
+}
+
+// --quiet in a run that fits: nothing on either stream, a complete scene.
+TEST(Streams, QuietLeavesBothStreamsEmpty) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--quiet", "plan.txt"}, std::vector<std::string>{"-q"}}) {
+    Scratch scratch("quiet");
+    writeFile(scratch.work / (args.size() == 1 ? "jwc_temp.txt" : "plan.txt"), Drawing);
+    Streams got = runWithStreams(scratch.work, args, {});
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.errors, "");
+    EXPECT_TRUE(fs::exists(scratch.work / (args.size() == 1 ? "zaf_vrml.wrl" : "plan.wrl")));
+  }
+}
+
 }  // namespace

@@ -405,6 +405,8 @@ TEST(Terminal, LinesConsoleLeavesTheStatusTheWarningsAndTheCompletion) {
        manyTexts(),
        {},
        {"【ZAF_VRML ver1.34】 文字:2999/3000 円:  0/500 直線:   0/6000 G:0 L:0 100.0%",
+        // Standard error shares the screen: of 3100 texts, 2999 were kept.
+        "zaf_vrml: jwc_temp.txt: 101 texts over the capacity of 3000 were left out",
         "［警告］ 文字(高さ)の数が 3000 以上あります", "VRMLfile【zaf_vrml.wrl】を作成しました", ""}},
       // A control byte in the file name cannot drive the terminal.
       {"control_byte",

@@ -146,6 +146,14 @@ struct Warnings {
   int faceSearch;  // the face search spent its whole budget and stopped
 };
 
+// Elements of the interchange file that its tables had no room for: lines
+// refused at a full LineTable, circles, texts and points lost in the spare
+// slot, and texts that came after the character buffer's limit.
+struct Drops {
+  int lines, circles, texts, points;
+  int textsPastCharacters;
+};
+
 struct ConfigRecord {
   char name[ConfigNameRoom];
   float red, green, blue;
@@ -176,6 +184,7 @@ struct DrawingStore {
   bool firstPass;
   Statistics stats;
   Warnings warnings;
+  Drops drops;
   float signatureWeights[WeightCount];
   float faceSignatures[FaceSignatureRoom];
   Configuration config;

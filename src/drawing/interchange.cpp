@@ -91,7 +91,10 @@ void readGroupOrLayer(DrawingStore& drawing, const char* line, float& referenceS
 void readLine(DrawingStore& drawing, const char* line, float referenceScale) {
   LineTable& lines = drawing.lines;
   const CurrentAttributes& current = drawing.current;
-  if (lines.count >= MaxLines) return;
+  if (lines.count >= MaxLines) {
+    ++drawing.drops.lines;
+    return;
+  }
   // Lines of a group drawn at another scale than the reference are left out.
   if (drawing.groups[current.group].scale != referenceScale) return;
   const char* p = scanStart(line, 2);
@@ -129,7 +132,10 @@ void readCircle(DrawingStore& drawing, const char* line) {
   c.layer = byteOf(current.layer);
   c.lineType = byteOf(current.lineType);
   c.colour = byteOf(current.colour);
-  if (++circles.count == CircleCapacity) circles.count = CircleCapacity - 1;
+  if (++circles.count == CircleCapacity) {
+    circles.count = CircleCapacity - 1;
+    ++drawing.drops.circles;  // this circle went into the spare slot and is lost
+  }
   countElement(drawing);
 }
 
@@ -174,6 +180,7 @@ void readText(DrawingStore& drawing, const char* line) {
   if (++texts.count == TextCapacity) {
     texts.count = TextCapacity - 1;
     drawing.warnings.textCount = 1;  // this text went into the spare slot and is lost
+    ++drawing.drops.texts;
   }
   countElement(drawing);
 }
@@ -184,7 +191,10 @@ void readCRecord(DrawingStore& drawing, const char* line) {
     return;
   }
   // Once the character buffer is past its limit, fonts and texts are ignored.
-  if (drawing.texts.charactersUsed > CharacterLimit) return;
+  if (drawing.texts.charactersUsed > CharacterLimit) {
+    if (line[1] != 'n') ++drawing.drops.textsPastCharacters;
+    return;
+  }
   if (line[1] == 'n')
     readAttribute(line, drawing.current.font);
   else
@@ -203,7 +213,10 @@ void readPoint(DrawingStore& drawing, const char* line) {
   r.layer = byteOf(drawing.current.layer);
   ++points.count;
   r.number = byteOf(drawing.current.pointNumber);
-  if (points.count == PointCapacity) points.count = PointCapacity - 1;
+  if (points.count == PointCapacity) {
+    points.count = PointCapacity - 1;
+    ++drawing.drops.points;  // this point went into the spare slot and is lost
+  }
   countElement(drawing);
 }
 

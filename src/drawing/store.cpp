@@ -41,6 +41,7 @@ void resetTables(DrawingStore& drawing) {
   drawing.firstPass = false;
   drawing.stats = Statistics{};
   drawing.warnings = Warnings{};
+  drawing.drops = Drops{};
   memset(drawing.signatureWeights, 0, sizeof drawing.signatureWeights);
   memset(drawing.faceSignatures, 0, sizeof drawing.faceSignatures);
   drawing.config.count = 0;

@@ -44,12 +44,19 @@ const OptionRow OptionRows[] = {
      "cursor positions (what a pipe or a file always\n"
      "gets); lines: a status line rewritten in place, then\n"
      "ordinary lines; auto (the default): lines on a\n"
-     "terminal, host elsewhere"},
+     "terminal; elsewhere host without INPUT, plain lines\n"
+     "with one"},
     {"gltf-compress", 0, 0, OptionValue::None, nullptr, OptionAction::GltfCompress,
      "write the glTF file (as --gltf does) with its meshes\n"
      "compressed (EXT_meshopt_compression), as the page\n"
      "holds them: a fraction of the size, for viewers that\n"
      "know the extension; a .gltf FILE stays as it is"},
+    {"quiet", 'q', 0, OptionValue::None, nullptr, OptionAction::Quiet,
+     "show nothing but the errors: no status line, no\n"
+     "warnings, no completion message"},
+    {"allow-drops", 0, 0, OptionValue::None, nullptr, OptionAction::AllowDrops,
+     "with INPUT, end with status 0, not 3, when the\n"
+     "drawing did not fit whole and something was left out"},
     {"help", 'h', 0, OptionValue::None, nullptr, OptionAction::Help, "show this text and exit"},
     {"version", 0, 0, OptionValue::None, nullptr, OptionAction::Version,
      "show the version and exit"},
@@ -243,7 +250,7 @@ void writeUsageError(FILE* errors, const char* argument, const Argument& arg) {
 }  // namespace
 
 CommandAction readCommandLine(int argc, const char* const* argv, CommandLine& line, FILE* errors) {
-  line = CommandLine{CommandAction::Convert, ConsoleChoice::Auto, false};
+  line = CommandLine{CommandAction::Convert, ConsoleChoice::Auto, false, false};
   Scan scan{false, false};
   for (int i = 1; i < argc;) {
     Argument arg;
@@ -260,6 +267,7 @@ CommandAction readCommandLine(int argc, const char* const* argv, CommandLine& li
             return line.action = CommandAction::UsageError;
           }
         }
+        if (arg.row->action == OptionAction::Quiet) line.quiet = true;
         if (arg.row->action == OptionAction::Console)
           line.console = strcmp(arg.value, "host") == 0    ? ConsoleChoice::Host
                          : strcmp(arg.value, "lines") == 0 ? ConsoleChoice::Lines
@@ -331,6 +339,8 @@ bool applyArguments(Run& run, int argc, const char* const* argv) {
     if (arg.kind == ArgumentKind::Slash) {
       if (!applyOption(run, argv[i])) return false;
       if (argv[i][1] == 'F' || argv[i][1] == 'f') outputNamed = true;
+    } else if (arg.kind == ArgumentKind::Option && arg.row->action == OptionAction::AllowDrops) {
+      run.allowDrops = true;
     } else if (arg.kind == ArgumentKind::Option && arg.row->action == OptionAction::Letter) {
       if (!applyOptionLetter(run, arg.row->slashLetter, arg.value != nullptr ? arg.value : "")) return false;
     } else if (arg.kind == ArgumentKind::Option && arg.row->action == OptionAction::GltfCompress) {

@@ -12,7 +12,7 @@ enum class OptionValue { None, Required, Optional };
 
 // What an option row does beyond the slash letter it may stand for.
 // Output: a row of the outputs table, which says which output.
-enum class OptionAction { Letter, Output, Config, TexturesFrom, Console, Help, Version, GltfCompress };
+enum class OptionAction { Letter, Output, Config, TexturesFrom, Console, Quiet, AllowDrops, Help, Version, GltfCompress };
 
 struct OptionRow {
   const char* longName;   // after "--"
@@ -39,6 +39,7 @@ struct CommandLine {
   CommandAction action;
   ConsoleChoice console;
   bool fileMode;  // an interchange file is named
+  bool quiet;     // --quiet: nothing on the console, only the errors
 };
 
 // Checks the whole command line before anything is read or written: the

@@ -47,6 +47,7 @@ void resetRun(Run& run) {
   run.fileMode = false;
   run.configNamed = false;
   run.gltfCompressed = false;
+  run.allowDrops = false;
   strcpy(run.interchangeName, InterchangeFileName);
   strcpy(run.configName, ConfigurationFileName);
   for (int r = 0; r < OutputRowCount; ++r) {
@@ -255,7 +256,8 @@ int convert(Run& run, int argc, const char* const* argv) {
   if (!written) return fatalError(run, 1);
 
   endStatusLine(run);
-  reportWarnings(run.warnings);
+  bool leftOut = addDrawingWarnings(run);
+  if (run.consoleStyle != ConsoleStyle::Quiet) reportWarnings(run.warnings);
   showWarnings(run);
   // The host's file is overwritten before the file is reported as created, so
   // that an overwrite that fails (a read-only file) ends with its error alone.
@@ -263,7 +265,8 @@ int convert(Run& run, int argc, const char* const* argv) {
   if (!run.fileMode && !replaceFileContents(run.interchangeName, "dummy")) return fatalError(run, 1);
   showCompletion(run, d.settings.fileName);
   fflush(run.console);
-  return 0;
+  // A script can tell a drawing that did not fit whole; the host expects 0.
+  return run.fileMode && leftOut && !run.allowDrops ? DropsStatus : 0;
 }
 
 }  // namespace

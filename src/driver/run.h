@@ -38,6 +38,7 @@ struct Run {
   char configName[PathRoom];
   bool configNamed;  // by --config: then it must be there
   bool gltfCompressed;  // --gltf-compress: the .glb's meshes through the mesh codec
+  bool allowDrops;   // --allow-drops: a drawing that did not fit whole still ends with 0
   // What the command line asked of each output (the VRML file's name is the
   // settings' fileName), what each collects, and the files they write.
   OutputRequest outputs[OutputRowCount];
@@ -82,7 +83,13 @@ bool applyOption(Run& run, const char* argument);
 // A slash option's letter (either case) and what follows it; as applyOption.
 bool applyOptionLetter(Run& run, char letter, const char* rest);
 // The whole conversion; returns the exit status, 0 after a complete run,
-// 1 after a fatal error. A failed run, or one that SIGINT, SIGTERM, SIGHUP or
+// 1 after a fatal error, DropsStatus after a file-mode run that left
+// something of the drawing out. A failed run, or one that SIGINT, SIGTERM, SIGHUP or
 // SIGPIPE ends, leaves every output and the interchange file as they were
 // before it.
 int runConverter(Run& run, int argc, const char* const* argv);
+// Written, but the drawing did not fit whole: something was left out.
+constexpr int DropsStatus = 3;
+// The drawing's warnings in English, one line each, for the run's list of
+// warnings; true when something of the drawing was left out.
+bool addDrawingWarnings(Run& run);

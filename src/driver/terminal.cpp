@@ -111,6 +111,7 @@ ConsoleSetup openConsole(Utf8Console& state, const CommandLine& line) {
       setup.style = terminal ? ConsoleStyle::Lines : line.fileMode ? ConsoleStyle::Plain : ConsoleStyle::Host;
       break;
   }
+  if (line.quiet) setup.style = ConsoleStyle::Quiet;
   if (line.fileMode) {
     setup.stream = stderr;
     if (setup.style != ConsoleStyle::Host && !localeIsJapanese()) setup.language = ConsoleLanguage::English;

@@ -21,9 +21,11 @@ const char Opening[] =
     "that an option could be taken for (-x.txt, /plan.txt, /fs/plan.txt)\n"
     "follows '--'.\n"
     "\n"
-    "The console speaks Japanese: counts, progress, warnings and messages are\n"
-    "Japanese texts ('man zaf_vrml' translates each). A fatal error is also\n"
-    "told in English on standard error.\n"
+    "Without INPUT the console is standard output and speaks Japanese, as the\n"
+    "CAD program shows it ('man zaf_vrml' translates each text). With INPUT it\n"
+    "is standard error, in English unless LC_ALL, LC_MESSAGES or LANG names\n"
+    "Japanese, and standard output carries nothing. A fatal error and every\n"
+    "warning are also told in English on standard error.\n"
     "\n"
     "Options: the CAD program passes the slash form, its letter in either case;\n"
     "the long form does the same.\n";
@@ -32,7 +34,9 @@ const char Closing[] =
     "\n"
     "Exit status: 0 when the scene was written completely; 1 after a fatal error\n"
     "(its message on the console, its cause on standard error); 2 after a usage\n"
-    "error, when nothing was read or written.\n";
+    "error, when nothing was read or written; 3 with INPUT when the files were\n"
+    "written but the drawing did not fit whole (a warning on standard error\n"
+    "says what was left out), unless --allow-drops.\n";
 
 // The option's forms as the first column shows them: "/C<DIGITS>, --colours=DIGITS".
 void formsOf(const OptionRow& row, char* out, size_t room) {

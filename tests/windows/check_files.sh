@@ -97,7 +97,9 @@ expectStatus 0
 case=input_is_nul
 run nothing NUL
 expectStatus 1
-expectErrors "zaf_vrml: NUL: not a regular file"
+# The file mode's console is standard error, in Japanese here, as plain UTF-8 lines.
+expectErrors "zaf_vrml: NUL: not a regular file
+JWC_TEMP.TXTを読めません"
 
 case=japanese_output_name
 # Wine hands the name over in code page 932, as a Japanese Windows does.
