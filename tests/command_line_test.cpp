@@ -131,7 +131,6 @@ TEST(CommandLine, UsageErrorsTouchNoFile) {
       {{"--HELP"}, "zaf_vrml: unrecognized option '--HELP'\n"},
       {{"--usage"}, "zaf_vrml: unrecognized option '--usage'\n"},
       {{"-M"}, "zaf_vrml: unrecognized option '-M'\n"},
-      {{"-"}, "zaf_vrml: unrecognized option '-'\n"},
       {{"--foo=bar"}, "zaf_vrml: unrecognized option '--foo=bar'\n"},
       {{"--left"}, "zaf_vrml: unrecognized option '--left'\n"},
       {{"--\x1b[2J"}, "zaf_vrml: unrecognized option '--?[2J'\n"},

@@ -62,6 +62,9 @@ TEST(HtmlPage, NamesBesideTheScene) {
       {"a.b.wrl", "a.b.html", "a.b"},
       // Shift_JIS 玄関 in the name: the title is UTF-8, the file name keeps its bytes.
       {"\x8c\xba\x8a\xd6.wrl", "\x8c\xba\x8a\xd6.html", "\xe7\x8e\x84\xe9\x96\xa2"},
+      // A UTF-8 name (平面図, as typed on Linux) stays UTF-8, not read again as Shift_JIS.
+      {"plans/\xe5\xb9\xb3\xe9\x9d\xa2\xe5\x9b\xb3.wrl", "plans/\xe5\xb9\xb3\xe9\x9d\xa2\xe5\x9b\xb3.html",
+       "\xe5\xb9\xb3\xe9\x9d\xa2\xe5\x9b\xb3"},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(htmlNameFor(row.scene), row.page) << row.scene;

@@ -242,4 +242,45 @@ TEST(Streams, QuietLeavesBothStreamsEmpty) {
   }
 }
 
+// The scene, and only the scene, on standard output: byte-equal to the file a
+// run writes, whether named "-" or /dev/stdout, and read from standard input.
+TEST(Streams, TheSceneAloneGoesToStandardOutput) {
+  Scratch reference("reference");
+  writeFile(reference.work / "plan.txt", Drawing);
+  ASSERT_EQ(runWithStreams(reference.work, {"plan.txt"}, {}).status, 0);
+  const std::string scene = readFile(reference.work / "plan.wrl");
+  ASSERT_NE(scene.find("#VRML V1.0 ascii"), std::string::npos);
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    bool fromStandardInput;
+  } cases[] = {
+      {"-o -", {"-o", "-", "plan.txt"}, false},
+      {"-o /dev/stdout", {"-o", "/dev/stdout", "plan.txt"}, false},
+      {"INPUT -", {"-"}, true},
+      {"INPUT - with -o -", {"--output=-", "-"}, true},
+  };
+  for (const auto& c : cases) {
+    Scratch scratch("stdout");
+    if (!c.fromStandardInput) writeFile(scratch.work / "plan.txt", Drawing);
+    Streams got = runWithStreams(scratch.work, c.args, {}, false, c.fromStandardInput ? Drawing : "");
+    EXPECT_EQ(got.status, 0) << c.what << ": " << got.errors;
+    EXPECT_TRUE(got.out == scene) << c.what << ": standard output is not the scene alone";
+    EXPECT_NE(got.errors.find("zaf_vrml: created the VRML file"), std::string::npos) << c.what;
+    EXPECT_FALSE(fs::exists(scratch.work / "-")) << c.what << ": no file named -";
+    EXPECT_FALSE(fs::exists(scratch.work / "plan.wrl")) << c.what;
+  }
+#if ZAF_HAS_GLTF
+  // The glTF file the same way, with the scene in its file.
+  writeFile(reference.work / "plan.txt", Drawing);
+  ASSERT_EQ(runWithStreams(reference.work, {"--gltf", "plan.txt"}, {}).status, 0);
+  Scratch scratch("glb");
+  writeFile(scratch.work / "plan.txt", Drawing);
+  Streams got = runWithStreams(scratch.work, {"--gltf=-", "plan.txt"}, {});
+  EXPECT_EQ(got.status, 0) << got.errors;
+  EXPECT_TRUE(got.out == readFile(reference.work / "plan.glb")) << "standard output is not the .glb alone";
+  EXPECT_EQ(readFile(scratch.work / "plan.wrl"), scene);
+#endif
+}
+
 }  // namespace

@@ -10,6 +10,9 @@
 
 FILE* openRegularFile(const char* path, const char** cause) {
   *cause = nullptr;
+  // "-" is standard input, named by the user: a pipe is wanted there, and the
+  // reader's size limit bounds it.
+  if (strcmp(path, "-") == 0) return standardInput();
   // Without blocking, so that opening a pipe that nobody writes returns at once.
   int fd = -1;
   int error = openFile(path, OpenFor::Reading, fd);

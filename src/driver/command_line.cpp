@@ -155,7 +155,8 @@ int scanArgument(int argc, const char* const* argv, int i, Scan& scan, Argument&
     out.kind = ArgumentKind::Slash;
     return i + 1;
   }
-  if (!scan.optionsEnded && a[0] == '-') {
+  // "-" alone is standard input, an INPUT.
+  if (!scan.optionsEnded && a[0] == '-' && a[1] != 0) {
     if (strcmp(a, "--") == 0) {
       scan.optionsEnded = true;
       out.kind = ArgumentKind::EndOfOptions;
@@ -292,6 +293,8 @@ size_t folderLength(const char* name) {
   return folderPartLength(name);
 }
 
+}  // namespace
+
 // INPUT's name with its extension replaced by ".wrl" (a leading dot is part
 // of the name, not an extension): plans/house.txt gives plans/house.wrl.
 void outputNameOf(const char* input, char* out) {
@@ -301,6 +304,8 @@ void outputNameOf(const char* input, char* out) {
   memcpy(out, input, stem);
   strcpy(out + stem, ".wrl");
 }
+
+namespace {
 
 void configNameBeside(const char* input, char* out) {
   size_t folder = folderLength(input);
@@ -363,6 +368,10 @@ bool applyArguments(Run& run, int argc, const char* const* argv) {
     }
     i = next;
   }
-  if (run.fileMode && !outputNamed) outputNameOf(run.interchangeName, run.drawing.settings.fileName);
+  // A drawing read from standard input goes to standard output unless named.
+  if (run.fileMode && !outputNamed && strcmp(run.interchangeName, "-") == 0)
+    strcpy(run.drawing.settings.fileName, "-");
+  else if (run.fileMode && !outputNamed)
+    outputNameOf(run.interchangeName, run.drawing.settings.fileName);
   return true;
 }

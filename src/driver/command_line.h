@@ -53,5 +53,8 @@ CommandAction readCommandLine(int argc, const char* const* argv, CommandLine& li
 // standard error, when an /F name cannot be used: fatal error 1.
 bool applyArguments(Run& run, int argc, const char* const* argv);
 
+// INPUT's name with its extension replaced by ".wrl", in a PathRoom room.
+void outputNameOf(const char* input, char* out);
+
 // The text of --help.
 void writeHelp(FILE* out);

@@ -141,6 +141,8 @@ void releaseTemporaryFiles() { releaseInterrupts(); }
 
 bool findFileKey(const char* name, FileKey& key) {
   key = FileKey{};
+  // "-" is a standard stream, no file of a folder.
+  if (strcmp(name, "-") == 0) return false;
   if (identifyFile(name, key.identity)) return true;
   // A new file: its folder and its name there.
   const char* last = name + folderPartLength(name);
@@ -203,6 +205,15 @@ bool openOutputFile(OutputFile& output, const char* name) {
   output.temporary[0] = 0;
   if (strlen(name) >= sizeof output.name) return fail(name, ENAMETOOLONG);
   strcpy(output.name, name);
+  // "-" is the standard output, written as it stands: nothing else goes there
+  // in the file mode, whose console is standard error.
+  if (strcmp(name, "-") == 0) {
+    int error = 0;
+    output.stream = streamOverFile(standardOutputFile(), "wb", error);
+    if (output.stream == nullptr) return fail(name, error);
+    output.direct = true;
+    return true;
+  }
   // Opened without emptying it: whether it may be written, and what it is.
   int fd = -1;
   int error = openFile(name, OpenFor::Appending, fd);

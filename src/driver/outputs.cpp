@@ -33,15 +33,17 @@ void dropVrmlOutput(OutputWork&) {}
 
 constexpr OutputRow OutputRows[OutputRowCount] = {
     {{"output", 'o', 'F', OptionValue::Required, "FILE", OptionAction::Output,
-      "write the scene to FILE; /F creates FILE at once\n"
-      "and takes at most 119 bytes"},
+      "write the scene to FILE; - (or /dev/stdout) is\n"
+      "standard output, which then carries the scene alone;\n"
+      "/F creates FILE at once and takes at most 119 bytes"},
      "the VRML file", SetRank::Scene, vrmlNameFor, alwaysAvailable, startVrmlOutput, finishVrmlOutput,
      dropVrmlOutput, 0},
     {{"gltf", 0, 0, OptionValue::Optional, "FILE", OptionAction::Output,
       "also write the scene as glTF 2.0, for today's\n"
       "viewers: a .glb named like the scene, or FILE; a\n"
       "FILE ending in .gltf gives the JSON form, its .bin\n"
-      "and images beside it"},
+      "and images beside it; - sends the .glb to standard\n"
+      "output"},
      "the glTF file", SetRank::Model, gltfOutputNameFor, alwaysAvailable, startGltfOutput, finishGltfOutput,
      dropGltfOutput, 1},
     {{"html", 0, 0, OptionValue::Optional, "FILE", OptionAction::Output,
@@ -69,5 +71,12 @@ int outputOfOption(const OptionRow* row) {
 std::string outputName(const Run& run, int r) {
   if (r == 0) return run.drawing.settings.fileName;
   const OutputRequest& request = run.outputs[r];
-  return request.named ? std::string(request.name) : OutputRows[r].nameFor(run.drawing.settings.fileName);
+  if (request.named) return request.name;
+  // Beside a scene sent to standard output, the others take the names they
+  // would have beside a scene in its usual file.
+  const char* scene = run.drawing.settings.fileName;
+  char usual[PathRoom] = "zaf_vrml.wrl";
+  if (strcmp(scene, "-") == 0 && run.fileMode && strcmp(run.interchangeName, "-") != 0)
+    outputNameOf(run.interchangeName, usual);
+  return OutputRows[r].nameFor(strcmp(scene, "-") == 0 ? usual : scene);
 }

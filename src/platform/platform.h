@@ -167,6 +167,8 @@ int writeTerminal(int fd, const char* utf8, size_t size);
 bool localeIsJapanese();
 // The descriptor of standard error.
 int standardErrorFile();
+// Standard input as a stream of bytes (on Windows in binary mode).
+FILE* standardInput();
 
 // A C stream whose bytes go to write, which returns false when it failed;
 // close is called once when the stream is closed. nullptr when the system

@@ -280,6 +280,8 @@ bool localeIsJapanese() {
 
 int standardErrorFile() { return STDERR_FILENO; }
 
+FILE* standardInput() { return stdin; }
+
 namespace {
 
 struct StreamCallbacks {

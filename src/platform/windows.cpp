@@ -213,6 +213,11 @@ int standardOutputFile() { return 1; }
 
 int standardErrorFile() { return 2; }
 
+FILE* standardInput() {
+  _setmode(0, _O_BINARY);
+  return stdin;
+}
+
 size_t folderPartLength(const char* path) {
   size_t length = 0;
   for (size_t i = 0; path[i] != 0; ++i) {
