@@ -45,7 +45,7 @@ void openSceneDocument(GltfDocument& document, Run& run) {
   if (folderLength > 0) document.imageFolder.assign(vrmlName, folderLength);
   addTextureFolder(document, run.interchangeName, false);
   addTextureFolder(document, run.configName, false);
-  for (const std::string& folder : run.texturesFrom) addTextureFolder(document, folder, true);
+  for (const std::string& allowed : run.texturesFrom) addTextureFolder(document, allowed, true);
   // A folder that cannot be found allows nothing, not the working folder.
   if (document.textureFolders.empty()) document.textureFolders.push_back("//");
   if (run.textureFiles == nullptr) run.textureFiles = new GltfTextureFiles;
