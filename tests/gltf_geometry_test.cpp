@@ -234,6 +234,7 @@ TEST(GltfPrimitives, SpheresCylindersAndConesHaveTheirSizeAndPlace) {
     const char* name;
     ScenePrimitive s;
     Box box;  // glTF: x, height, -y
+    int handedness = 1;
   } rows[] = {
       // An ellipsoid of radii 2 and 1 from height 0 to 3 at (0, 0).
       {"sphere", shape(SpherePrimitive, 2, 1, 0, 3, 0, 0), {{-2, 0, -1}, {2, 3, 1}}},
@@ -245,15 +246,33 @@ TEST(GltfPrimitives, SpheresCylindersAndConesHaveTheirSizeAndPlace) {
       {"cylinder downwards", shape(CylinderPrimitive, 1, 0.5f, 3, 1, 0, 0), {{-1, 1, -0.5f}, {1, 3, 0.5f}}},
       // A circle of negative radius is the circle of its magnitude.
       {"negative radius", shape(CylinderPrimitive, -0.5f, -0.5f, 0, 3, 1, 2), {{0.5f, 0, -2.5f}, {1.5f, 3, -1.5f}}},
+      // The column as /L sends it, its heights mirrored (so upside down in its definition).
+      {"left-handed column", shape(CylinderPrimitive, 0.5f, 0.5f, 0, -3, 1, 2), {{0.5f, 0, -2.5f}, {1.5f, 3, -1.5f}}, -1},
+      {"left-handed sphere", shape(SpherePrimitive, 2, 1, 0, -3, 0, 0), {{-2, 0, -1}, {2, 3, 1}}, -1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Document doc;
     GltfDocument& d = doc.d;
+    d.handedness = row.handedness;
     addShapeMesh(d, layerNode(d), plainMaterial(d), row.s);
     ASSERT_EQ(d.primitives.size(), 1u);
     const GltfPrimitive& p = d.primitives[0];
     Box b = boxOf(p);
+    // Every triangle is wound counterclockwise seen from the side its normals point to.
+    int against = 0;
+    for (size_t t = 0; t + 2 < p.index.size(); t += 3) {
+      Vec3 corner[3], normal{0, 0, 0};
+      for (int k = 0; k < 3; ++k) {
+        size_t v = 3 * size_t(p.index[t + size_t(k)]);
+        corner[k] = Vec3{p.position[v], p.position[v + 1], p.position[v + 2]};
+        normal = Vec3{normal.x + p.normal[v], normal.y + p.normal[v + 1], normal.z + p.normal[v + 2]};
+      }
+      Vec3 wound = cross(Vec3{corner[1].x - corner[0].x, corner[1].y - corner[0].y, corner[1].z - corner[0].z},
+                         Vec3{corner[2].x - corner[0].x, corner[2].y - corner[0].y, corner[2].z - corner[0].z});
+      if (dot(wound, normal) <= 0.0) ++against;
+    }
+    EXPECT_EQ(against, 0) << "triangles wound against their normals";
     for (int k = 0; k < 3; ++k) {
       EXPECT_NEAR(b.lo[k], row.box.lo[k], 1e-5) << k;
       EXPECT_NEAR(b.hi[k], row.box.hi[k], 1e-5) << k;
