@@ -566,6 +566,12 @@ function start(gltf) {
       dirty = true;
     },
     screenOf: (p) => measure.screenOf(new Vector3().fromArray(p)),
+    // Where on the window the plan view shows the place (x, z).
+    mapOf: (x, z) => {
+      const rect = byId('minimap').getBoundingClientRect();
+      const [mx, my] = minimap.toMap(x, z);
+      return [rect.left + mx, rect.top + my];
+    },
     shownLabels: () => { render(); return labels.filter((l) => l.shown).map((l) => l.element.textContent); },
     collisionTime: () => collisionTime,
     world: () => (ensureWorld(), { triangles: world.triangles, made: window.zafTimes.world }),

@@ -3,8 +3,8 @@
 // worked out by hand from each drawing (see each case):
 //   wall     a wall stops the walker, who slides along it; a label behind
 //            it is hidden and shows from the other side; a touch drag
-//            turns, a two-finger move walks; the picture button saves a
-//            PNG of the canvas's size;
+//            turns, a two-finger move walks; a click on the plan view
+//            walks there; the picture button saves a PNG of the canvas's size;
 //   stairs   the flight carries the walker up 2.0 m, and off the landing's
 //            edge it falls back to the ground;
 //   storeys  the storey picker draws no triangle of the storey above, and
@@ -95,6 +95,15 @@ async function wall(browser, problems) {
   const walked = await tab.evaluate(() => window.zafViewer.feet());
   if (!near(walked[2], 5, 0.05) || !near(walked[0], 0, 0.05))
     problems.push(`a two-finger move of 50 px up took the walker to ${fixed(walked)}, not (0, 0, 5)`);
+
+  // A click on the plan view at (3, 4) walks there, onto the ground. The
+  // plan is 10 m wide on some 148 pixels: a pixel is 0.07 m.
+  await tab.evaluate(() => window.zafViewer.setMode('orbit'));
+  const [mx, my] = await tab.evaluate(() => window.zafViewer.mapOf(3, 4));
+  await tab.mouse.click(mx, my);
+  const picked = await tab.evaluate(() => [window.zafViewer.mode(), ...window.zafViewer.feet()]);
+  if (picked[0] !== 'walk' || !near(picked[1], 3, 0.07) || picked[2] !== 0 || !near(picked[3], 4, 0.07))
+    problems.push(`a click on the plan at (3, 4) left the walker ${picked[0]} at ${fixed(picked.slice(1))}`);
 
   // The picture button saves the canvas as a PNG of its size.
   await tab.evaluate(() => {
