@@ -1,6 +1,7 @@
 // The walk-through page's speed, on demand (never a test): each page opened
 // from file:// in headless Chromium with software WebGL, three times; for each
-// the time from the start of its navigation to the first picture, the median
+// the time from the start of its navigation to the scene read (the glTF
+// loader done) and to the first picture, the median
 // time of 100 frames drawn one after another (the picture and the labels,
 // waited for by reading a pixel back), and, where the page has a walker,
 // the time to make the solid world and the mean and longest collision
@@ -35,18 +36,25 @@ async function measure(browser, file) {
   await tab.setViewport({ width: size[0], height: size[1] });
   await tab.goto(pathToFileURL(file).href, { waitUntil: 'load' });
   await tab.waitForFunction(() => document.body.dataset.ready !== undefined, { timeout: 120000 });
-  const result = await tab.evaluate(async () => {
-    const canvas = document.querySelector('#view canvas');
-    const gl = canvas.getContext('webgl2') || canvas.getContext('webgl');
-    const pixel = new Uint8Array(4);
-    const frames = [];
-    for (let i = 0; i < 100; i += 1) {
-      const started = performance.now();
-      window.zafViewer.render();
-      gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
-      frames.push(performance.now() - started);
-    }
-    const out = { shown: window.zafTimes.shown, frames };
+  // A hundred frames, ten to a call, so that no call outlasts the browser's patience.
+  const frames = [];
+  for (let k = 0; k < 10; k += 1) {
+    frames.push(...await tab.evaluate(() => {
+      const canvas = document.querySelector('#view canvas');
+      const gl = canvas.getContext('webgl2') || canvas.getContext('webgl');
+      const pixel = new Uint8Array(4);
+      const times = [];
+      for (let i = 0; i < 10; i += 1) {
+        const started = performance.now();
+        window.zafViewer.render();
+        gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+        times.push(performance.now() - started);
+      }
+      return times;
+    }));
+  }
+  const result = await tab.evaluate(() => {
+    const out = { shown: window.zafTimes.shown, parsed: window.zafTimes.parsed };
     if (typeof window.zafViewer.walk === 'function') {
       out.world = window.zafViewer.world().made;
       window.zafViewer.setMode('walk');
@@ -64,6 +72,7 @@ async function measure(browser, file) {
     }
     return out;
   });
+  result.frames = frames;
   await tab.close();
   return result;
 }
@@ -75,8 +84,9 @@ try {
     const runs = [];
     for (let i = 0; i < openings; i += 1) runs.push(await measure(chrome.browser, file));
     const shown = median(runs.map((r) => r.shown));
+    const parsed = median(runs.map((r) => r.parsed));
     const frame = median(runs.map((r) => median(r.frames)));
-    let line = `${file}: first picture ${shown.toFixed(0)} ms, frame ${frame.toFixed(1)} ms`;
+    let line = `${file}: scene read ${parsed.toFixed(0)} ms, first picture ${shown.toFixed(0)} ms, frame ${frame.toFixed(1)} ms`;
     if (runs[0].steps) {
       const world = median(runs.map((r) => r.world));
       const step = median(runs.map((r) => r.mean));
