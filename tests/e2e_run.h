@@ -123,6 +123,9 @@ inline void expectSame(const std::string& what, const std::string& expected, con
 // The converter the runs start: the real one, or its twin whose loop finder
 // is the plain one (which must give the same bytes).
 inline const char* converterBinary = ZAF_BINARY;
+// False while a test compares the twin with the real converter: those runs
+// are not recorded for the Windows build, which has the other tests' runs.
+inline bool recordingRuns = true;
 
 // Runs the converter in dir with args; stdout goes to consoleFile, and stderr
 // to errorsFile when one is named. Returns the exit status, or -1 when it did
@@ -140,7 +143,7 @@ struct RecordedRun {
 
 inline RecordedRun recordRunStart(const fs::path& dir, const std::vector<std::string>& args, bool prepared) {
   const char* root = getenv("ZAF_RECORD_RUNS");
-  if (root == nullptr || *root == 0) return RecordedRun{};
+  if (root == nullptr || *root == 0 || !recordingRuns) return RecordedRun{};
   static int count = 0;
   const auto* test = testing::UnitTest::GetInstance()->current_test_info();
   std::string name = test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() : "run";

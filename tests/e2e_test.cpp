@@ -101,8 +101,10 @@ TEST_P(Case, RunsAsExpectedWithGltf) {
 // expects stays as it is.
 TEST_P(Case, RunsAsExpectedWithThePlainLoopFinder) {
   converterBinary = ZAF_PLAIN_BINARY;
+  recordingRuns = false;
   runCase(GetParam(), {}, "_plain");
   converterBinary = ZAF_BINARY;
+  recordingRuns = true;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Case, testing::ValuesIn(caseNames()),

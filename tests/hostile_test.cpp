@@ -644,9 +644,11 @@ Outcome runRow(const Row& row, const char* binary, const std::string& label) {
   childErrors = (scratch / "stderr").string();
   withoutPrivileges = false;
   converterBinary = binary;
+  recordingRuns = false;
   Outcome o;
   o.status = runConverterIn(work, row.args, scratch / "console", prepareChild, row.seconds);
   converterBinary = ZAF_BINARY;
+  recordingRuns = true;
   o.console = readFile(scratch / "console");
   o.errors = readFile(scratch / "stderr");
   o.wrl = fs::exists(work / row.output) ? readFile(work / row.output) : "";

@@ -31,7 +31,7 @@ packages=(
   libtinygltf-dev nlohmann-json3-dev libstb-dev libglu1-mesa-dev libmeshoptimizer-dev
   zlib1g-dev
   assimp-utils chromium
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-tidy
   xvfb
   git dpkg-dev
   g++-mingw-w64-x86-64-posix wine wine64 perl locales

@@ -45,7 +45,10 @@ float endX(const LineTable& lines, int k, int end) { return end == 0 ? lines.x1[
 float endY(const LineTable& lines, int k, int end) { return end == 0 ? lines.y1[k] : lines.y2[k]; }
 float endZ(const LineTable& lines, int k, int end) { return end == 0 ? lines.z1[k] : lines.z2[k]; }
 
-bool sameBits(float a, float b) { return memcmp(&a, &b, sizeof a) == 0; }
+// The bits on purpose: 0 and -0, equal as values, are not the same point here.
+bool sameBits(float a, float b) {
+  return memcmp(&a, &b, sizeof a) == 0;  // NOLINT(bugprone-suspicious-memory-comparison)
+}
 
 void listMeetings(LoopSearch& search);
 void indexSlabs(LoopSearch& search);

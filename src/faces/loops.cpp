@@ -296,7 +296,10 @@ struct Walk {
 
 constexpr int StillWalking = -1;
 
-bool sameBits(const Vertex& p, const Vertex& q) { return memcmp(&p, &q, sizeof p) == 0; }
+// The bits on purpose: 0 and -0, equal as values, are not the same point here.
+bool sameBits(const Vertex& p, const Vertex& q) {
+  return memcmp(&p, &q, sizeof p) == 0;  // NOLINT(bugprone-suspicious-memory-comparison)
+}
 
 // Towards the very point of the way on recorded last, as lines drawn over
 // each other lead, a way on turns as far as that one.
