@@ -36,8 +36,7 @@ void indexLayerCore(LoopFinder& f) {
     // Endpoints that share a list start with the same count.
     for (int end = 0; end < 2; ++end) {
       int e = 2 * k + end, owner = f.linkOwner[e];
-      f.coreDegree[e] =
-          owner < e ? f.coreDegree[owner] : static_cast<int16_t>(linesMeeting(f, e));
+      f.coreDegree[e] = owner < e ? f.coreDegree[owner] : static_cast<int16_t>(linesMeeting(f, e));
     }
     if (f.coreDegree[2 * k] == 1 || f.coreDegree[2 * k + 1] == 1) {
       f.inCore[k] = 0;

@@ -18,8 +18,8 @@ struct FacePlane {
 // judged new or known without comparing it with every registered face.
 constexpr int SignatureBuckets = 8192;  // a power of two above FaceSignatureRoom
 struct SignatureIndex {
-  int hashedCount;                        // table entries 0 to hashedCount - 1 are in it
-  int16_t entry[SignatureBuckets];        // table index + 1, 0 for an empty bucket
+  int hashedCount;                  // table entries 0 to hashedCount - 1 are in it
+  int16_t entry[SignatureBuckets];  // table index + 1, 0 for an empty bucket
 };
 
 // The face being prepared, and the plane of the last face that computed one:
@@ -39,8 +39,7 @@ int chooseProjection(const FacePlane& plane);
 
 // Fills the texture coordinates of the face from the plane's projection, and
 // gives the face's real lengths along u and v.
-void computeTextureCoordinates(SceneFace& face, const FacePlane& plane, float& spanU,
-                               float& spanV);
+void computeTextureCoordinates(SceneFace& face, const FacePlane& plane, float& spanU, float& spanV);
 
 // Hands the face prepared in work to the scene in the output colour, with its
 // texture coordinates and repeat, after its material.
@@ -123,7 +122,7 @@ enum SlabSide : int { SlabOutside = 0, SlabMixed = 1, SlabInside = 2 };
 // A seed plane prepared for the slab index.
 struct SlabQuery {
   double a, b, c, d;
-  double reach;  // t times the normal's length: the slab as the plain test sees it
+  double reach;    // t times the normal's length: the slab as the plain test sees it
   double size[3];  // |a|, |b|, |c|
 };
 
@@ -200,10 +199,10 @@ struct LoopFinder {
   // (bit 1) match an endpoint of the first line, where pairEndsKnown.
   uint8_t pairEnds[LineRows];
   bool pairEndsKnown;
-  bool meetingsIndexed;          // meetings of every endpoint of the layer are listed
+  bool meetingsIndexed;  // meetings of every endpoint of the layer are listed
   int meetingStart[EndpointRoom];
   int16_t meetingCount[EndpointRoom];
-  int16_t meeting[MeetingRoom];  // endpoints equal to the endpoint, in increasing order
+  int16_t meeting[MeetingRoom];        // endpoints equal to the endpoint, in increasing order
   int16_t meetingOwner[EndpointRoom];  // the endpoint at the same point whose list it shares
   // The endpoint whose list, equal to its own, the endpoint shares: one at the
   // same point, or one a little apart that meets the same endpoints. The
@@ -215,8 +214,8 @@ struct LoopFinder {
   // 1 when every endpoint the endpoint meets lies at exactly its point, bit for bit
   uint8_t meetsOnlyItsPoint[EndpointRoom];
   int32_t shapeKey[CandidateRoom];
-  int linkStamp;                       // numbers the linkings of CandidateLists
-  int ownerStamp[EndpointRoom];        // linking in which the owner's links were made
+  int linkStamp;                 // numbers the linkings of CandidateLists
+  int ownerStamp[EndpointRoom];  // linking in which the owner's links were made
   int ownerLinkStart[EndpointRoom];
   int16_t ownerLinkCount[EndpointRoom];
   // The layer's core (see indexLayerCore): whether each line is in it, and
@@ -428,8 +427,7 @@ inline bool tookShortcut(LoopFinder& f, Shortcut s) {
 // The face registry is full and has said so: every face offered is rejected.
 inline bool registryRejectsAll(const LoopSearch& search) {
   const DrawingStore& d = search.drawing;
-  return d.stats.registeredFaces == MaxRegisteredFaces &&
-         d.warnings.faceCount != 0;
+  return d.stats.registeredFaces == MaxRegisteredFaces && d.warnings.faceCount != 0;
 }
 // Besides, the edge-count warning is raised: no walk can change what shows.
 bool nothingLeftToFind(const LoopSearch& search);

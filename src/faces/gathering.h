@@ -64,8 +64,8 @@ bool gatherThroughSlabs(LoopSearch& search, int first, int secondFace, int lo, i
 // full. Returns true, gathering nothing, when the list would repeat the last
 // one gathered (see gatherThroughSlabs).
 template <typename Consider>
-bool gatherPlaneLines(LoopSearch& search, int first, int secondFace, int layer,
-                      const PlaneSlab& s, int& filled, Consider& consider) {
+bool gatherPlaneLines(LoopSearch& search, int first, int secondFace, int layer, const PlaneSlab& s,
+                      int& filled, Consider& consider) {
   const DrawingStore& ds = search.drawing;
   const LineTable& lines = ds.lines;
   LoopFinder& f = search.loops;

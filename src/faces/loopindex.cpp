@@ -14,7 +14,9 @@ namespace {
 // so that cell numbers stay exact and rounding stays far below the tolerance.
 constexpr double IndexReach = 1e12;
 
-int64_t cellOf(const LoopFinder& f, double v) { return static_cast<int64_t>(floor(v / f.cellSize)); }
+int64_t cellOf(const LoopFinder& f, double v) {
+  return static_cast<int64_t>(floor(v / f.cellSize));
+}
 
 int bucketOf(int64_t cx, int64_t cy) {
   uint64_t h = static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ull ^
@@ -140,8 +142,8 @@ void listMeetings(LoopSearch& search) {
       f.meetingStart[e] = used;
       for (int m = 0; m < found; ++m) {
         int other = f.nearby[m] / 2, itsEnd = f.nearby[m] % 2;
-        bool meets = itsEnd == 0 ? startMatches(search, other, x, y, z)
-                                 : endMatches(search, other, x, y, z);
+        bool meets =
+            itsEnd == 0 ? startMatches(search, other, x, y, z) : endMatches(search, other, x, y, z);
         if (!meets) continue;
         if (used == MeetingRoom) return;
         f.meeting[used++] = f.nearby[m];
@@ -499,8 +501,8 @@ void linkByComparing(LoopSearch& search, int filled, bool indexed) {
         for (int q = 0; q < filled; ++q) {
           int m = f.candidate[q];
           if (m < 0) continue;
-          int ends = (startMatches(search, m, x, y, z) ? 1 : 0) |
-                     (endMatches(search, m, x, y, z) ? 2 : 0);
+          int ends =
+              (startMatches(search, m, x, y, z) ? 1 : 0) | (endMatches(search, m, x, y, z) ? 2 : 0);
           if (ends != 0) f.link[used++] = {static_cast<int16_t>(q), static_cast<uint8_t>(ends)};
         }
       } else {
@@ -510,8 +512,8 @@ void linkByComparing(LoopSearch& search, int filled, bool indexed) {
           int m = f.nearby[n] / 2, itsEnd = f.nearby[n] % 2;
           int q = f.slotOf[m];
           if (q < 0) continue;
-          bool meets = itsEnd == 0 ? startMatches(search, m, x, y, z)
-                                   : endMatches(search, m, x, y, z);
+          bool meets =
+              itsEnd == 0 ? startMatches(search, m, x, y, z) : endMatches(search, m, x, y, z);
           if (!meets) continue;
           if (f.endsSeen[q] == 0) f.touched[seen++] = static_cast<int16_t>(q);
           f.endsSeen[q] = static_cast<uint8_t>(f.endsSeen[q] | (1 << itsEnd));
@@ -543,8 +545,8 @@ void linkCandidates(LoopSearch& search, int filled) {
   for (int p = 0, last = -1; p < filled; ++p) {
     int k = f.candidate[p];
     if (k < 0) continue;
-    indexed = indexed && lines.group[k] == d.current.group &&
-              lines.layer[k] == d.current.layer && lines.lineType[k] == 1;
+    indexed = indexed && lines.group[k] == d.current.group && lines.layer[k] == d.current.layer &&
+              lines.lineType[k] == 1;
     ordered = ordered && k > last;
     last = k;
   }

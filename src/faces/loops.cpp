@@ -35,13 +35,13 @@ void trySeedPair(LoopSearch& search, int i, int j) {
   Vertex p1 = startOf(lines, i), p2 = endOf(lines, i), p3;
   // Which of j's endpoints meet i's, as the search for second lines found them.
   const bool known = f.pairEndsKnown;
-  if (known ? (f.pairEnds[j] & 1) != 0
-            : startMatches(search, j, p1.x, p1.y, p1.z) ||
-                  startMatches(search, j, p2.x, p2.y, p2.z))
+  if (known
+          ? (f.pairEnds[j] & 1) != 0
+          : startMatches(search, j, p1.x, p1.y, p1.z) || startMatches(search, j, p2.x, p2.y, p2.z))
     p3 = endOf(lines, j);
-  else if (known ? (f.pairEnds[j] & 2) != 0
-                 : endMatches(search, j, p1.x, p1.y, p1.z) ||
-                       endMatches(search, j, p2.x, p2.y, p2.z))
+  else if (known
+               ? (f.pairEnds[j] & 2) != 0
+               : endMatches(search, j, p1.x, p1.y, p1.z) || endMatches(search, j, p2.x, p2.y, p2.z))
     p3 = startOf(lines, j);
   else
     return;
@@ -286,9 +286,9 @@ struct Walk {
   // Endpoints (2 * slot + end) at the current and previous vertex, -1 away
   // from any endpoint.
   int currentEnd, previousEnd;
-  double back;  // direction from the current vertex back to the previous one
-  int steps;    // steps recorded, at most MaxWalkSteps
-  int taken;    // steps taken
+  double back;   // direction from the current vertex back to the previous one
+  int steps;     // steps recorded, at most MaxWalkSteps
+  int taken;     // steps taken
   int lastSlot;  // slot of the line walked last, -1 for none
   int projection;
   int colour;  // output colour of the last line walked: the colour of the face
@@ -329,15 +329,16 @@ bool exactAtCurrent(const LoopFinder& f, const Walk& w) {
 // walks over CandidateLists of many seed planes keep coming back to the same
 // points. A table entry is looked up only for points that are the endpoints'
 // own, bit for bit.
-double angleBetweenEndpoints(LoopSearch& search, int projection, int from, int to,
-                             const Vertex& a, const Vertex& b) {
+double angleBetweenEndpoints(LoopSearch& search, int projection, int from, int to, const Vertex& a,
+                             const Vertex& b) {
   LoopFinder& f = search.loops;
   const LineTable& lines = search.drawing.lines;
   auto at = [&](int e) { return e % 2 == 0 ? startOf(lines, e / 2) : endOf(lines, e / 2); };
   if (!sameBits(at(from), a) || !sameBits(at(to), b))
     return directionAngle(projection, a.x, a.y, a.z, b.x, b.y, b.z);
-  const uint32_t key = (static_cast<uint32_t>(from) * EndpointRoom + static_cast<uint32_t>(to)) * 3 +
-                       static_cast<uint32_t>(projection);
+  const uint32_t key =
+      (static_cast<uint32_t>(from) * EndpointRoom + static_cast<uint32_t>(to)) * 3 +
+      static_cast<uint32_t>(projection);
   uint32_t bucket = (key * 0x9E3779B1u) >> (32 - AngleBucketBits);
   for (int probe = 0; probe < AngleProbes; ++probe) {
     LoopFinder::KnownAngle& known = f.knownAngle[(bucket + probe) & (AngleBuckets - 1)];
@@ -413,9 +414,8 @@ int gatherAtExactPoint(LoopFinder& f, const LineTable& lines, const Walk& w, int
     if (f.groupFarStamp[g] != f.walksStamp) findFarPoints(f, g);
     kinds = f.groupFarKinds[g];
   }
-  const bool onePointAhead =
-      kinds == 1 || (kinds == 2 && (f.groupFarOwner[g][0] == previousOwner ||
-                                    f.groupFarOwner[g][1] == previousOwner));
+  const bool onePointAhead = kinds == 1 || (kinds == 2 && (f.groupFarOwner[g][0] == previousOwner ||
+                                                           f.groupFarOwner[g][1] == previousOwner));
   const int taking = onePointAhead && tookShortcut(f, OnePointAhead) ? 1 : ContinuationsTakingPart;
   int used = 0, n = first;
   for (; n < links && used < taking; ++n) {
@@ -437,8 +437,8 @@ int gatherAtExactPoint(LoopFinder& f, const LineTable& lines, const Walk& w, int
         turn = f.lineAngle[p][far] - w.back;
         if (turn < 0.0) turn += TwoPi;
       }
-      table[used++] = {to.x, to.y, to.z, turn, static_cast<int16_t>(p),
-                       static_cast<int16_t>(2 * p + far)};
+      table[used++] = {
+          to.x, to.y, to.z, turn, static_cast<int16_t>(p), static_cast<int16_t>(2 * p + far)};
       f.spent += ContinuationUnits;
     }
   }
@@ -453,7 +453,11 @@ int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
   LoopFinder& f = search.loops;
   Continuation* table = f.continuation;
   // Entry 0 steps back along the line just walked when nothing else leads on.
-  table[0] = {w.previous.x, w.previous.y, w.previous.z, 0.0, static_cast<int16_t>(w.lastSlot),
+  table[0] = {w.previous.x,
+              w.previous.y,
+              w.previous.z,
+              0.0,
+              static_cast<int16_t>(w.lastSlot),
               static_cast<int16_t>(w.previousEnd)};
   int used = 0;
   const bool exact = exactAtCurrent(f, w);
@@ -465,13 +469,13 @@ int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
     if (!turnsAsLastRecorded(table, used, far, turn) || !tookShortcut(f, TurnAsLast)) {
       // Known exact, the line's own angle is taken; else the layer's.
       int farEnd = exact || currentLayerEnd < 0 ? -1 : 2 * f.candidate[p] + end;
-      turn = towardsEnd(search, w.projection, p, end, w.current, far, exact, currentLayerEnd,
-                        farEnd) -
-             w.back;
+      turn =
+          towardsEnd(search, w.projection, p, end, w.current, far, exact, currentLayerEnd, farEnd) -
+          w.back;
       if (turn < 0.0) turn += TwoPi;
     }
-    table[used] = {far.x, far.y, far.z, turn, static_cast<int16_t>(p),
-                   static_cast<int16_t>(2 * p + end)};
+    table[used] = {
+        far.x, far.y, far.z, turn, static_cast<int16_t>(p), static_cast<int16_t>(2 * p + end)};
     f.spent += ContinuationUnits;
     if (used < ContinuationsTakingPart) ++used;
   };
@@ -519,8 +523,7 @@ int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
     if (f.grouped && f.degreesCounted)
       n = firstLiveLink(f, f.groupOf[currentEnd / 2][currentEnd % 2]);
     const int from = n;
-    for (; n < links && used < ContinuationsTakingPart; ++n)
-      consider(link[n].slot, link[n].ends);
+    for (; n < links && used < ContinuationsTakingPart; ++n) consider(link[n].slot, link[n].ends);
     f.spent += n - from + 1;
   } else {
     f.spent += NearbyUnits * filled;
@@ -552,8 +555,7 @@ Continuation chooseContinuation(const LoopFinder& f, int used) {
 // Walks on to the chosen vertex and records the step in the face being
 // prepared; returns the walk's result once it has closed or can never close,
 // else StillWalking. stepBack: nothing led on, and the walk goes back.
-int takeStep(LoopSearch& search, Walk& w, const Continuation& chosen, bool stepBack,
-             int& active) {
+int takeStep(LoopSearch& search, Walk& w, const Continuation& chosen, bool stepBack, int& active) {
   const LineTable& lines = search.drawing.lines;
   LoopFinder& f = search.loops;
   SceneFace& face = search.work.face;
@@ -589,9 +591,9 @@ int takeStep(LoopSearch& search, Walk& w, const Continuation& chosen, bool stepB
     w.back = towardsEnd(search, w.projection, chosen.endpoint / 2, 1 - chosen.endpoint % 2, far,
                         current, true, -1, -1);
   else if (!stepBack)
-    w.back = towardsEnd(search, w.projection, chosen.endpoint / 2, 1 - chosen.endpoint % 2, far,
-                        current, false, layerEndpoint(f, chosen.endpoint),
-                        layerEndpoint(f, w.currentEnd));
+    w.back =
+        towardsEnd(search, w.projection, chosen.endpoint / 2, 1 - chosen.endpoint % 2, far, current,
+                   false, layerEndpoint(f, chosen.endpoint), layerEndpoint(f, w.currentEnd));
   else
     w.back = directionAngle(w.projection, far.x, far.y, far.z, current.x, current.y, current.z);
   w.previous = current;

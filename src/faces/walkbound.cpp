@@ -151,10 +151,10 @@ bool fewWaysBetweenClasses(LoopSearch& search, const int16_t* line, int count, i
       int g = f.classNeighbour[start[c] + m];
       double w[2], h[2];
       for (int i = 0; i < 2; ++i) {
-        w[i] = (f.classLow[g][i] + f.classHigh[g][i]) / 2 -
-               (f.classLow[c][i] + f.classHigh[c][i]) / 2;
-        h[i] = (f.classHigh[g][i] - f.classLow[g][i]) / 2 +
-               (f.classHigh[c][i] - f.classLow[c][i]) / 2;
+        w[i] =
+            (f.classLow[g][i] + f.classHigh[g][i]) / 2 - (f.classLow[c][i] + f.classHigh[c][i]) / 2;
+        h[i] =
+            (f.classHigh[g][i] - f.classLow[g][i]) / 2 + (f.classHigh[c][i] - f.classLow[c][i]) / 2;
       }
       double length = std::hypot(w[0], w[1]), spread = std::hypot(h[0], h[1]);
       // Boxes that overlap in the projection, or touch it, leave no direction.

@@ -177,7 +177,7 @@ bool samePointProjected(int projection, const Point3& p, const Point3& q) {
 int traceFace(Plain& s, int& active, int filled, const Point3& start) {
   DrawingStore& d = s.search.drawing;
   SceneFace& face = s.search.work.face;
-  Walk w{start, start, start, -Pi, 0, 0, -1, chooseProjection(s.search.work.plane),
+  Walk w{start,           start, start, -Pi, 0, 0, -1, chooseProjection(s.search.work.plane),
          d.current.colour};
   for (;;) {
     const int used = waysOn(s, w, filled);
@@ -235,8 +235,7 @@ void collectPlaneLines(Plain& s, int first, int second, int layer, int colour) {
     pruneLooseEnds(s, active, filled);
     if (active < 3) return;
     const float* hn = d.header.hn;
-    Point3 from{f32(double(hn[2]) + 1e35), f32(double(hn[1] > hn[3] ? hn[1] : hn[3]) + 1e35),
-                0.0f};
+    Point3 from{f32(double(hn[2]) + 1e35), f32(double(hn[1] > hn[3] ? hn[1] : hn[3]) + 1e35), 0.0f};
     traceFace(s, active, filled, lowestVertex(s, filled, from));
   }
 }
