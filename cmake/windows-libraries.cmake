@@ -34,3 +34,24 @@ if(ZAF_CROSS_HEADERS_FOUND)
 endif()
 find_path(GLU_INCLUDE_DIR GL/glu.h)
 find_library(GLU_LIBRARY glu32)
+
+# The mesh codec of the page's compressed model: Debian's source package of
+# the version the Linux build links (tools/windows-sources.sh fetches it), so
+# that both builds write the same page.
+set(ZAF_MESHOPTIMIZER_SOURCE ${CMAKE_BINARY_DIR}/meshoptimizer-source CACHE PATH
+    "Debian's meshoptimizer source for the Windows build")
+if(NOT EXISTS ${ZAF_MESHOPTIMIZER_SOURCE}/src/meshoptimizer.h)
+  execute_process(COMMAND bash ${CMAKE_SOURCE_DIR}/tools/windows-sources.sh ${ZAF_MESHOPTIMIZER_SOURCE}
+                  RESULT_VARIABLE ZAF_MESHOPTIMIZER_FETCHED)
+endif()
+if(EXISTS ${ZAF_MESHOPTIMIZER_SOURCE}/src/meshoptimizer.h)
+  file(GLOB ZAF_MESHOPTIMIZER_FILES ${ZAF_MESHOPTIMIZER_SOURCE}/src/*.cpp)
+  add_library(zaf_meshoptimizer STATIC ${ZAF_MESHOPTIMIZER_FILES})
+  target_include_directories(zaf_meshoptimizer SYSTEM INTERFACE ${ZAF_MESHOPTIMIZER_SOURCE}/src)
+  target_compile_options(zaf_meshoptimizer PRIVATE -w)
+  add_library(meshoptimizer::meshoptimizer ALIAS zaf_meshoptimizer)
+  set(meshoptimizer_FOUND ON)
+else()
+  message(WARNING "The Windows build's page holds its model uncompressed: "
+                  "tools/windows-sources.sh found no meshoptimizer source")
+endif()
