@@ -1,5 +1,41 @@
 // Faces from line loops and texture mapping: the shared face buffer and face
 // plane, texture coordinates, and the loop finder.
+//
+// The rooms: loops.cpp is the loop finder's search (seed pairs, the seed
+// plane's lines, loose ends peeled, walks); reference/ is its plain twin,
+// plain scans only, the oracle the tests hold it to; loopindex.cpp,
+// gathering.h, core.cpp and walkbound.cpp are the accelerators that answer
+// its questions fast (the second lines of a first line, the lines in a slab,
+// the links at an endpoint, the lowest vertex, the ways on, whether walks can
+// be long); shortcuts.cpp holds the exact shortcuts, each counted when taken.
+//
+// Words of the loop finder:
+// - seed pair: a first line and a later second line that meet at an endpoint
+//   and are not collinear; they span the seed plane.
+// - slab: the points within the plane tolerance of the seed plane.
+// - CandidateList: the lines of the seed plane's slab, in line order, one per
+//   slot; a slot is removed (-1) when its line is peeled off or walked.
+// - way on (continuation): a line from the walk's current vertex that does
+//   not lead straight back to the previous one, with its turn.
+// - point group: the slots of a CandidateList whose endpoints meet at one
+//   point; their count there is the endpoint's degree.
+// - owner: the endpoint whose meeting list an endpoint shares (one at the
+//   same point, or one a little apart that meets the same endpoints).
+// - class: the endpoints that share one owner, taken together when a bound
+//   on walks is worked out from the pairs of neighbouring classes.
+// - core: the lines of a layer that peeling the whole layer leaves; peeling
+//   a CandidateList leaves only lines of the core.
+// - budget unit: what the search spends, about as long as one line, slot or
+//   link looked at; the run stops searching past FaceSearchBudget of them.
+//
+// Adding state to the fast path: say how long it lives (the run, a layer, a
+// seed plane's CandidateList, a walk, a seed pair) and begin it where that
+// life begins: indexLayerLines for the layer, linkCandidates for the
+// CandidateList (walksStamp), beginWalk for the walk; a value remembered
+// across them carries the stamp of the life it was made in and is read only
+// under it. Charge its cost to the budget (spent) where it is paid. A new
+// shortcut gets a Shortcut counter, a row of the test that each fires, and
+// nothing in reference/, whose bytes it must leave unchanged.
 #pragma once
 
 #include <cstdint>
