@@ -211,6 +211,25 @@ std::string blackPng(uint32_t side) {
   return pngOf(side, side, rows);
 }
 
+// A 2 x 2 BMP of 24-bit pixels, which the glTF output turns into a PNG.
+std::string smallBmp() {
+  auto little = [](std::string& out, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
+  };
+  std::string bmp = "BM";
+  little(bmp, 54 + 16, 4);
+  little(bmp, 0, 4);
+  little(bmp, 54, 4);
+  little(bmp, 40, 4);
+  little(bmp, 2, 4);
+  little(bmp, 2, 4);
+  little(bmp, 1, 2);
+  little(bmp, 24, 2);
+  for (int i = 0; i < 6; ++i) little(bmp, 0, 4);
+  for (int row = 0; row < 2; ++row) bmp += std::string("\x10\x20\x30\x40\x50\x60\0\0", 8);  // rows of 4 bytes
+  return bmp;
+}
+
 // How many images a .glb file embeds: the "mimeType" entries of its JSON.
 int imagesIn(const std::string& glb) {
   int count = 0;
@@ -575,6 +594,20 @@ TEST_F(Files, AnOutputThatNamesATextureIsRefused) {
     EXPECT_EQ(readFile(console()), expand(Fatal1, "")) << args.back();
     EXPECT_EQ(snapshot(work), before) << args.back();
   }
+}
+
+// A texture named as a .gltf file's images once were (stem, "-", number): the
+// images beside the .gltf file take names of their own bytes and never
+// replace it, even where the image is converted (a BMP becomes a PNG).
+TEST_F(Files, TheImagesBesideAGltfFileSpareATextureOfTheirOldName) {
+  if (!ZAF_HAS_GLTF) GTEST_SKIP() << "built without the glTF output";
+  write("jwc_temp.txt", BrickWall);
+  write("zaf_vrml.cfg", "/brick,1,1,1,0.2,0,t-0.png,1000,500\n");
+  write("t-0.png", smallBmp());
+  EXPECT_TRUE(exitedWith(run({.args = {"--gltf=t.gltf"}}), 0));
+  EXPECT_EQ(readFile(errors()), "");
+  EXPECT_EQ(readFile(work / "t-0.png"), smallBmp());
+  EXPECT_EQ(readFile(work / "t.gltf").find("\"uri\": \"t-0.png\""), std::string::npos);
 }
 
 // An output that fails (a missing folder) leaves every old output and the
