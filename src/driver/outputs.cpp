@@ -62,6 +62,14 @@ constexpr int sinksOfAllOutputs() {
 }
 static_assert(sinksOfAllOutputs() <= SinkRoom, "every output's sinks have room");
 
+// A table longer than its rows would end in a row of nothing.
+constexpr bool everyRowIsGiven() {
+  for (const OutputRow& row : OutputRows)
+    if (row.option.longName == nullptr || row.noun == nullptr) return false;
+  return true;
+}
+static_assert(everyRowIsGiven(), "OutputRowCount is the number of rows");
+
 int outputOfOption(const OptionRow* row) {
   for (int r = 0; r < OutputRowCount; ++r)
     if (row == &OutputRows[r].option) return r;
