@@ -1,5 +1,6 @@
 // The benchmark: writes the largest drawings the tables allow as interchange
-// files, converts each in a fresh temporary directory and prints the time.
+// files, converts each in a fresh temporary directory, alone and with the glTF
+// file and the page, and prints the median times and the files' sizes.
 // Run with `cmake --build build --target bench`; not part of the tests.
 #include <sys/resource.h>
 #include <unistd.h>
@@ -203,36 +204,50 @@ double childSeconds() {
          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// The best of three conversions with the given extra arguments: wall-clock
-// seconds, and the processor seconds of the converter (which a busy machine
-// disturbs less).
-double convert(const std::string& converter, const std::string& extra, const Drawing& d,
-               long& outputBytes, double& cpu) {
+// The sizes of a conversion's files; 0 for a file it did not write.
+struct Sizes {
+  long wrl = 0, glb = 0, html = 0;
+};
+
+double medianOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Five conversions with the given extra arguments, each a whole process: the
+// median wall-clock seconds, and the median processor seconds of the
+// converter (which a busy machine disturbs less), and the files' sizes.
+double convert(const std::string& converter, const std::string& extra, const Drawing& d, Sizes& sizes,
+               double& cpu) {
   std::string pattern = (fs::temp_directory_path() / "zaf_bench_XXXXXX").string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   if (mkdtemp(name.data()) == nullptr) return -1;
   fs::path dir(name.data());
-  double best = 1e9;
-  cpu = 1e9;
-  for (int round = 0; round < 3; ++round) {
+  std::vector<double> walls, cpus;
+  for (int round = 0; round < 5; ++round) {
     std::ofstream(dir / "jwc_temp.txt", std::ios::binary) << d.text;
     std::string command = "cd '" + dir.string() + "' && '" + converter + "' " + extra + " >/dev/null";
     double cpuStart = childSeconds();
     auto start = std::chrono::steady_clock::now();
     int status = std::system(command.c_str());
     auto end = std::chrono::steady_clock::now();
-    cpu = std::min(cpu, childSeconds() - cpuStart);
+    cpus.push_back(childSeconds() - cpuStart);
     if (status != 0) {
       fs::remove_all(dir);
       return -1;
     }
-    best = std::min(best, std::chrono::duration<double>(end - start).count());
+    walls.push_back(std::chrono::duration<double>(end - start).count());
   }
   std::error_code error;
-  outputBytes = static_cast<long>(fs::file_size(dir / "zaf_vrml.wrl", error));
+  auto size = [&](const char* file) {
+    auto bytes = fs::file_size(dir / file, error);
+    return error ? 0L : static_cast<long>(bytes);
+  };
+  sizes = Sizes{size("zaf_vrml.wrl"), size("zaf_vrml.glb"), size("zaf_vrml.html")};
   fs::remove_all(dir);
-  return best;
+  cpu = medianOf(cpus);
+  return medianOf(walls);
 }
 
 // The share of the face-search budget that the conversion spends, from one
@@ -301,27 +316,24 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::string converter = fs::absolute(argv[1]).string();
-  // Each drawing also with --gltf: what writing the glTF file adds.
-  printf("%-18s %6s %8s %6s %10s %8s %8s %8s %10s %7s\n", "drawing", "lines", "circles", "texts",
-         "VRML bytes", "wall s", "cpu s", "budget", "glTF cpu s", "added");
+  // Each drawing alone and with all three outputs: what the glTF file and the page add.
+  printf("%-18s %6s %8s %6s %10s %9s %9s %8s %8s %8s %10s %10s\n", "drawing", "lines", "circles", "texts",
+         "VRML bytes", "glb bytes", "page bytes", "wall s", "cpu s", "budget", "all wall s", "all cpu s");
   Run* run = new Run;
   int failed = 0;
   for (const Drawing& d : drawings) {
-    long bytes = 0;
-    double cpu = 0;
-    double seconds = convert(converter, "", d, bytes, cpu);
-    long gltfBytes = 0;
-    double gltfCpu = 0;
-    double gltfSeconds = convert(converter, "--gltf", d, gltfBytes, gltfCpu);
-    if (seconds < 0 || gltfSeconds < 0) {
+    Sizes alone, all;
+    double cpu = 0, allCpu = 0;
+    double seconds = convert(converter, "", d, alone, cpu);
+    double allSeconds = convert(converter, "--gltf --html", d, all, allCpu);
+    if (seconds < 0 || allSeconds < 0) {
       printf("%-18s conversion failed\n", d.name.c_str());
       ++failed;
       continue;
     }
     double share = budgetShare(*run, d);
-    printf("%-18s %6d %8d %6d %10ld %8.3f %8.3f %7.1f%% %10.3f %6.1f%%\n", d.name.c_str(), d.lines,
-           d.circles, d.texts, bytes, seconds, cpu, 100.0 * share, gltfCpu,
-           cpu > 0 ? 100.0 * (gltfCpu - cpu) / cpu : 0.0);
+    printf("%-18s %6d %8d %6d %10ld %9ld %9ld %8.3f %8.3f %7.1f%% %10.3f %10.3f\n", d.name.c_str(), d.lines,
+           d.circles, d.texts, alone.wrl, all.glb, all.html, seconds, cpu, 100.0 * share, allSeconds, allCpu);
     fflush(stdout);
   }
   delete run;
