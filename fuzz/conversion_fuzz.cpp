@@ -3,10 +3,12 @@
 //
 // An input is the interchange file's bytes, optionally followed by a line
 // "@@zaf_vrml.cfg@@" and the configuration file's bytes, and by a line
-// "@@args@@" and the arguments, one per line. Only arguments that begin with
-// "/" reach the converter, and those with a further "/" in them (other than
-// a leading "./" of an /F name) are dropped, so that every run is the host's
-// run and none writes outside its directory.
+// "@@args@@" and the arguments, one per line. Slash arguments reach the
+// converter, but those with a further "/" in them (other than a leading "./"
+// of an /F name) are dropped, so that none writes outside its directory; so
+// do the long options that name no file (--gltf and --html among them), and
+// the argument "drawing.txt", which turns the run into the file mode: the
+// interchange bytes are then that file's, which the run only reads.
 //
 // After a run that ends with status 0: "dummy" in jwc_temp.txt, the console
 // ending in the completion message with the output's name as it stands, and
@@ -14,7 +16,10 @@
 // nan, no negative radius or height). After a fatal error: status 1, no
 // completion message, and jwc_temp.txt exactly as it was. An output that names
 // one of the inputs always ends in a fatal error. After every run:
-// zaf_vrml.cfg as it was, and no temporary file left.
+// zaf_vrml.cfg as it was, and no temporary file left. In the file mode the
+// drawing stays as it was, complete run or not. With --gltf a complete run
+// leaves a sound .glb (its header, its length, a JSON chunk that balances and
+// holds no inf or nan), with --html a whole page.
 //
 // The corpus replay can keep each sound scene (keepSceneAs), so that an
 // independent reader reads it too.
@@ -45,6 +50,11 @@ const char CompletionMark[] = "VRMLfile\x81y";
 // What follows the name: "】を作成しました".
 const char CompletionEnd[] = "\x81z\x82\xf0\x8d\xec\x90\xac\x82\xb5\x82\xdc\x82\xb5\x82\xbd";
 const char TemporaryPrefix[] = ".zaf_vrml-";
+// The INPUT of the file mode, in the private directory.
+const char FileModeInput[] = "drawing.txt";
+// The long options that name no file.
+const char* const LongOptions[] = {"--left-handed", "--no-shift-jis", "--line-ribbons",
+                                   "--cr-line-ends", "--drawing-units", "--gltf", "--html"};
 
 Run conversion;
 char directory[4096];
@@ -96,6 +106,24 @@ struct Input {
   std::vector<std::string> arguments;
 };
 
+bool isLongOption(const std::string& a) {
+  for (const char* o : LongOptions)
+    if (a == o) return true;
+  // The colours: digits or not, no file is named.
+  return (a.rfind("--colours=", 0) == 0 || a.rfind("--colors=", 0) == 0) &&
+         a.find('/') == std::string::npos;
+}
+
+bool has(const Input& in, const char* argument) {
+  for (const std::string& a : in.arguments)
+    if (a == argument) return true;
+  return false;
+}
+
+bool isSlash(const std::string& a, char letter) {
+  return a.size() >= 2 && a[0] == '/' && (a[1] == letter || a[1] == letter + 'a' - 'A');
+}
+
 // Cuts the input into its parts at the marker lines.
 Input carve(const uint8_t* data, size_t size) {
   std::string all(reinterpret_cast<const char*>(data), size);
@@ -122,7 +150,12 @@ Input carve(const uint8_t* data, size_t size) {
     std::string a = args.substr(start, end - start);
     start = end + 1;
     if (!a.empty() && a.back() == '\r') a.pop_back();
-    if (a.empty() || a[0] != '/' || a.find('\0') != std::string::npos) continue;
+    if (a.find('\0') != std::string::npos) continue;
+    if ((a == FileModeInput && !has(in, FileModeInput)) || isLongOption(a)) {
+      in.arguments.push_back(a);
+      continue;
+    }
+    if (a.empty() || a[0] != '/') continue;
     bool names = a.size() >= 2 && (a[1] == 'F' || a[1] == 'f');
     size_t from = names && a.compare(2, 2, "./") == 0 ? 4 : 2;
     // A further "/" would name a file outside the directory: an /F output, or
@@ -133,17 +166,18 @@ Input carve(const uint8_t* data, size_t size) {
   return in;
 }
 
-// The file the document goes to: the last /F name, else zaf_vrml.wrl.
+// The file the document goes to: the last /F name, else zaf_vrml.wrl (the
+// file mode: drawing.wrl).
 std::string outputName(const Input& in) {
-  std::string name = "zaf_vrml.wrl";
+  std::string name = has(in, FileModeInput) ? "drawing.wrl" : "zaf_vrml.wrl";
   for (const std::string& a : in.arguments)
-    if (a[1] == 'F' || a[1] == 'f') name = a.substr(2);
+    if (isSlash(a, 'F')) name = a.substr(2);
   return name;
 }
 
 const char* lineEnd(const Input& in) {
   for (const std::string& a : in.arguments)
-    if (a[1] == 'A' || a[1] == 'a') return "\r";
+    if (isSlash(a, 'A') || a == "--cr-line-ends") return "\r";
   return "\r\n";
 }
 
@@ -172,7 +206,7 @@ int convert(const Input& in, size_t& consoleLength) {
 // Whether some /F names the file, as it stands or after "./".
 bool namedByOption(const Input& in, const char* file) {
   for (const std::string& a : in.arguments) {
-    if (a[1] != 'F' && a[1] != 'f') continue;
+    if (!isSlash(a, 'F')) continue;
     std::string name = a.substr(a.compare(2, 2, "./") == 0 ? 4 : 2);
     if (name == file) return true;
   }
@@ -182,19 +216,83 @@ bool namedByOption(const Input& in, const char* file) {
 // Whether some /F name is, before the run, the same file as an input.
 bool namesAnInput(const Input& in) {
   struct stat input[2], output;
-  bool there[2] = {stat("jwc_temp.txt", &input[0]) == 0, stat("zaf_vrml.cfg", &input[1]) == 0};
+  const char* drawing = has(in, FileModeInput) ? FileModeInput : "jwc_temp.txt";
+  bool there[2] = {stat(drawing, &input[0]) == 0, stat("zaf_vrml.cfg", &input[1]) == 0};
   for (const std::string& a : in.arguments) {
-    if ((a[1] != 'F' && a[1] != 'f') || stat(a.c_str() + 2, &output) != 0) continue;
+    if (!isSlash(a, 'F') || stat(a.c_str() + 2, &output) != 0) continue;
     for (int k = 0; k < 2; ++k)
       if (there[k] && output.st_dev == input[k].st_dev && output.st_ino == input[k].st_ino) return true;
   }
   return false;
 }
 
+// The first fault of a .glb: its header and length, and a first chunk of
+// JSON whose braces and brackets balance outside strings and that writes no
+// number as inf or nan.
+const char* glbFault(const std::string& glb) {
+  auto word = [&](size_t at) {
+    uint32_t w = 0;
+    memcpy(&w, glb.data() + at, sizeof w);
+    return w;
+  };
+  if (glb.size() < 20 || glb.compare(0, 4, "glTF") != 0 || word(4) != 2) return "a .glb without its header";
+  if (word(8) != glb.size()) return "a .glb whose length is not its size";
+  const size_t length = word(12);
+  if (length > glb.size() - 20 || glb.compare(16, 4, "JSON") != 0) return "a .glb without its JSON";
+  int depth = 0;
+  bool quoted = false;
+  for (size_t i = 20; i < 20 + length; ++i) {
+    const char c = glb[i];
+    if (quoted) {
+      if (c == '\\') ++i;
+      if (c == '"') quoted = false;
+      continue;
+    }
+    if (c == '"') quoted = true;
+    if (c == '{' || c == '[') ++depth;
+    if (c == '}' || c == ']') --depth;
+    if (depth < 0) return "a .glb whose JSON closes what it did not open";
+    if ((c == 'n' || c == 'i') && (glb.compare(i, 3, "nan") == 0 || glb.compare(i, 3, "inf") == 0))
+      return "a .glb that writes a number as inf or nan";
+  }
+  if (depth != 0 || quoted) return "a .glb whose JSON does not balance";
+  return nullptr;
+}
+
+const char* pageFault(const std::string& page) {
+  const std::string end = "</html>\n";
+  if (page.compare(0, 15, "<!DOCTYPE html>") != 0) return "a page that does not begin as one";
+  if (page.size() < end.size() || page.compare(page.size() - end.size(), end.size(), end) != 0)
+    return "a page that does not end as one";
+  return nullptr;
+}
+
+// After a complete run with --gltf or --html: every .glb and page in the
+// directory is sound, and there is one of each asked for.
+void checkOtherOutputs(const Input& in) {
+  bool glb = false, page = false;
+  std::string bytes;
+  if (DIR* d = opendir(".")) {
+    while (dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      const bool isGlb = name.size() > 4 && name.compare(name.size() - 4, 4, ".glb") == 0;
+      const bool isPage = name.size() > 5 && name.compare(name.size() - 5, 5, ".html") == 0;
+      if (!(isGlb || isPage) || !readFile(name.c_str(), bytes)) continue;
+      if (const char* what = isGlb ? glbFault(bytes) : pageFault(bytes)) fault(what);
+      glb = glb || isGlb;
+      page = page || isPage;
+    }
+    closedir(d);
+  }
+  if (has(in, "--gltf") && !glb) fault("a complete run with --gltf left no .glb");
+  if (has(in, "--html") && !page) fault("a complete run with --html left no page");
+}
+
 void checkOutcome(const Input& in, int status, size_t consoleLength, bool refused) {
   std::string consoleText(consoleBytes, consoleLength);
   std::string interchange, configuration;
-  bool interchangeThere = readFile("jwc_temp.txt", interchange);
+  const bool fileMode = has(in, FileModeInput);
+  bool interchangeThere = readFile(fileMode ? FileModeInput : "jwc_temp.txt", interchange);
   if (in.hasConfiguration && (!readFile("zaf_vrml.cfg", configuration) || configuration != in.configuration))
     fault("a run changed the configuration file");
   if (DIR* d = opendir(".")) {
@@ -204,6 +302,8 @@ void checkOutcome(const Input& in, int status, size_t consoleLength, bool refuse
     closedir(d);
   }
   std::string name = outputName(in);
+  // The file mode's run that left out what the tables could not hold.
+  if (fileMode && status == DropsStatus) status = 0;
   if (refused && status == 0) fault("an output that names an input was written");
   if (status != 0) {
     if (status != 1) fault("a run ended with a status other than 0 or 1");
@@ -213,12 +313,17 @@ void checkOutcome(const Input& in, int status, size_t consoleLength, bool refuse
       fault("a failed run changed the interchange file");
     return;
   }
-  if (!interchangeThere || interchange != "dummy") fault("a complete run did not leave dummy");
-  // Off a terminal the name stands as it is, control bytes and all.
-  const std::string last = CompletionMark + name + CompletionEnd;
-  if (consoleText.size() < last.size() ||
-      consoleText.compare(consoleText.size() - last.size(), last.size(), last) != 0)
-    fault("a complete run did not end with the completion message");
+  if (fileMode) {
+    if (!interchangeThere || interchange != in.interchange) fault("a run changed its drawing");
+  } else {
+    if (!interchangeThere || interchange != "dummy") fault("a complete run did not leave dummy");
+    // Off a terminal the name stands as it is, control bytes and all.
+    const std::string last = CompletionMark + name + CompletionEnd;
+    if (consoleText.size() < last.size() ||
+        consoleText.compare(consoleText.size() - last.size(), last.size(), last) != 0)
+      fault("a complete run did not end with the completion message");
+  }
+  checkOtherOutputs(in);
   std::string scene;
   if (!readFile(name.c_str(), scene)) fault("a complete run left no scene file");
   if (const char* what = sceneFault(scene.data(), scene.size(), lineEnd(in))) fault(what);
@@ -248,7 +353,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int home = open(".", O_RDONLY | O_DIRECTORY);
   if (home < 0 || chdir(directory) != 0) fault("cannot enter the private directory");
   clearDirectory(".");
-  writeFile("jwc_temp.txt", in.interchange);
+  writeFile(has(in, FileModeInput) ? FileModeInput : "jwc_temp.txt", in.interchange);
   if (in.hasConfiguration) writeFile("zaf_vrml.cfg", in.configuration);
   bool refused = namesAnInput(in);
   size_t consoleLength = 0;
