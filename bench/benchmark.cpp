@@ -227,7 +227,7 @@ double convert(const std::string& converter, const std::string& extra, const Dra
   std::vector<double> walls, cpus;
   for (int round = 0; round < 5; ++round) {
     std::ofstream(dir / "jwc_temp.txt", std::ios::binary) << d.text;
-    std::string command = "cd '" + dir.string() + "' && '" + converter + "' " + extra + " >/dev/null";
+    std::string command = "cd '" + dir.string() + "' && '" + converter + "' " + extra + " >/dev/null 2>&1";
     double cpuStart = childSeconds();
     auto start = std::chrono::steady_clock::now();
     int status = std::system(command.c_str());
