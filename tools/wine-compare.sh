@@ -69,7 +69,7 @@ for recording in "$recorded"/*/; do
       skipped=$((skipped + 1))
       continue
     fi
-    report "$name" "exit status $status, Linux $expected"
+    report "$name" "exit status $status, Linux $expected; standard error: $(head -c 300 "$scratch/$name.stderr")"
     continue
   fi
   expectedConsole=$recording/console
@@ -154,7 +154,8 @@ for input in "$source"/fuzz/corpus/*; do
   (cd "$scratch/$name-wine" && timeout 120 "$source/tools/wine-run.sh" "$prefix" "$exe" "${args[@]}" \
     >"$scratch/$name.wine-console" 2>"$scratch/$name.wine-stderr")
   wineStatus=$?
-  [ "$linuxStatus" = "$wineStatus" ] || report "$name" "exit status $wineStatus, Linux $linuxStatus"
+  [ "$linuxStatus" = "$wineStatus" ] \
+    || report "$name" "exit status $wineStatus, Linux $linuxStatus; standard error: $(head -c 300 "$scratch/$name.wine-stderr")"
   cmp -s "$scratch/$name.linux-console" "$scratch/$name.wine-console" || report "$name" "console bytes"
   cmp -s "$scratch/$name.linux-stderr" "$scratch/$name.wine-stderr" || report "$name" "standard error"
   diff -r -q "$scratch/$name-linux" "$scratch/$name-wine" >/dev/null || report "$name" "files: $(diff -r -q "$scratch/$name-linux" "$scratch/$name-wine" | head -3 | tr '\n' ' ')"
