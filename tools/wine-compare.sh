@@ -41,13 +41,13 @@ report() {
 # Text the Linux run printed with its folder's path, as the Windows run prints it from its own.
 withFolder() { perl -pe "s/\Q$2\E/$3/g" "$1"; }
 
-for recording in "$recorded"/*/; do
-  recording=${recording%/}
-  name=$(basename "$recording")
-  [ -f "$recording/status" ] || continue
-  runs=$((runs + 1))
+# Runs one recorded run again; its differences, one per line, in $why.
+replay() {
+  local recording=$1 name=$2
+  why=""
   origin=$(cat "$recording/origin" 2>/dev/null || echo "")
   work=$scratch/$name
+  rm -rf "$work"
   mkdir -p "$work"
   cp -a "$recording/before/." "$work/"
   args=()
@@ -62,34 +62,57 @@ for recording in "$recorded"/*/; do
   status=$?
   expected=$(cat "$recording/status")
   if [ "$status" != "$expected" ]; then
-    # A run that drops its privileges to meet a read-only file: as root, Wine's
-    # server opens files with the privileges it has.
-    if [ -f "$recording/prepared" ] && [ "$(id -u)" -eq 0 ] && [ "$expected" != 0 ] && [ "$status" = 0 ]; then
-      echo "SKIPPED $name: a read-only file, which Wine's server as root writes all the same"
-      skipped=$((skipped + 1))
-      continue
-    fi
-    report "$name" "exit status $status, Linux $expected; standard error: $(head -c 300 "$scratch/$name.stderr")"
-    continue
+    why="exit status $status, Linux $expected; standard error: $(head -c 300 "$scratch/$name.stderr")"
+    return
   fi
   expectedConsole=$recording/console
   if [ -n "$origin" ] && grep -qF "$origin" "$expectedConsole"; then
     withFolder "$expectedConsole" "$origin" "$work" >"$scratch/$name.expected-console"
     expectedConsole=$scratch/$name.expected-console
   fi
-  cmp -s "$expectedConsole" "$console" || report "$name" "console bytes"
-  if [ -f "$recording/stderr" ]; then
-    cmp -s "$recording/stderr" "$scratch/$name.stderr" || report "$name" "standard error: $(head -c 300 "$scratch/$name.stderr")"
+  cmp -s "$expectedConsole" "$console" || why+="console bytes"$'\n'
+  if [ -f "$recording/stderr" ] && ! cmp -s "$recording/stderr" "$scratch/$name.stderr"; then
+    why+="standard error: $(head -c 300 "$scratch/$name.stderr")"$'\n'
   fi
   listing=$(diff <(cd "$recording/after" && find . -type f | sort) <(cd "$work" && find . -type f | sort))
-  [ -z "$listing" ] || report "$name" "files left: $(echo $listing)"
+  [ -z "$listing" ] || why+="files left: $(echo $listing)"$'\n'
   while IFS= read -r file; do
     [ -f "$work/$file" ] || continue
-    cmp -s "$recording/after/$file" "$work/$file" || report "$name" "bytes of $file"
+    cmp -s "$recording/after/$file" "$work/$file" || why+="bytes of $file"$'\n'
   done < <(cd "$recording/after" && find . -type f | sort)
+}
+
+flaky=0
+for recording in "$recorded"/*/; do
+  recording=${recording%/}
+  name=$(basename "$recording")
+  [ -f "$recording/status" ] || continue
+  runs=$((runs + 1))
+  replay "$recording" "$name"
+  # A run that drops its privileges to meet a read-only file: as root, Wine's
+  # server opens files with the privileges it has.
+  if [ -n "$why" ] && [ -f "$recording/prepared" ] && [ "$(id -u)" -eq 0 ] && [ "$expected" != 0 ] \
+      && [ "$status" = 0 ]; then
+    echo "SKIPPED $name: a read-only file, which Wine's server as root writes all the same"
+    skipped=$((skipped + 1))
+    continue
+  fi
+  # Wine itself now and then faults as a program ends; the converter's bytes
+  # do not change from run to run, so a second run tells the two apart.
+  if [ -n "$why" ]; then
+    first=$why
+    replay "$recording" "$name"
+    if [ -z "$why" ]; then
+      echo "AGAIN $name: the second run under Wine was equal; the first: $(echo $first)"
+      flaky=$((flaky + 1))
+    fi
+  fi
+  while IFS= read -r line; do
+    [ -n "$line" ] && report "$name" "$line"
+  done <<<"$why"
   rm -rf "$work"
 done
-echo "recorded runs: $runs through Wine, $differ differences, $skipped not expressible under Wine"
+echo "recorded runs: $runs through Wine, $differ differences, $skipped not expressible under Wine, $flaky equal only at the second run"
 
 # The examples as tools/convert-examples.sh converts them, on both builds.
 examplesDiffer=0
