@@ -57,8 +57,9 @@ async function measure(browser, file) {
     const out = { shown: window.zafTimes.shown, parsed: window.zafTimes.parsed };
     if (typeof window.zafViewer.walk === 'function') {
       out.world = window.zafViewer.world().made;
-      window.zafViewer.setMode('walk');
-      // Shift held: 6 m a second, turning a little each frame.
+      // From the middle of the drawing (the scene's origin), Shift held: 6 m a
+      // second, turning a little each frame, against the walls of the rooms there.
+      window.zafViewer.place(0, 0, 0);
       const steps = [];
       const began = performance.now();
       for (let i = 0; i < 100; i += 1) {
