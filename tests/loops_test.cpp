@@ -60,7 +60,7 @@ std::vector<int> faceNumbers(const Run& run) {
 }
 
 std::vector<float> faceKeys(const Run& run) {
-  return std::vector<float>(run.work.face.keys + 1, run.work.face.keys + 1 + run.work.face.count);
+  return std::vector<float>(run.work.keys + 1, run.work.keys + 1 + run.work.face.count);
 }
 
 const std::vector<Point> UnitSquare = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
@@ -198,8 +198,8 @@ TEST(LoopFinder, OutlineOf120LinesGivesA99VertexFaceAndTheEdgeCountWarning) {
   EXPECT_EQ(faceVertices(*run)[29], (Point{30, 0, 0}));
   EXPECT_EQ(faceVertices(*run)[97], (Point{0, 22, 0}));
   EXPECT_EQ(faceVertices(*run)[98], (Point{0, 0, 0}));
-  EXPECT_EQ(run->work.face.keys[98], 98.0f);
-  EXPECT_EQ(run->work.face.keys[99], 0.0f);
+  EXPECT_EQ(run->work.keys[98], 98.0f);
+  EXPECT_EQ(run->work.keys[99], 0.0f);
   // Only the lines of the first 99 steps are marked.
   std::vector<int> uses = edgeUses(*run);
   EXPECT_EQ(uses[0], 0);
@@ -882,7 +882,7 @@ TEST(LoopFinder, LinesOfNoLengthAtACornerLeaveTheSquare) {
       EXPECT_EQ(run->drawing.stats.registeredFaces, 1);
       // The last walk stepped back at once, recording no line over the square's keys.
       EXPECT_EQ(run->work.face.count, 1);
-      EXPECT_EQ(std::vector<float>(run->work.face.keys + 1, run->work.face.keys + 5),
+      EXPECT_EQ(std::vector<float>(run->work.keys + 1, run->work.keys + 5),
                 (std::vector<float>{0, 1, 2, 3}));
       std::vector<int> uses(234, 0);
       uses[0] = uses[1] = uses[2] = uses[3] = 1;

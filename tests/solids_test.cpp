@@ -91,10 +91,10 @@ TEST(BuildSolid, FrustumHasTwelveSideFacesAndTwentyFourUsedEdgesNoneRegistered) 
   EXPECT_NEAR(f.vertex[3].x, 2 * Cos30, 1e-5);
   EXPECT_EQ(f.vertex[3].z, 3.000025f);
   // Face keys of segment 12 with five lines before the solid.
-  EXPECT_EQ(run->work.face.keys[1], 38.0f);
-  EXPECT_EQ(run->work.face.keys[2], 39.0f);
-  EXPECT_EQ(run->work.face.keys[3], 40.0f);
-  EXPECT_EQ(run->work.face.keys[4], 42.0f);
+  EXPECT_EQ(run->work.keys[1], 38.0f);
+  EXPECT_EQ(run->work.keys[2], 39.0f);
+  EXPECT_EQ(run->work.keys[3], 40.0f);
+  EXPECT_EQ(run->work.keys[4], 42.0f);
 }
 
 TEST(BuildSolid, StraightPrismRegistersEveryFaceAndMirrorsHeights) {
@@ -235,8 +235,8 @@ TEST(BuildSolid, ConeHasThirtyFacesMeetingAtTheTopCentreAndNoTopEdges) {
   EXPECT_EQ(run->work.face.vertex[3].z, 3.000025f);
   EXPECT_EQ(run->drawing.stats.registeredFaces, 0);
   // Keys of segment 30: 3 * 30 - 3 and on.
-  EXPECT_EQ(run->work.face.keys[1], 87.0f);
-  EXPECT_EQ(run->work.face.keys[4], 91.0f);
+  EXPECT_EQ(run->work.keys[1], 87.0f);
+  EXPECT_EQ(run->work.keys[4], 91.0f);
 }
 
 TEST(BuildSolid, SkewedTopIsMovedByTheOffset) {
@@ -284,9 +284,9 @@ TEST(RegisterFace, RecognisesTheSameKeysAndRefusesTooFewVertices) {
   fillSignatureWeights(run->drawing);
   Statistics& stats = run->drawing.stats;
   run->work.face.count = 3;
-  run->work.face.keys[1] = 1;
-  run->work.face.keys[2] = 2;
-  run->work.face.keys[3] = 3;
+  run->work.keys[1] = 1;
+  run->work.keys[2] = 2;
+  run->work.keys[3] = 3;
   EXPECT_EQ(registerFace(run->drawing, run->work, 2), 0);
   EXPECT_EQ(stats.registeredFaces, 0);
   EXPECT_EQ(run->drawing.faceSignatures[0], 0.0f);
@@ -298,7 +298,7 @@ TEST(RegisterFace, RecognisesTheSameKeysAndRefusesTooFewVertices) {
   EXPECT_EQ(registerFace(run->drawing, run->work, 3), 0);
   EXPECT_EQ(stats.registeredFaces, 1);
 
-  run->work.face.keys[3] = 4;
+  run->work.keys[3] = 4;
   EXPECT_EQ(registerFace(run->drawing, run->work, 3), 1);
   EXPECT_EQ(stats.registeredFaces, 2);
 }
@@ -308,23 +308,23 @@ TEST(RegisterFace, FullRegistryRaisesTheFaceCountWarningForEachNewFace) {
   fillSignatureWeights(run->drawing);
   DrawingStore& d = run->drawing;
   run->work.face.count = 3;
-  run->work.face.keys[1] = 1;
-  run->work.face.keys[2] = 1;
+  run->work.keys[1] = 1;
+  run->work.keys[2] = 1;
   for (int i = 0; i < MaxRegisteredFaces - 1; ++i) d.faceSignatures[i] = -1.0f - float(i);
   d.stats.registeredFaces = MaxRegisteredFaces - 1;
 
-  run->work.face.keys[3] = 1;
+  run->work.keys[3] = 1;
   EXPECT_EQ(registerFace(run->drawing, run->work, 3), 1);
   EXPECT_EQ(d.stats.registeredFaces, MaxRegisteredFaces);
   EXPECT_EQ(d.warnings.faceCount, 0);
   for (int k = 2; k <= 3; ++k) {
-    run->work.face.keys[3] = float(k);
+    run->work.keys[3] = float(k);
     EXPECT_EQ(registerFace(run->drawing, run->work, 3), 0);
     EXPECT_EQ(d.stats.registeredFaces, MaxRegisteredFaces);
     EXPECT_EQ(d.warnings.faceCount, k - 1);
   }
   // A registered face is still recognised, without a warning.
-  run->work.face.keys[3] = 1;
+  run->work.keys[3] = 1;
   EXPECT_EQ(registerFace(run->drawing, run->work, 3), 0);
   EXPECT_EQ(d.warnings.faceCount, 2);
 }

@@ -58,11 +58,16 @@ struct SignatureIndex {
   int16_t entry[SignatureBuckets];  // table index + 1, 0 for an empty bucket
 };
 
-// The face being prepared, and the plane of the last face that computed one:
-// a face without a plane of its own is mapped by it; and the index of the
-// face registry, which the solids and the loop finder both offer faces to.
+constexpr int FaceKeyRoom = 100;  // used from index 1
+
+// The face being prepared with the keys the registry knows it by, and the
+// plane of the last face that computed one: a face without a plane of its
+// own is mapped by it; and the index of the face registry, which the solids
+// and the loop finder both offer faces to.
 struct FaceWork {
   SceneFace face;
+  // Keys of the face registry: keys[1..count] name the lines or edges of the face.
+  float keys[FaceKeyRoom];
   FacePlane plane;
   SignatureIndex signatures;
 };

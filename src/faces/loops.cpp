@@ -568,7 +568,7 @@ int takeStep(LoopSearch& search, Walk& w, const Continuation& chosen, bool stepB
   --active;
   if (chosen.slot >= 0) {
     int line = f.candidate[chosen.slot];
-    face.keys[w.steps] = float(line);
+    search.work.keys[w.steps] = float(line);
     w.colour = outputColour(search.drawing, lines.colour[line]);
   }
   face.vertex[w.steps - 1] = Point3{chosen.x, chosen.y, chosen.z};

@@ -45,7 +45,7 @@ bool registerFace(DrawingStore& d, FaceWork& work, int n) {
   ZAF_ASSERT(d.stats.registeredFaces >= 0 && d.stats.registeredFaces <= MaxRegisteredFaces);
   float signature = 0.0f;
   for (int i = 1; i <= face.count; ++i)
-    signature = f32(double(signature) + double(d.signatureWeights[i]) * face.keys[i]);
+    signature = f32(double(signature) + double(d.signatureWeights[i]) * work.keys[i]);
   int& count = d.stats.registeredFaces;
   d.faceSignatures[count] = signature;
   if (isRegistered(work.signatures, d.faceSignatures, count, signature)) return false;

@@ -91,15 +91,12 @@ struct SceneMaterial {
 };
 
 constexpr int FaceVertexRoom = 100;
-constexpr int FaceKeyRoom = 100;  // used from index 1
 
 // A flat polygon, shown from both sides. The builders fill it in place.
 struct SceneFace {
   int count;  // vertices of the polygon; 0 or less means none
   Point3 vertex[FaceVertexRoom];
   float u[FaceVertexRoom], v[FaceVertexRoom];  // texture coordinates, 0..1 over the face
-  // Keys of the face registry: keys[1..count] name the lines or edges of the face.
-  float keys[FaceKeyRoom];
   float repeatU, repeatV;  // texture tiles across the face
   // v was measured along the height (a face seen from the side, in xz or yz),
   // so that with /L it runs the other way than without.

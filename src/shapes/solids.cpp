@@ -94,10 +94,10 @@ void buildSolid(LayerBuild& build, const CircleRecord& circle, const SolidOutlin
         face.vertex[1] = b;
         face.vertex[2] = t;
         face.vertex[3] = prevT;
-        face.keys[1] = f32(double(L) + 3 * k - 3);
-        face.keys[2] = f32(double(L) + 3 * k - 2);
-        face.keys[3] = f32(double(L) + 3 * k - 1);
-        face.keys[4] = f32(double(L) + 3 * k + 1);
+        build.work.keys[1] = f32(double(L) + 3 * k - 3);
+        build.work.keys[2] = f32(double(L) + 3 * k - 2);
+        build.work.keys[3] = f32(double(L) + 3 * k - 1);
+        build.work.keys[4] = f32(double(L) + 3 * k + 1);
         emitFace(build.work, d, build.scene, colour);
         if (straightPrism) registerFace(d, build.work, 4);
       } else {

@@ -187,7 +187,7 @@ int traceFace(Plain& s, int& active, int filled, const Point3& start) {
     --active;
     if (chosen.slot >= 0) {
       int line = s.candidate[chosen.slot];
-      face.keys[w.steps] = float(line);
+      s.search.work.keys[w.steps] = float(line);
       w.colour = outputColour(d, d.lines.colour[line]);
     }
     face.vertex[w.steps - 1] = chosen.far;
