@@ -139,13 +139,18 @@ TEST(CommandLine, UsageErrorsTouchNoFile) {
       {{"-o"}, "zaf_vrml: option '-o' requires an argument\n"},
       {{"--left-handed=yes"}, "zaf_vrml: option '--left-handed' doesn't allow an argument\n"},
       {{"--output="}, "zaf_vrml: invalid argument '' for '--output' (a file name)\n"},
-      {{"--console=tty"}, "zaf_vrml: invalid argument 'tty' for '--console' (auto, host or lines)\n"},
+      {{"--console=tty"}, "zaf_vrml: invalid argument 'tty' for '--console' (auto, host, lines or plain)\n"},
       {{"--colours=12x"}, "zaf_vrml: invalid argument '12x' for '--colours' (one to six digits 0 to 9)\n"},
       {{"--colours=1234567"},
        "zaf_vrml: invalid argument '1234567' for '--colours' (one to six digits 0 to 9)\n"},
-      {{"a.txt", "b.txt"}, "zaf_vrml: one input file at a time: 'b.txt' is a second one\n"},
-      {{"jwc_temp.txt", "--", "-b"}, "zaf_vrml: one input file at a time: '-b' is a second one\n"},
-      {{"/tmp/a.txt", "b.txt"}, "zaf_vrml: one input file at a time: 'b.txt' is a second one\n"},
+      // Several scenes cannot share the name of one file.
+      {{"-o", "x.wrl", "a.txt", "b.txt"},
+       "zaf_vrml: '-o' names one file: with several INPUTs, --output-dir names their folder\n"},
+      {{"/Fx.wrl", "a.txt", "--", "-b"},
+       "zaf_vrml: '/Fx.wrl' names one file: with several INPUTs, --output-dir names their folder\n"},
+      {{"--gltf=x.glb", "/tmp/a.txt", "b.txt"},
+       "zaf_vrml: '--gltf=x.glb' names one file: with several INPUTs, --output-dir names their folder\n"},
+      {{"-j", "0", "a.txt", "b.txt"}, "zaf_vrml: invalid argument '0' for '--jobs' (1 to 999)\n"},
   };
   for (const Refused& row : rows) {
     const fs::path scratch = fs::temp_directory_path() / ("zaf_usage_" + std::to_string(getpid()));

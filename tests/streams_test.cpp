@@ -283,4 +283,45 @@ TEST(Streams, TheSceneAloneGoesToStandardOutput) {
 #endif
 }
 
+// Several INPUTs, three at a time: each scene holds the bytes of a run on its
+// INPUT alone, a broken INPUT is named and stops none of the others, and the
+// exit status says that one failed. --output-dir gathers the scenes.
+TEST(Streams, SeveralInputsAreEachConvertedAsAlone) {
+  const std::string linking = std::string(Drawing) + "ch 0 0 1 0 \"link:b.wrl\n";
+  const std::vector<std::string> outputs = ZAF_HAS_GLTF ? std::vector<std::string>{"--gltf"}
+                                                         : std::vector<std::string>{};
+  Scratch alone("alone");
+  writeFile(alone.work / "a.txt", linking);
+  writeFile(alone.work / "b.txt", Drawing);
+  for (const char* input : {"a.txt", "b.txt"}) {
+    std::vector<std::string> args = outputs;
+    args.push_back(input);
+    ASSERT_EQ(runWithStreams(alone.work, args, {}).status, 0) << input;
+  }
+  const std::vector<std::string> written = ZAF_HAS_GLTF ? std::vector<std::string>{"a.wrl", "b.wrl", "a.glb", "b.glb"}
+                                                         : std::vector<std::string>{"a.wrl", "b.wrl"};
+  for (bool intoFolder : {false, true}) {
+    Scratch batch(intoFolder ? "batch_folder" : "batch");
+    writeFile(batch.work / "a.txt", linking);
+    writeFile(batch.work / "b.txt", Drawing);
+    writeFile(batch.work / "broken.txt", "not a drawing\n");
+    std::vector<std::string> args = outputs;
+    if (intoFolder) {
+      fs::create_directories(batch.work / "out");
+      args.insert(args.end(), {"--output-dir", "out"});
+    }
+    args.insert(args.end(), {"-j", "3", "a.txt", "broken.txt", "b.txt"});
+    Streams got = runWithStreams(batch.work, args, {});
+    EXPECT_EQ(got.status, 1) << "one of three failed";
+    EXPECT_EQ(got.out, "");
+    EXPECT_NE(got.errors.find("zaf_vrml: broken.txt: does not begin with an 'hq' record\n"), std::string::npos)
+        << got.errors;
+    EXPECT_NE(got.errors.find("zaf_vrml: 1 of 3 drawings failed: broken.txt\n"), std::string::npos) << got.errors;
+    const fs::path folder = intoFolder ? batch.work / "out" : batch.work;
+    for (const std::string& name : written)
+      EXPECT_TRUE(readFile(folder / name) == readFile(alone.work / name)) << name << " differs from its run alone";
+    EXPECT_FALSE(fs::exists(folder / "broken.wrl"));
+  }
+}
+
 }  // namespace

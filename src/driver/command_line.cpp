@@ -1,9 +1,10 @@
 // The command line: every argument is a slash option as the host passes it, a
-// long or short option as a user types it, "--", or the one interchange file
-// of the file mode (any other argument, or a name with folders such as
-// /home/me/plan.txt). The whole line is checked before the run touches a file.
+// long or short option as a user types it, "--", or an interchange file of
+// the file mode (any other argument, or a name with folders such as
+// /home/me/plan.txt; "-" is standard input). The whole line is checked before the run touches a file.
 #include "driver/command_line.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "driver/outputs.h"
@@ -43,9 +44,15 @@ const OptionRow OptionRows[] = {
      "host: the host's screen, every text placed by\n"
      "cursor positions (what a pipe or a file always\n"
      "gets); lines: a status line rewritten in place, then\n"
-     "ordinary lines; auto (the default): lines on a\n"
-     "terminal; elsewhere host without INPUT, plain lines\n"
-     "with one"},
+     "ordinary lines; plain: lines without colours, the\n"
+     "status line once; auto (the default): lines on a\n"
+     "terminal; elsewhere host without INPUT, plain with one"},
+    {"output-dir", 0, 0, OptionValue::Required, "DIR", OptionAction::OutputDir,
+     "with INPUT, write each scene (and its glTF file and\n"
+     "page) into DIR instead of beside its INPUT"},
+    {"jobs", 'j', 0, OptionValue::Required, "N", OptionAction::Jobs,
+     "with several INPUTs, convert N at a time (by default\n"
+     "as many as the machine has processors)"},
     {"gltf-compress", 0, 0, OptionValue::None, nullptr, OptionAction::GltfCompress,
      "write the glTF file (as --gltf does) with its meshes\n"
      "compressed (EXT_meshopt_compression), as the page\n"
@@ -80,7 +87,7 @@ enum class ArgumentKind {
   MissingValue,  // an option that needs a value, without one
   UnwantedValue, // "--name=value" for an option without a value
   BadValue,      // a value the option cannot take
-  ExtraInput,    // a second input
+  ExtraInput,    // a further input: the call converts several
 };
 
 struct Argument {
@@ -128,9 +135,17 @@ const char* valueFault(const OptionRow& row, const char* value) {
       if (*value == 0) return "a file name";
       if (strlen(value) >= PathRoom) return "a file name the system takes";
       return nullptr;
+    case OptionAction::OutputDir:
+      if (*value == 0) return "a folder name";
+      if (strlen(value) >= PathRoom - 64) return "a folder name the system takes";
+      return nullptr;
+    case OptionAction::Jobs:
+      if (*value == 0 || strlen(value) > 3 || !allDigits(value) || atoi(value) == 0) return "1 to 999";
+      return nullptr;
     case OptionAction::Console:
-      if (strcmp(value, "auto") != 0 && strcmp(value, "host") != 0 && strcmp(value, "lines") != 0)
-        return "auto, host or lines";
+      if (strcmp(value, "auto") != 0 && strcmp(value, "host") != 0 && strcmp(value, "lines") != 0 &&
+          strcmp(value, "plain") != 0)
+        return "auto, host, lines or plain";
       return nullptr;
     default: return nullptr;
   }
@@ -194,12 +209,9 @@ int scanArgument(int argc, const char* const* argv, int i, Scan& scan, Argument&
       out.kind = ArgumentKind::BadValue;
     return next;
   }
-  if (scan.inputSeen) {
-    out.kind = ArgumentKind::ExtraInput;
-  } else {
-    scan.inputSeen = true;
-    if (a[0] == 0 || strlen(a) >= InputRoom) out.kind = ArgumentKind::BadValue;
-  }
+  if (a[0] == 0 || strlen(a) >= InputRoom) out.kind = ArgumentKind::BadValue;
+  else if (scan.inputSeen) out.kind = ArgumentKind::ExtraInput;
+  scan.inputSeen = true;
   return i + 1;
 }
 
@@ -238,11 +250,6 @@ void writeUsageError(FILE* errors, const char* argument, const Argument& arg) {
       writeShown(errors, arg.value);
       fprintf(errors, "' for '--%s' (%s)\n", name, valueFault(*arg.row, arg.value));
       break;
-    case ArgumentKind::ExtraInput:
-      fputs("one input file at a time: '", errors);
-      writeShown(errors, argument);
-      fputs("' is a second one\n", errors);
-      break;
     default: break;
   }
   fputs("Try 'zaf_vrml --help'.\n", errors);
@@ -251,7 +258,8 @@ void writeUsageError(FILE* errors, const char* argument, const Argument& arg) {
 }  // namespace
 
 CommandAction readCommandLine(int argc, const char* const* argv, CommandLine& line, FILE* errors) {
-  line = CommandLine{CommandAction::Convert, ConsoleChoice::Auto, false, false};
+  line = CommandLine{CommandAction::Convert, ConsoleChoice::Auto, false, false, 0, 0};
+  const char* namedFile = nullptr;  // the first argument that names an output file
   Scan scan{false, false};
   for (int i = 1; i < argc;) {
     Argument arg;
@@ -269,19 +277,37 @@ CommandAction readCommandLine(int argc, const char* const* argv, CommandLine& li
           }
         }
         if (arg.row->action == OptionAction::Quiet) line.quiet = true;
+        if (arg.row->action == OptionAction::Jobs) line.jobs = atoi(arg.value);
+        if (arg.row->action == OptionAction::Output && arg.value != nullptr && namedFile == nullptr)
+          namedFile = argv[i];
         if (arg.row->action == OptionAction::Console)
           line.console = strcmp(arg.value, "host") == 0    ? ConsoleChoice::Host
                          : strcmp(arg.value, "lines") == 0 ? ConsoleChoice::Lines
+                         : strcmp(arg.value, "plain") == 0 ? ConsoleChoice::Plain
                                                            : ConsoleChoice::Auto;
         break;
-      case ArgumentKind::Input: line.fileMode = true; break;
+      case ArgumentKind::Input:
+      case ArgumentKind::ExtraInput:
+        line.fileMode = true;
+        ++line.inputCount;
+        break;
       case ArgumentKind::Slash:
+        if ((argv[i][1] == 'F' || argv[i][1] == 'f') && namedFile == nullptr) namedFile = argv[i];
+        break;
       case ArgumentKind::EndOfOptions: break;
       default:
         writeUsageError(errors, argv[i], arg);
         return line.action = CommandAction::UsageError;
     }
     i = next;
+  }
+  // Several scenes cannot share one file's name.
+  if (line.inputCount > 1 && namedFile != nullptr) {
+    fputs("zaf_vrml: '", errors);
+    writeShown(errors, namedFile);
+    fputs("' names one file: with several INPUTs, --output-dir names their folder\n"
+          "Try 'zaf_vrml --help'.\n", errors);
+    return line.action = CommandAction::UsageError;
   }
   return line.action;
 }
@@ -338,12 +364,15 @@ bool applyArguments(Run& run, int argc, const char* const* argv) {
   nameFiles(run, argc, argv);
   Scan scan{false, false};
   bool outputNamed = false;
+  const char* outputDir = nullptr;
   for (int i = 1; i < argc;) {
     Argument arg;
     int next = scanArgument(argc, argv, i, scan, arg);
     if (arg.kind == ArgumentKind::Slash) {
       if (!applyOption(run, argv[i])) return false;
       if (argv[i][1] == 'F' || argv[i][1] == 'f') outputNamed = true;
+    } else if (arg.kind == ArgumentKind::Option && arg.row->action == OptionAction::OutputDir) {
+      outputDir = arg.value;
     } else if (arg.kind == ArgumentKind::Option && arg.row->action == OptionAction::AllowDrops) {
       run.allowDrops = true;
     } else if (arg.kind == ArgumentKind::Option && arg.row->action == OptionAction::Letter) {
@@ -373,5 +402,28 @@ bool applyArguments(Run& run, int argc, const char* const* argv) {
     strcpy(run.drawing.settings.fileName, "-");
   else if (run.fileMode && !outputNamed)
     outputNameOf(run.interchangeName, run.drawing.settings.fileName);
+  // --output-dir: the scene's own name, in that folder.
+  if (run.fileMode && !outputNamed && outputDir != nullptr && strcmp(run.interchangeName, "-") != 0) {
+    char name[PathRoom];
+    strcpy(name, run.drawing.settings.fileName + folderLength(run.drawing.settings.fileName));
+    size_t length = strlen(outputDir);
+    bool separated = length > 0 && (outputDir[length - 1] == '/' || outputDir[length - 1] == '\\');
+    if (length + 1 + strlen(name) >= PathRoom) return false;
+    snprintf(run.drawing.settings.fileName, PathRoom, "%s%s%s", outputDir, separated ? "" : "/", name);
+  }
   return true;
+}
+
+void separateInputs(int argc, const char* const* argv, std::vector<std::string>& options,
+                    std::vector<std::string>& inputs) {
+  Scan scan{false, false};
+  for (int i = 1; i < argc;) {
+    Argument arg;
+    int next = scanArgument(argc, argv, i, scan, arg);
+    if (arg.kind == ArgumentKind::Input || arg.kind == ArgumentKind::ExtraInput)
+      inputs.push_back(arg.value);
+    else if (arg.kind != ArgumentKind::EndOfOptions)
+      for (int k = i; k < next; ++k) options.push_back(argv[k]);
+    i = next;
+  }
 }

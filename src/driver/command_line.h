@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 struct Run;
 
@@ -12,7 +14,7 @@ enum class OptionValue { None, Required, Optional };
 
 // What an option row does beyond the slash letter it may stand for.
 // Output: a row of the outputs table, which says which output.
-enum class OptionAction { Letter, Output, Config, TexturesFrom, Console, Quiet, AllowDrops, Help, Version, GltfCompress };
+enum class OptionAction { Letter, Output, Config, TexturesFrom, Console, Quiet, AllowDrops, OutputDir, Jobs, Help, Version, GltfCompress };
 
 struct OptionRow {
   const char* longName;   // after "--"
@@ -33,13 +35,15 @@ const OptionRow& optionRowAt(int i);
 enum class CommandAction { Convert, Help, Version, UsageError };
 
 // Which console the run asked for; Auto is Lines on a terminal, Host elsewhere.
-enum class ConsoleChoice { Auto, Host, Lines };
+enum class ConsoleChoice { Auto, Host, Lines, Plain };
 
 struct CommandLine {
   CommandAction action;
   ConsoleChoice console;
   bool fileMode;  // an interchange file is named
   bool quiet;     // --quiet: nothing on the console, only the errors
+  int inputCount;  // how many interchange files are named
+  int jobs;        // -j: conversions at a time, 0 for as many as processors
 };
 
 // Checks the whole command line before anything is read or written: the
@@ -55,6 +59,11 @@ bool applyArguments(Run& run, int argc, const char* const* argv);
 
 // INPUT's name with its extension replaced by ".wrl", in a PathRoom room.
 void outputNameOf(const char* input, char* out);
+
+// The arguments of a command line with several INPUTs: every option with
+// its value, and the INPUTs ("--" left out).
+void separateInputs(int argc, const char* const* argv, std::vector<std::string>& options,
+                    std::vector<std::string>& inputs);
 
 // The text of --help.
 void writeHelp(FILE* out);

@@ -3,6 +3,7 @@
 // arguments.
 #include <new>
 
+#include "driver/batch.h"
 #include "driver/command_line.h"
 #include "driver/console.h"
 #include "driver/reason.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     case CommandAction::Version: break;
     case CommandAction::Convert: break;
   }
+  if (line.inputCount > 1) return convertEach(argc, argv, line);
   ConsoleSetup console = openConsole(terminalState, line);
   Run* run = new (std::nothrow) Run;
   if (run == nullptr) {

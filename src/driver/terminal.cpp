@@ -107,6 +107,7 @@ ConsoleSetup openConsole(Utf8Console& state, const CommandLine& line) {
   switch (line.console) {
     case ConsoleChoice::Host: setup.style = ConsoleStyle::Host; break;
     case ConsoleChoice::Lines: setup.style = ConsoleStyle::Lines; break;
+    case ConsoleChoice::Plain: setup.style = ConsoleStyle::Plain; break;
     case ConsoleChoice::Auto:
       setup.style = terminal ? ConsoleStyle::Lines : line.fileMode ? ConsoleStyle::Plain : ConsoleStyle::Host;
       break;

@@ -8,7 +8,7 @@
 namespace {
 
 const char Opening[] =
-    "Usage: zaf_vrml [OPTION]... [INPUT]\n"
+    "Usage: zaf_vrml [OPTION]... [INPUT]...\n"
     "Converts a 2-D CAD drawing into a VRML 1.0 scene.\n"
     "\n"
     "Without INPUT, as the CAD program runs it: reads jwc_temp.txt and, when it\n"
@@ -20,7 +20,9 @@ const char Opening[] =
     "INPUT may be any path: /home/me/plan.txt is a file, not an option. A path\n"
     "that an option could be taken for (-x.txt, /plan.txt, /fs/plan.txt)\n"
     "follows '--'. An INPUT of - reads the drawing from standard input, and its\n"
-    "scene goes to standard output unless -o names a file.\n"
+    "scene goes to standard output unless -o names a file. Several INPUTs are\n"
+    "converted each as alone, -j at a time, beside each INPUT or into\n"
+    "--output-dir; -o is then a usage error.\n"
     "\n"
     "Without INPUT the console is standard output and speaks Japanese, as the\n"
     "CAD program shows it ('man zaf_vrml' translates each text). With INPUT it\n"
@@ -37,7 +39,8 @@ const char Closing[] =
     "(its message on the console, its cause on standard error); 2 after a usage\n"
     "error, when nothing was read or written; 3 with INPUT when the files were\n"
     "written but the drawing did not fit whole (a warning on standard error\n"
-    "says what was left out), unless --allow-drops.\n";
+    "says what was left out), unless --allow-drops. With several INPUTs: 1 when\n"
+    "any failed, else 3 when any left something out, else 0.\n";
 
 // The option's forms as the first column shows them: "/C<DIGITS>, --colours=DIGITS".
 void formsOf(const OptionRow& row, char* out, size_t room) {

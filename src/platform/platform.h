@@ -177,6 +177,16 @@ using StreamWrite = bool (*)(void* user, const char* bytes, size_t size);
 using StreamClose = void (*)(void* user);
 FILE* openStreamOver(void* user, StreamWrite write, StreamClose close);
 
+// ---- Processes ------------------------------------------------------------
+
+// Starts the program argv[0] (looked up as the shell would) with argv, which
+// ends in nullptr; it shares the standard streams. 0 with process set, or
+// the error number.
+int startProcess(const char* const* argv, intptr_t& process);
+// Waits for a started process to end: its exit status, or -1 when a signal
+// ended it or it could not be waited for.
+int waitForProcess(intptr_t process);
+
 // ---- Shift_JIS ------------------------------------------------------------
 
 // Whether convertShiftJis can convert at all (a C library without the

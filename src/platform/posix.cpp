@@ -6,6 +6,8 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -354,4 +356,22 @@ size_t convertShiftJis(const char* in, size_t size, size_t& used, char* out, siz
     iconv(converter, nullptr, nullptr, nullptr, nullptr);
   used = size - fromLeft;
   return room - toLeft;
+}
+
+extern char** environ;
+
+int startProcess(const char* const* argv, intptr_t& process) {
+  pid_t pid = 0;
+  int error = posix_spawnp(&pid, argv[0], nullptr, nullptr, const_cast<char* const*>(argv), environ);
+  if (error != 0) return error;
+  process = pid;
+  return 0;
+}
+
+int waitForProcess(intptr_t process) {
+  int status = 0;
+  pid_t pid = static_cast<pid_t>(process);
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

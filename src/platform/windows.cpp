@@ -6,10 +6,13 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <process.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -673,4 +676,46 @@ size_t convertShiftJis(const char* in, size_t size, size_t& used, char* out, siz
     used += length;
   }
   return written;
+}
+
+namespace {
+
+// Windows hands a process one command line, which the C runtime splits again
+// at blanks: an argument with blanks or quotes goes in quotes, its quotes and
+// the backslashes before them escaped.
+std::string quotedArgument(const char* argument) {
+  if (*argument != 0 && strpbrk(argument, " \t\"") == nullptr) return argument;
+  std::string quoted = "\"";
+  size_t backslashes = 0;
+  for (const char* c = argument; *c != 0; ++c) {
+    if (*c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(*c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    quoted += *c;
+  }
+  quoted.append(2 * backslashes, '\\');
+  return quoted + "\"";
+}
+
+}  // namespace
+
+int startProcess(const char* const* argv, intptr_t& process) {
+  std::vector<std::string> quoted;
+  for (const char* const* a = argv; *a != nullptr; ++a) quoted.push_back(quotedArgument(*a));
+  std::vector<const char*> pointers;
+  for (const std::string& q : quoted) pointers.push_back(q.c_str());
+  pointers.push_back(nullptr);
+  intptr_t handle = _spawnvp(_P_NOWAIT, argv[0], pointers.data());
+  if (handle == -1) return errno;
+  process = handle;
+  return 0;
+}
+
+int waitForProcess(intptr_t process) {
+  int status = 0;
+  if (_cwait(&status, process, 0) == -1) return -1;
+  return status;
 }
