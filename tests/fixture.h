@@ -155,7 +155,7 @@ inline void addPoint(Run& run, float x, float y, int number) {
   r.number = static_cast<uint8_t>(number);
 }
 
-// The writer takes the options applied since the run began, as the document's start gives them.
+// The writer takes the options applied since the run began, as the driver gives them when its file opens.
 inline void takeOptions(Run& run) {
   run.writer.lineEnd = run.drawing.settings.lineEnd;
   run.writer.noShiftJis = run.drawing.settings.noSjis;

@@ -22,7 +22,7 @@ struct Document {
 int layerNode(GltfDocument& d) {
   SceneSink sink = gltfSink(d);
   sink.groupStart(sink.user, SceneGroup{0, "g", 0.0f});
-  sink.layerStart(sink.user, SceneLayer{0, 0, "l", nullptr, nullptr, nullptr});
+  sink.layerStart(sink.user, SceneLayer{0, 0, "l", nullptr, nullptr, nullptr, {}, 0});
   return d.layerNode;
 }
 

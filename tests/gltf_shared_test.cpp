@@ -19,7 +19,7 @@ struct Document {
     d.handedness = handedness;
     SceneSink sink = gltfSink(d);
     sink.groupStart(sink.user, SceneGroup{0, "g", 0.0f});
-    sink.layerStart(sink.user, SceneLayer{0, 0, "l", nullptr, nullptr, nullptr});
+    sink.layerStart(sink.user, SceneLayer{0, 0, "l", nullptr, nullptr, nullptr, {}, 0});
   }
   ~Document() { closeGltfDocument(d); }
   int material(float red) {

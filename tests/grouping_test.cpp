@@ -28,26 +28,27 @@ TEST(Separator, EachKindWritesItsLine) {
   EXPECT_EQ(outputOf(*run), "\t} \t\t\t\t\t#Group 0 end\r\r");
 }
 
-TEST(SpinGroup, RotationIsWrittenOnlyWhenItIsAnAxisAndAnAngle) {
+TEST(SpinGroup, RotationIsWrittenOnlyWhenItIsAnAxisAndAnAngleAndSentAsNumbersToo) {
   struct Case {
     const char* text;
     const char* rotation;
+    double x, y, z, angle;  // as the layer's record carries them beside the text
   } cases[] = {
-      {"vrml:spin 0 0 1 1", " 0 0 1 1"},
-      {"VRML:SPIN 0 0 1 0.05", " 0 0 1 0.05"},
-      {"vrml:spin\t0 0\t\t1 1e-2 \t", "\t0 0\t\t1 1e-2 \t"},
-      {"vrml:spin1 0 0 -.5", "1 0 0 -.5"},
-      {"vrml:spin 0 1 0", "0 1 0 0.1"},  // shorter than 7 characters
-      {"vrml:spin", "0 1 0 0.1"},
-      {"vrml:spin abc def", "0 1 0 0.1"},
-      {"vrml:spin 0 0 1 0.05\\", "0 1 0 0.1"},
-      {"vrml:spin 0 0 1 0.05 }", "0 1 0 0.1"},
-      {"vrml:spin 0 0 1 0.05 7", "0 1 0 0.1"},
-      {"vrml:spin 0 0 1     ", "0 1 0 0.1"},
-      {"vrml:spin 1,0,0,1.5", "0 1 0 0.1"},
-      {"vrml:spin 0 0 1 0x1", "0 1 0 0.1"},
-      {"vrml:spin 0 0 1\r0.05", "0 1 0 0.1"},
-      {"vrml:spin 0 0 1 0.05\r", "0 1 0 0.1"},
+      {"vrml:spin 0 0 1 1", " 0 0 1 1", 0, 0, 1, 1},
+      {"VRML:SPIN 0 0 1 0.05", " 0 0 1 0.05", 0, 0, 1, 0.05},
+      {"vrml:spin\t0 0\t\t1 1e-2 \t", "\t0 0\t\t1 1e-2 \t", 0, 0, 1, 0.01},
+      {"vrml:spin1 0 0 -.5", "1 0 0 -.5", 1, 0, 0, -0.5},
+      {"vrml:spin 0 1 0", "0 1 0 0.1", 0, 1, 0, 0.1},  // shorter than 7 characters
+      {"vrml:spin", "0 1 0 0.1", 0, 1, 0, 0.1},
+      {"vrml:spin abc def", "0 1 0 0.1", 0, 1, 0, 0.1},
+      {"vrml:spin 0 0 1 0.05\\", "0 1 0 0.1", 0, 1, 0, 0.1},
+      {"vrml:spin 0 0 1 0.05 }", "0 1 0 0.1", 0, 1, 0, 0.1},
+      {"vrml:spin 0 0 1 0.05 7", "0 1 0 0.1", 0, 1, 0, 0.1},
+      {"vrml:spin 0 0 1     ", "0 1 0 0.1", 0, 1, 0, 0.1},
+      {"vrml:spin 1,0,0,1.5", "0 1 0 0.1", 0, 1, 0, 0.1},
+      {"vrml:spin 0 0 1 0x1", "0 1 0 0.1", 0, 1, 0, 0.1},
+      {"vrml:spin 0 0 1\r0.05", "0 1 0 0.1", 0, 1, 0, 0.1},
+      {"vrml:spin 0 0 1 0.05\r", "0 1 0 0.1", 0, 1, 0, 0.1},
   };
   for (const Case& c : cases) {
     auto run = freshRun();
@@ -57,6 +58,11 @@ TEST(SpinGroup, RotationIsWrittenOnlyWhenItIsAnAxisAndAnAngle) {
     EXPECT_EQ(outputOf(*run), std::string("SpinGroup {\t\t\t\t#SpinGroup C(layer) start\r\n") +
                                   "  rotation " + c.rotation + " \r\n  local TRUE\r\n")
         << c.text;
+    const SceneLayer& l = run->scene.layer;
+    EXPECT_EQ(l.spinAxis[0], c.x) << c.text;
+    EXPECT_EQ(l.spinAxis[1], c.y) << c.text;
+    EXPECT_EQ(l.spinAxis[2], c.z) << c.text;
+    EXPECT_EQ(l.spinAngle, c.angle) << c.text;
     EXPECT_EQ(run->drawing.stats.keywordUses, 1);
   }
 }

@@ -19,6 +19,8 @@ bool startVrmlOutput(Run& run, OutputWork& work, const char* name) {
   work.file = openSetFile(run.outputSet, name, SetRank::Scene, OutputRows[work.row].noun);
   if (work.file < 0) return false;
   run.writer.out = run.outputSet.file[work.file].file.stream;
+  run.writer.lineEnd = run.drawing.settings.lineEnd;
+  run.writer.noShiftJis = run.drawing.settings.noSjis;
   return true;
 }
 

@@ -2,7 +2,6 @@
 // per group and per layer, with a node for each light and text item.
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "gltf/gltf.h"
@@ -25,18 +24,6 @@ int addNode(GltfDocument& d, int parent, std::string name) {
 // Where the shapes of the current layer go; a record outside every layer
 // (which the run does not send) would go to the group or the top.
 int shapeNode(const GltfDocument& d) { return d.layerNode >= 0 ? d.layerNode : d.groupNode; }
-
-// The four reals of a spin's rotation text: an axis and the turn each frame.
-bool readRotation(const char* text, double (&value)[4]) {
-  const char* p = text;
-  for (double& v : value) {
-    char* end = nullptr;
-    v = strtod(p, &end);
-    if (end == p) return false;
-    p = end;
-  }
-  return true;
-}
 
 void onStart(void* user, const SceneStart& start) {
   GltfDocument& d = documentOf(user);
@@ -113,12 +100,11 @@ void onLayerStart(void* user, const SceneLayer& layer) {
     node.extraLink = link;
     node.extraLinkText = utf8FromShiftJis(layer.linkDescription != nullptr ? layer.linkDescription : "");
   }
-  double rotation[4];
-  if (layer.spinRotation != nullptr && readRotation(layer.spinRotation, rotation)) {
+  if (layer.spinRotation != nullptr) {
     // The file is that of the run without /L: the spin's axis and angle as
     // written, the scene's (x, y, z) as glTF's (x, z, -y).
-    Vec3 axis{rotation[0], rotation[2], -rotation[1]};
-    double angle = rotation[3];
+    Vec3 axis{layer.spinAxis[0], layer.spinAxis[2], -layer.spinAxis[1]};
+    double angle = layer.spinAngle;
     if (length(axis) > 0.0 && angle != 0.0 && std::isfinite(angle))
       d.spins.push_back(GltfSpin{d.layerNode, normalised(axis), spinPeriod(angle), angle < 0.0});
   }

@@ -1,5 +1,6 @@
 // Groups and layers of the scene: a layer's spin and link keyword texts, and
 // the shapes of a layer, each counted as a link when the layer has one.
+#include <cstdlib>
 #include <cstring>
 
 #include "drawing/numbers.h"
@@ -28,6 +29,24 @@ bool isRotation(const char* rest) {
   return *p == 0;
 }
 
+// The four reals of the rotation as numbers, as the C library reads them;
+// false, with nothing read, when the text does not begin with four of them.
+bool readRotation(const char* text, SceneLayer& layer) {
+  double value[4];
+  const char* p = text;
+  for (double& v : value) {
+    char* end = nullptr;
+    v = strtod(p, &end);
+    if (end == p) return false;
+    p = end;
+  }
+  layer.spinAxis[0] = value[0];
+  layer.spinAxis[1] = value[1];
+  layer.spinAxis[2] = value[2];
+  layer.spinAngle = value[3];
+  return true;
+}
+
 }  // namespace
 
 void beginLayer(Scene& scene, DrawingStore& d) {
@@ -36,10 +55,13 @@ void beginLayer(Scene& scene, DrawingStore& d) {
   l.layer = d.current.layer;
   l.name = d.layers[l.group][l.layer].name;
   l.spinRotation = nullptr;
+  l.spinAxis[0] = l.spinAxis[1] = l.spinAxis[2] = 0.0;
+  l.spinAngle = 0.0;
   if (!d.settings.noSjis && d.keywords.spin >= 0) {
     const char* rest = textFrom(d, d.keywords.spin, strlen("vrml:spin"));
     if (strlen(rest) < 7 || !isRotation(rest)) rest = "0 1 0 0.1";
     l.spinRotation = rest;
+    readRotation(rest, l);
     ++d.stats.keywordUses;
   }
   l.linkName = nullptr;

@@ -13,9 +13,7 @@ struct Point3 {
 // The document as a whole, before the first record.
 struct SceneStart {
   const char* version;  // the converter's version text
-  bool noShiftJis;      // /J: no double-byte text in the output
   bool leftHanded;      // /L: heights are mirrored
-  const char* lineEnd;  // of text formats: "\r\n", or "\r" with /A
 };
 
 // The background: an image named in a configuration record, else a colour.
@@ -70,6 +68,10 @@ struct SceneLayer {
   // A linked layer: every shape in it leads to linkName. nullptr when not linked.
   const char* linkName;
   const char* linkDescription;  // the whole keyword text
+  // The spin's four reals as numbers, read from its text in full precision:
+  // the turn each frame (radians) about the axis. All zero when it does not spin.
+  double spinAxis[3];
+  double spinAngle;
 };
 
 // A material's key: the output colour of an element in its group and layer.

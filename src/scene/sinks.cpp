@@ -15,8 +15,7 @@ void resetScene(Scene& scene) {
 
 void beginScene(Scene& scene, const DrawingStore& drawing) {
   const RunSettings& s = drawing.settings;
-  send(scene, &SceneSink::start,
-       SceneStart{s.version, s.noSjis, s.handedness == -1, s.lineEnd});
+  send(scene, &SceneSink::start, SceneStart{s.version, s.handedness == -1});
 }
 
 void beginGroup(Scene& scene, const DrawingStore& drawing) {

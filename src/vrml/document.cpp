@@ -5,7 +5,7 @@
 void writeHeader(VrmlWriter& w, const SceneStart& start) {
   emitLine(w, "#VRML V1.0 ascii");
   emitLine(w, "#written by zaf_vrml ver %s ", start.version);
-  if (start.noShiftJis) emitLine(w, "#/J option : No SJIScode");
+  if (w.noShiftJis) emitLine(w, "#/J option : No SJIScode");
   if (start.leftHanded) emitLine(w, "#/L option : LEFTHAND Coordinate");
   endLine(w);
   emitLine(w, "ShapeHints {");

@@ -11,10 +11,7 @@ namespace {
 VrmlWriter& writerOf(void* user) { return *static_cast<VrmlWriter*>(user); }
 
 void onStart(void* user, const SceneStart& start) {
-  VrmlWriter& w = writerOf(user);
-  w.lineEnd = start.lineEnd;
-  w.noShiftJis = start.noShiftJis;
-  writeHeader(w, start);
+  writeHeader(writerOf(user), start);
 }
 
 void onBackground(void* user, const SceneBackground& b) { writeBackground(writerOf(user), b); }

@@ -13,8 +13,10 @@ constexpr int VrmlOutputRoom = 1 << 16;
 
 struct VrmlWriter {
   FILE* out;
+  // The writer's own settings, which the driver sets from the options before
+  // the document starts: only the VRML file knows line ends and Shift_JIS.
   const char* lineEnd;  // "\r\n", or "\r" with /A
-  bool noShiftJis;      // no double-byte text in comments, no statistics
+  bool noShiftJis;      // /J: no double-byte text in comments, no statistics
   bool textured;        // the material block written last is textured
   bool ambientOn;       // material blocks carry the ambient colour
   float ambient[3];
