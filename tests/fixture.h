@@ -110,7 +110,7 @@ inline std::string crlf(const std::string& text) {
 // the next shape writes no material block.
 inline void keepMaterial(Run& run) {
   run.scene.materialSent = true;
-  run.scene.material.key =
+  run.scene.materialKey =
       MaterialKey{run.drawing.current.group, run.drawing.current.layer, run.drawing.current.colour};
 }
 

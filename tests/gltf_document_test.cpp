@@ -69,7 +69,7 @@ struct Scene {
   ~Scene() { closeGltfDocument(d); }
   void material(float r, float g, float b, const char* texture = "", float transparency = 0,
                 bool emissive = false) {
-    sink.material(sink.user, SceneMaterial{{0, 0, 1}, "\x95\xC7", r, g, b, 0.75f, transparency,
+    sink.material(sink.user, SceneMaterial{0, "\x95\xC7", r, g, b, 0.75f, transparency,
                                            texture[0] != 0, texture, emissive});
   }
   void square(float z) {
@@ -101,11 +101,11 @@ const tinygltf::Node* nodeNamed(const tinygltf::Model& m, const std::string& nam
 TEST(GltfDocument, GroupsAndLayersAreNodesNamedInUtf8WithLevelsNumbersLinksAndTexts) {
   Scene s;
   s.sink.groupStart(s.sink.user, SceneGroup{0, "\x8D\x4C\x8A\xD4", 2.75f});
-  s.sink.layerStart(s.sink.user, SceneLayer{0, 1, "\x95\xC7", nullptr, "inside.wrl", "link:inside.wrl", {}, 0});
+  s.sink.layerStart(s.sink.user, SceneLayer{1, "\x95\xC7", nullptr, "inside.wrl", "link:inside.wrl", {}, 0});
   s.material(0, 0, 1);
   s.square(0);
   s.sink.layerEnd(s.sink.user, SceneLayer{});
-  s.sink.layerStart(s.sink.user, SceneLayer{0, 2, "", nullptr, nullptr, nullptr, {}, 0});
+  s.sink.layerStart(s.sink.user, SceneLayer{2, "", nullptr, nullptr, nullptr, {}, 0});
   s.sink.text(s.sink.user, SceneText{{1, 2, 0}, float(Pi / 2), 0.25f, 3, "\x8D\x4C\x8A\xD4"});
   s.sink.layerEnd(s.sink.user, SceneLayer{});
   s.sink.groupEnd(s.sink.user, SceneGroup{});
@@ -146,7 +146,7 @@ TEST(GltfDocument, GroupsAndLayersAreNodesNamedInUtf8WithLevelsNumbersLinksAndTe
 TEST(GltfDocument, OneMaterialPerDistinctLookInLinearColour) {
   Scene s;
   s.sink.groupStart(s.sink.user, SceneGroup{0, "g", 0.0f});
-  s.sink.layerStart(s.sink.user, SceneLayer{0, 0, "a", nullptr, nullptr, nullptr, {}, 0});
+  s.sink.layerStart(s.sink.user, SceneLayer{0, "a", nullptr, nullptr, nullptr, {}, 0});
   s.material(1, 0.5f, 0);
   s.square(0);
   s.material(0, 0, 1, "", 0.5f);
@@ -213,7 +213,7 @@ TEST(GltfDocument, TexturesAreEmbeddedAsPngAndAMissingOneLeavesTheMaterialPlain)
   ASSERT_TRUE(stbi_write_bmp("brick.bmp", 2, 2, 3, pixels));
   Scene s;
   s.sink.groupStart(s.sink.user, SceneGroup{0, "g", 0.0f});
-  s.sink.layerStart(s.sink.user, SceneLayer{0, 0, "a", nullptr, nullptr, nullptr, {}, 0});
+  s.sink.layerStart(s.sink.user, SceneLayer{0, "a", nullptr, nullptr, nullptr, {}, 0});
   s.material(1, 1, 1, "brick.bmp");
   s.square(0);
   testing::internal::CaptureStderr();
@@ -256,7 +256,7 @@ TEST(GltfDocument, LightsOfEachKindStandWhereTheySayAndShineAsBright) {
   s.sink.light(s.sink.user, SceneLight{DirectionalLightKind, true, 0, {0, 0, 0}, {0, 3, 0}, 0, 1, 1, 1, 1, nullptr});
   // The model: one line 2 m long, so half the diagonal of its box is 1 m.
   s.sink.groupStart(s.sink.user, SceneGroup{0, "g", 0.0f});
-  s.sink.layerStart(s.sink.user, SceneLayer{0, 0, "a", nullptr, nullptr, nullptr, {}, 0});
+  s.sink.layerStart(s.sink.user, SceneLayer{0, "a", nullptr, nullptr, nullptr, {}, 0});
   s.material(1, 1, 1);
   s.sink.lineSetStart(s.sink.user, SceneLineSet{1, std::vector<Point3>{{-1, 0, 0}, {1, 0, 0}}.data()});
   s.sink.line(s.sink.user, SceneLine{0});
@@ -301,7 +301,7 @@ TEST(GltfDocument, TheCameraKeywordOrAnOverviewOfTheModel) {
     Scene s;
     if (row.keyword) s.sink.camera(s.sink.user, SceneCamera{{1, 2, 1.6f}, 0.6f, row.alongY});
     s.sink.groupStart(s.sink.user, SceneGroup{0, "g", 0.0f});
-    s.sink.layerStart(s.sink.user, SceneLayer{0, 0, "a", nullptr, nullptr, nullptr, {}, 0});
+    s.sink.layerStart(s.sink.user, SceneLayer{0, "a", nullptr, nullptr, nullptr, {}, 0});
     s.material(1, 1, 1);
     s.square(0);
     tinygltf::Model m = s.model();
@@ -335,15 +335,15 @@ TEST(GltfDocument, ASpinningLayerTurnsOnceAboutItsAxisInTheReadPeriod) {
   Scene s;
   s.sink.groupStart(s.sink.user, SceneGroup{0, "g", 0.0f});
   // 0 0 1 0.05: about the vertical, 0.05 rad each frame at 30 frames a second.
-  s.sink.layerStart(s.sink.user, SceneLayer{0, 0, "vane", " 0 0 1 0.05", nullptr, nullptr, {0, 0, 1}, 0.05});
+  s.sink.layerStart(s.sink.user, SceneLayer{0, "vane", " 0 0 1 0.05", nullptr, nullptr, {0, 0, 1}, 0.05});
   s.material(1, 1, 1);
   s.square(0);
   s.sink.layerEnd(s.sink.user, SceneLayer{});
-  s.sink.layerStart(s.sink.user, SceneLayer{0, 1, "still", "0 0 1 0", nullptr, nullptr, {0, 0, 1}, 0});
+  s.sink.layerStart(s.sink.user, SceneLayer{1, "still", "0 0 1 0", nullptr, nullptr, {0, 0, 1}, 0});
   s.square(1);
   s.sink.layerEnd(s.sink.user, SceneLayer{});
   // A spinning layer that holds nothing is no node, and turns nothing.
-  s.sink.layerStart(s.sink.user, SceneLayer{0, 2, "empty", "0 0 1 0.05", nullptr, nullptr, {0, 0, 1}, 0.05});
+  s.sink.layerStart(s.sink.user, SceneLayer{2, "empty", "0 0 1 0.05", nullptr, nullptr, {0, 0, 1}, 0.05});
   tinygltf::Model m = s.model();
   ASSERT_EQ(m.animations.size(), 1u);
   const tinygltf::Animation& a = m.animations[0];
@@ -390,7 +390,7 @@ TEST(GltfFile, BinaryAndJsonFormsReadBackAndAFailedWriteIsReported) {
   ASSERT_TRUE(stbi_write_bmp("tile.bmp", 2, 2, 1, pixels));
   Scene s;
   s.sink.groupStart(s.sink.user, SceneGroup{0, "g", 0.0f});
-  s.sink.layerStart(s.sink.user, SceneLayer{0, 0, "a", nullptr, nullptr, nullptr, {}, 0});
+  s.sink.layerStart(s.sink.user, SceneLayer{0, "a", nullptr, nullptr, nullptr, {}, 0});
   s.material(1, 1, 1, "tile.bmp");
   s.square(0);
   ASSERT_TRUE(writeGltfFile(s.d, "scene.glb"));

@@ -22,12 +22,12 @@ struct Document {
 int layerNode(GltfDocument& d) {
   SceneSink sink = gltfSink(d);
   sink.groupStart(sink.user, SceneGroup{0, "g", 0.0f});
-  sink.layerStart(sink.user, SceneLayer{0, 0, "l", nullptr, nullptr, nullptr, {}, 0});
+  sink.layerStart(sink.user, SceneLayer{0, "l", nullptr, nullptr, nullptr, {}, 0});
   return d.layerNode;
 }
 
 int plainMaterial(GltfDocument& d) {
-  return findMaterial(d, SceneMaterial{{0, 0, 1}, "l", 1, 0, 0, 0.75f, 0, false, "", false});
+  return findMaterial(d, SceneMaterial{0, "l", 1, 0, 0, 0.75f, 0, false, "", false});
 }
 
 double triangleArea(const double* p, uint32_t a, uint32_t b, uint32_t c) {

@@ -19,11 +19,11 @@ struct Document {
     d.handedness = handedness;
     SceneSink sink = gltfSink(d);
     sink.groupStart(sink.user, SceneGroup{0, "g", 0.0f});
-    sink.layerStart(sink.user, SceneLayer{0, 0, "l", nullptr, nullptr, nullptr, {}, 0});
+    sink.layerStart(sink.user, SceneLayer{0, "l", nullptr, nullptr, nullptr, {}, 0});
   }
   ~Document() { closeGltfDocument(d); }
   int material(float red) {
-    return findMaterial(d, SceneMaterial{{0, 0, 1}, "l", red, 0, 0, 0.75f, 0, false, "", false});
+    return findMaterial(d, SceneMaterial{0, "l", red, 0, 0, 0.75f, 0, false, "", false});
   }
 };
 

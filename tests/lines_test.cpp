@@ -38,7 +38,7 @@ TEST(LineSet, OnePointListAndOneSetForOneMaterial) {
   buildLineSet(*run);
   EXPECT_EQ(outputOf(*run), crlf(lineSetOfThree));
   EXPECT_FALSE(run->scene.inLineSet);
-  EXPECT_EQ(run->scene.material.key.colour, 1);
+  EXPECT_EQ(run->scene.materialKey.colour, 1);
 }
 
 TEST(LineSet, NothingWithoutLinesOfTheLayer) {
@@ -147,7 +147,7 @@ TEST(Texts, FreeSizeTextIsAFontOneText) {
                  "\t\tshininess     0.250000\n\t\ttransparency  0.000000\n\t\t}\n" + fontStyle +
                  placedText("0.000000 0.000000 1.000000 0.000000", "0.000000 0.000000 0.000000",
                             "0.200000 0.200000 0.200000", "free")));
-  EXPECT_EQ(run->scene.material.key.colour, 3);
+  EXPECT_EQ(run->scene.materialKey.colour, 3);
 }
 
 TEST(Texts, HeightTextsAloneAreCountedAndNothingIsWritten) {

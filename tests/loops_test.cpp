@@ -175,7 +175,7 @@ TEST(LoopFinder, FaceTakesTheOutputColourOfItsLines) {
   addOutline(*run, UnitSquare, 2);
   findLayerFaces(*run);
   EXPECT_EQ(run->drawing.stats.registeredFaces, 1);
-  EXPECT_EQ(run->scene.material.key.colour, 5);
+  EXPECT_EQ(run->scene.materialKey.colour, 5);
 }
 
 TEST(LoopFinder, OutlineOf120LinesGivesA99VertexFaceAndTheEdgeCountWarning) {

@@ -89,9 +89,9 @@ TEST(MaterialBlock, LayerNamedByAColourCodeInCapitals) {
   EXPECT_EQ(outputOf(*run), "#layer:3 #VR0F0A8\r\n" +
                                 block("", "0.000000 1.000000 0.000000", "0.312500", "0.500000"));
   EXPECT_FALSE(run->writer.textured);
-  EXPECT_EQ(run->scene.material.key.group, 2);
-  EXPECT_EQ(run->scene.material.key.layer, 3);
-  EXPECT_EQ(run->scene.material.key.colour, 1);
+  EXPECT_EQ(run->scene.materialKey.group, 2);
+  EXPECT_EQ(run->scene.materialKey.layer, 3);
+  EXPECT_EQ(run->scene.materialKey.colour, 1);
 }
 
 TEST(MaterialBlock, ANewBlockOnlyWhenGroupLayerOrColourChange) {

@@ -134,7 +134,7 @@ TEST(Walls, SolidLineWithSpannedEndsBecomesAWallFace) {
     EXPECT_EQ(r.work.plane.b, f32((double(b2) - b1) * 4.0 - 4.0 * (double(t2) - b1))) << c.name;
     EXPECT_EQ(r.work.plane.c, 0.0f) << c.name;
     EXPECT_EQ(r.work.plane.d, f32(-double(r.work.plane.b))) << c.name;
-    EXPECT_EQ(r.scene.material.key.colour, 5) << c.name;
+    EXPECT_EQ(r.scene.materialKey.colour, 5) << c.name;
     EXPECT_EQ(consoleOf(r), "\x1b[1;53H2") << c.name;
   }
 }

@@ -120,7 +120,7 @@ void onMaterial(void* user, const SceneMaterial& material) {
 // A shape before any material (which the run does not send) takes the plain default.
 int currentMaterial(GltfDocument& d) {
   if (d.material < 0) {
-    SceneMaterial plain{{-1, -1, -1}, "", 0.8f, 0.8f, 0.8f, 0.75f, 0.0f, false, "", false};
+    SceneMaterial plain{-1, "", 0.8f, 0.8f, 0.8f, 0.75f, 0.0f, false, "", false};
     d.material = findMaterial(d, plain);
   }
   return d.material;

@@ -14,6 +14,11 @@ struct BuildProgress {
   void (*percent)(void* user, float percent);
 };
 
+// A material's key: the output colour of an element in its group and layer.
+struct MaterialKey {
+  int group, layer, colour;
+};
+
 constexpr int MaterialNameRoom = 32;  // working copy of a layer name for the lookup
 
 // The scene being built: its sinks and what they have been sent so far.
@@ -22,6 +27,7 @@ struct Scene {
   BuildProgress progress;
   bool materialSent;
   SceneMaterial material;  // the material sent last
+  MaterialKey materialKey;  // and what it was sent for
   int materialRecord;      // its configuration record, -1 for none
   bool inLineSet;          // materials sent now are emissive
   SceneLayer layer;        // the layer being built

@@ -51,9 +51,8 @@ bool readRotation(const char* text, SceneLayer& layer) {
 
 void beginLayer(Scene& scene, DrawingStore& d) {
   SceneLayer& l = scene.layer;
-  l.group = d.current.group;
   l.layer = d.current.layer;
-  l.name = d.layers[l.group][l.layer].name;
+  l.name = d.layers[d.current.group][l.layer].name;
   l.spinRotation = nullptr;
   l.spinAxis[0] = l.spinAxis[1] = l.spinAxis[2] = 0.0;
   l.spinAngle = 0.0;

@@ -63,11 +63,12 @@ Material lookupMaterial(const DrawingStore& drawing, char* name, int colour) {
 bool useMaterial(Scene& scene, DrawingStore& d, int colour) {
   const CurrentAttributes& c = d.current;
   SceneMaterial& m = scene.material;
-  if (scene.materialSent && c.group == m.key.group && c.layer == m.key.layer &&
-      colour == m.key.colour)
+  MaterialKey& key = scene.materialKey;
+  if (scene.materialSent && c.group == key.group && c.layer == key.layer && colour == key.colour)
     return false;
   scene.materialSent = true;
-  m.key = MaterialKey{c.group, c.layer, colour};
+  key = MaterialKey{c.group, c.layer, colour};
+  m.layer = c.layer;
   m.layerName = d.layers[c.group][c.layer].name;
 
   char name[MaterialNameRoom];

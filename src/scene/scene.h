@@ -61,7 +61,7 @@ struct SceneGroup {
 
 // A layer of the group; its shapes follow until its end.
 struct SceneLayer {
-  int group, layer;
+  int layer;  // its group is the one begun last
   const char* name;
   // Axis and angle of a spinning layer, four reals as text; nullptr when it does not spin.
   const char* spinRotation;
@@ -74,15 +74,10 @@ struct SceneLayer {
   double spinAngle;
 };
 
-// A material's key: the output colour of an element in its group and layer.
-struct MaterialKey {
-  int group, layer, colour;
-};
-
 // A new material, sent whenever the key of the next shape differs from the
 // last one sent; every shape takes the material sent last.
 struct SceneMaterial {
-  MaterialKey key;
+  int layer;                 // the layer it was sent for
   const char* layerName;     // the layer's name bytes, as stored
   float red, green, blue;    // the colour shown (a textured surface is never black)
   float intensity;           // 0..1; a shiny surface has a low intensity

@@ -15,7 +15,7 @@ void writeMaterial(VrmlWriter& w, const SceneMaterial& m) {
   char name[NameRoom];
   strncpy(name, m.layerName, NameRoom - 1);
   name[NameRoom - 1] = 0;
-  emit(w, "#layer:%X ", m.key.layer);
+  emit(w, "#layer:%X ", m.layer);
   // Control bytes would end the comment early and turn the rest into nodes.
   if (!(w.noShiftJis && containsShiftJIS(name)))
     for (const char* p = name; *p != 0; ++p)
