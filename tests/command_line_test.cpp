@@ -151,6 +151,11 @@ TEST(CommandLine, UsageErrorsTouchNoFile) {
       {{"--gltf=x.glb", "/tmp/a.txt", "b.txt"},
        "zaf_vrml: '--gltf=x.glb' names one file: with several INPUTs, --output-dir names their folder\n"},
       {{"-j", "0", "a.txt", "b.txt"}, "zaf_vrml: invalid argument '0' for '--jobs' (1 to 999)\n"},
+      // Standard output carries one file: the scene goes there by -o -, /dev/stdout or INPUT -.
+      {{"-o", "-", "--gltf=-", "a.txt"}, "zaf_vrml: the VRML file and the glTF file cannot both go to standard output\n"},
+      {{"--gltf=-", "-"}, "zaf_vrml: the VRML file and the glTF file cannot both go to standard output\n"},
+      {{"/F/dev/stdout", "--gltf", "--gltf=/dev/stdout"},
+       "zaf_vrml: the VRML file and the glTF file cannot both go to standard output\n"},
   };
   for (const Refused& row : rows) {
     const fs::path scratch = fs::temp_directory_path() / ("zaf_usage_" + std::to_string(getpid()));

@@ -286,20 +286,39 @@ TEST(Streams, TheSceneAloneGoesToStandardOutput) {
 // Several INPUTs, three at a time: each scene holds the bytes of a run on its
 // INPUT alone, a broken INPUT is named and stops none of the others, and the
 // exit status says that one failed. --output-dir gathers the scenes.
+// The facts of a page with its links table: the page's text with the table
+// put last among the facts.
+std::string withLinks(const std::string& page, const std::string& table) {
+  const size_t facts = page.find("id=\"scene-facts\">");
+  const size_t end = page.find("</script>", facts);
+  if (facts == std::string::npos || end == std::string::npos || page[end - 1] != '}') return "no facts";
+  return page.substr(0, end - 1) + ",\"links\":" + table + "}" + page.substr(end);
+}
+
+// Each INPUT's files are those of its run alone; a page's link to another
+// drawing of the call leads to that drawing's page, written yet or not.
 TEST(Streams, SeveralInputsAreEachConvertedAsAlone) {
   const std::string linking = std::string(Drawing) + "ch 0 0 1 0 \"link:b.wrl\n";
-  const std::vector<std::string> outputs = ZAF_HAS_GLTF ? std::vector<std::string>{"--gltf"}
-                                                         : std::vector<std::string>{};
+  std::vector<std::string> outputs, written{"a.wrl", "b.wrl"};
+  if (ZAF_HAS_GLTF) {
+    outputs.push_back("--gltf");
+    written.insert(written.end(), {"a.glb", "b.glb"});
+  }
+  if (ZAF_HAS_HTML) outputs.push_back("--html");
   Scratch alone("alone");
   writeFile(alone.work / "a.txt", linking);
   writeFile(alone.work / "b.txt", Drawing);
+  // a first: its page alone finds no b.html beside it and keeps the link as given.
   for (const char* input : {"a.txt", "b.txt"}) {
     std::vector<std::string> args = outputs;
     args.push_back(input);
     ASSERT_EQ(runWithStreams(alone.work, args, {}).status, 0) << input;
   }
-  const std::vector<std::string> written = ZAF_HAS_GLTF ? std::vector<std::string>{"a.wrl", "b.wrl", "a.glb", "b.glb"}
-                                                         : std::vector<std::string>{"a.wrl", "b.wrl"};
+  const std::string pageAlone = ZAF_HAS_HTML ? readFile(alone.work / "a.html") : "";
+  if (ZAF_HAS_HTML) {
+    EXPECT_EQ(pageAlone.find("\"links\""), std::string::npos);
+    written.push_back("b.html");
+  }
   for (bool intoFolder : {false, true}) {
     Scratch batch(intoFolder ? "batch_folder" : "batch");
     writeFile(batch.work / "a.txt", linking);
@@ -320,7 +339,19 @@ TEST(Streams, SeveralInputsAreEachConvertedAsAlone) {
     const fs::path folder = intoFolder ? batch.work / "out" : batch.work;
     for (const std::string& name : written)
       EXPECT_TRUE(readFile(folder / name) == readFile(alone.work / name)) << name << " differs from its run alone";
+    // The scene and the glTF file keep b.wrl; the page leads to b.html.
+    if (ZAF_HAS_HTML) {
+      EXPECT_TRUE(readFile(folder / "a.html") == withLinks(pageAlone, "{\"b.wrl\":\"b.html\"}"));
+    }
     EXPECT_FALSE(fs::exists(folder / "broken.wrl"));
+    EXPECT_FALSE(fs::exists(folder / "broken.html"));
+  }
+  // Alone again, now that b.html stands beside it, a's page leads there too.
+  if (ZAF_HAS_HTML) {
+    std::vector<std::string> args = outputs;
+    args.push_back("a.txt");
+    ASSERT_EQ(runWithStreams(alone.work, args, {}).status, 0);
+    EXPECT_TRUE(readFile(alone.work / "a.html") == withLinks(pageAlone, "{\"b.wrl\":\"b.html\"}"));
   }
 }
 

@@ -2,13 +2,15 @@
 // process of this same program with the same options and that one INPUT, up
 // to -j at a time. A run's tables are large and hold the whole drawing, so
 // runs share nothing; each child's files are exactly those of a run on its
-// INPUT alone, and one that fails stops none of the others.
+// INPUT alone (but for a page's links to the call's other pages), and one
+// that fails stops none of the others.
 #include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "driver/batch.h"
+#include "driver/outputs.h"
 #include "driver/reason.h"
 #include "driver/run.h"
 #include "platform/platform.h"
@@ -42,6 +44,15 @@ int convertEach(int argc, const char* const* argv, const CommandLine& line) {
   separateInputs(argc, argv, options, inputs);
   int jobs = line.jobs > 0 ? line.jobs : static_cast<int>(std::thread::hardware_concurrency());
   if (jobs < 1) jobs = 1;
+  // With pages, each run is told every page of the call, so that a link to
+  // another INPUT's drawing leads to its page, written yet or not.
+  if (line.page) {
+    for (const std::string& input : inputs) {
+      char scene[PathRoom];
+      if (input != "-" && sceneNameOf(input.c_str(), line.outputDir, scene))
+        options.push_back("--call-page=" + OutputRows[PageOutputRow].nameFor(scene));
+    }
+  }
   std::vector<Child> children;
   for (const std::string& input : inputs) children.push_back(Child{&input, 0, -1});
   // Started in order, at most jobs at once; waited for in the same order.

@@ -64,6 +64,9 @@ const OptionRow OptionRows[] = {
     {"allow-drops", 0, 0, OptionValue::None, nullptr, OptionAction::AllowDrops,
      "with INPUT, end with status 0, not 3, when the\n"
      "drawing did not fit whole and something was left out"},
+    // Given by a call with several INPUTs to each of its runs, once for each
+    // page the call writes: a link to one of them leads to that page.
+    {"call-page", 0, 0, OptionValue::Required, "FILE", OptionAction::CallPage, nullptr},
     {"help", 'h', 0, OptionValue::None, nullptr, OptionAction::Help, "show this text and exit"},
     {"version", 0, 0, OptionValue::None, nullptr, OptionAction::Version,
      "show the version and exit"},
@@ -132,6 +135,7 @@ const char* valueFault(const OptionRow& row, const char* value) {
     case OptionAction::Output:
     case OptionAction::Config:
     case OptionAction::TexturesFrom:
+    case OptionAction::CallPage:
       if (*value == 0) return "a file name";
       if (strlen(value) >= PathRoom) return "a file name the system takes";
       return nullptr;
@@ -215,6 +219,9 @@ int scanArgument(int argc, const char* const* argv, int i, Scan& scan, Argument&
   return i + 1;
 }
 
+// A file name that stands for standard output.
+bool namesStandardOutput(const char* name) { return strcmp(name, "-") == 0 || strcmp(name, "/dev/stdout") == 0; }
+
 // An argument as a message shows it: a control byte becomes '?', so that no
 // argument can drive the terminal.
 void writeShown(FILE* out, const char* text) {
@@ -258,8 +265,12 @@ void writeUsageError(FILE* errors, const char* argument, const Argument& arg) {
 }  // namespace
 
 CommandAction readCommandLine(int argc, const char* const* argv, CommandLine& line, FILE* errors) {
-  line = CommandLine{CommandAction::Convert, ConsoleChoice::Auto, false, false, 0, 0};
+  line = CommandLine{CommandAction::Convert, ConsoleChoice::Auto, false, false, 0, 0, false, nullptr};
   const char* namedFile = nullptr;  // the first argument that names an output file
+  // Each output's file as last named (nullptr for its usual name), and whether
+  // the drawing comes from standard input: which outputs go to standard output.
+  const char* outputFile[OutputRowCount] = {};
+  bool drawingFromInput = false;
   Scan scan{false, false};
   for (int i = 1; i < argc;) {
     Argument arg;
@@ -280,6 +291,12 @@ CommandAction readCommandLine(int argc, const char* const* argv, CommandLine& li
         if (arg.row->action == OptionAction::Jobs) line.jobs = atoi(arg.value);
         if (arg.row->action == OptionAction::Output && arg.value != nullptr && namedFile == nullptr)
           namedFile = argv[i];
+        if (arg.row->action == OptionAction::Output) {
+          int r = outputOfOption(arg.row);
+          outputFile[r] = arg.value;
+          if (r == PageOutputRow) line.page = true;
+        }
+        if (arg.row->action == OptionAction::OutputDir) line.outputDir = arg.value;
         if (arg.row->action == OptionAction::Console)
           line.console = strcmp(arg.value, "host") == 0    ? ConsoleChoice::Host
                          : strcmp(arg.value, "lines") == 0 ? ConsoleChoice::Lines
@@ -290,9 +307,11 @@ CommandAction readCommandLine(int argc, const char* const* argv, CommandLine& li
       case ArgumentKind::ExtraInput:
         line.fileMode = true;
         ++line.inputCount;
+        if (strcmp(argv[i], "-") == 0) drawingFromInput = true;
         break;
       case ArgumentKind::Slash:
         if ((argv[i][1] == 'F' || argv[i][1] == 'f') && namedFile == nullptr) namedFile = argv[i];
+        if (argv[i][1] == 'F' || argv[i][1] == 'f') outputFile[0] = argv[i] + 2;
         break;
       case ArgumentKind::EndOfOptions: break;
       default:
@@ -307,6 +326,20 @@ CommandAction readCommandLine(int argc, const char* const* argv, CommandLine& li
     writeShown(errors, namedFile);
     fputs("' names one file: with several INPUTs, --output-dir names their folder\n"
           "Try 'zaf_vrml --help'.\n", errors);
+    return line.action = CommandAction::UsageError;
+  }
+  // Standard output carries one file alone: two would run into each other.
+  const char* firstToOutput = nullptr;
+  for (int r = 0; r < OutputRowCount; ++r) {
+    bool toOutput = outputFile[r] != nullptr ? namesStandardOutput(outputFile[r])
+                                             : r == 0 && drawingFromInput && line.inputCount == 1;
+    if (!toOutput) continue;
+    if (firstToOutput == nullptr) {
+      firstToOutput = OutputRows[r].noun;
+      continue;
+    }
+    fprintf(errors, "zaf_vrml: %s and %s cannot both go to standard output\nTry 'zaf_vrml --help'.\n",
+            firstToOutput, OutputRows[r].noun);
     return line.action = CommandAction::UsageError;
   }
   return line.action;
@@ -394,6 +427,8 @@ bool applyArguments(Run& run, int argc, const char* const* argv) {
       }
     } else if (arg.kind == ArgumentKind::Option && arg.row->action == OptionAction::TexturesFrom) {
       run.texturesFrom.push_back(arg.value);
+    } else if (arg.kind == ArgumentKind::Option && arg.row->action == OptionAction::CallPage) {
+      run.callPages.push_back(arg.value);
     }
     i = next;
   }
@@ -401,16 +436,20 @@ bool applyArguments(Run& run, int argc, const char* const* argv) {
   if (run.fileMode && !outputNamed && strcmp(run.interchangeName, "-") == 0)
     strcpy(run.drawing.settings.fileName, "-");
   else if (run.fileMode && !outputNamed)
-    outputNameOf(run.interchangeName, run.drawing.settings.fileName);
-  // --output-dir: the scene's own name, in that folder.
-  if (run.fileMode && !outputNamed && outputDir != nullptr && strcmp(run.interchangeName, "-") != 0) {
-    char name[PathRoom];
-    strcpy(name, run.drawing.settings.fileName + folderLength(run.drawing.settings.fileName));
-    size_t length = strlen(outputDir);
-    bool separated = length > 0 && (outputDir[length - 1] == '/' || outputDir[length - 1] == '\\');
-    if (length + 1 + strlen(name) >= PathRoom) return false;
-    snprintf(run.drawing.settings.fileName, PathRoom, "%s%s%s", outputDir, separated ? "" : "/", name);
-  }
+    return sceneNameOf(run.interchangeName, outputDir, run.drawing.settings.fileName);
+  return true;
+}
+
+// --output-dir: the scene's own name, in that folder.
+bool sceneNameOf(const char* input, const char* outputDir, char* out) {
+  outputNameOf(input, out);
+  if (outputDir == nullptr) return true;
+  char name[PathRoom];
+  strcpy(name, out + folderLength(out));
+  size_t length = strlen(outputDir);
+  bool separated = length > 0 && (outputDir[length - 1] == '/' || outputDir[length - 1] == '\\');
+  if (length + 1 + strlen(name) >= PathRoom) return false;
+  snprintf(out, PathRoom, "%s%s%s", outputDir, separated ? "" : "/", name);
   return true;
 }
 

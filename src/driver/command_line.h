@@ -14,7 +14,7 @@ enum class OptionValue { None, Required, Optional };
 
 // What an option row does beyond the slash letter it may stand for.
 // Output: a row of the outputs table, which says which output.
-enum class OptionAction { Letter, Output, Config, TexturesFrom, Console, Quiet, AllowDrops, OutputDir, Jobs, Help, Version, GltfCompress };
+enum class OptionAction { Letter, Output, Config, TexturesFrom, Console, Quiet, AllowDrops, OutputDir, Jobs, Help, Version, GltfCompress, CallPage };
 
 struct OptionRow {
   const char* longName;   // after "--"
@@ -44,6 +44,8 @@ struct CommandLine {
   bool quiet;     // --quiet: nothing on the console, only the errors
   int inputCount;  // how many interchange files are named
   int jobs;        // -j: conversions at a time, 0 for as many as processors
+  bool page;              // --html is asked for
+  const char* outputDir;  // --output-dir's folder, nullptr for none
 };
 
 // Checks the whole command line before anything is read or written: the
@@ -59,6 +61,9 @@ bool applyArguments(Run& run, int argc, const char* const* argv);
 
 // INPUT's name with its extension replaced by ".wrl", in a PathRoom room.
 void outputNameOf(const char* input, char* out);
+// The scene's name of INPUT when no option names it: beside INPUT, or in
+// outputDir when that is not nullptr; false when it takes more than PathRoom.
+bool sceneNameOf(const char* input, const char* outputDir, char* out);
 
 // The arguments of a command line with several INPUTs: every option with
 // its value, and the INPUTs ("--" left out).

@@ -6,6 +6,7 @@
 
 #include "driver/gltf_output.h"
 #include "driver/outputs.h"
+#include "driver/page_links.h"
 #include "driver/reason.h"
 #include "driver/run.h"
 #include "gltf/gltf.h"
@@ -46,6 +47,12 @@ bool finishHtmlOutput(Run& run, OutputWork& work, const char* name) {
   const std::vector<std::string>& warnings = output->document.warnings;
   run.warnings.insert(run.warnings.end(), warnings.begin(), warnings.end());
   output->facts.title = htmlTitleFor(run.drawing.settings.fileName);
+  // Links to the call's other drawings lead to their pages; the scene keeps them as given.
+  for (const std::string& given : output->facts.linkNames) {
+    std::string link = utf8FromShiftJis(given.c_str());
+    std::string page = pageLinkOf(link, name, run.callPages);
+    if (!page.empty()) output->facts.pageLinks.emplace_back(link, page);
+  }
   // The page embeds the binary form, whatever form a --gltf file takes.
   std::string glb;
   bool made = false;

@@ -41,6 +41,8 @@ struct OutputRow {
 constexpr int OutputRowCount = 3;
 // The glTF file's row, which the page and --gltf-compress look up.
 constexpr int GltfOutputRow = 1;
+// The page's row, whose links lead to the call's other pages.
+constexpr int PageOutputRow = 2;
 extern const OutputRow OutputRows[OutputRowCount];
 
 // The output a row of the command line's table asks for; -1 when it is none.

@@ -59,6 +59,7 @@ void resetRun(Run& run) {
   beginOutputSet(run.outputSet);
   run.warnings.clear();
   run.texturesFrom.clear();
+  run.callPages.clear();
   run.textureFiles = nullptr;
 }
 

@@ -50,6 +50,9 @@ struct Run {
   // The folders besides the drawing's and the materials' whose texture images
   // the glTF file and the page may embed, and the texture files read for them.
   std::vector<std::string> texturesFrom;
+  // The pages that the call of several INPUTs this run belongs to writes
+  // (--call-page): a link to one of them becomes a link to that page.
+  std::vector<std::string> callPages;
   GltfTextureFiles* textureFiles;
 };
 

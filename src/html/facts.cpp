@@ -14,6 +14,14 @@ void onStart(void* user, const SceneStart& start) {
 
 void onFinish(void* user, const SceneStatistics& statistics) { factsOf(user).statistics = statistics; }
 
+void onLayerStart(void* user, const SceneLayer& layer) {
+  if (layer.linkName == nullptr) return;
+  std::vector<std::string>& links = factsOf(user).linkNames;
+  for (const std::string& known : links)
+    if (known == layer.linkName) return;
+  links.push_back(layer.linkName);
+}
+
 void onLight(void* user, const SceneLight&) { ++factsOf(user).shown.lights; }
 void onFace(void* user, const SceneFace&) { ++factsOf(user).shown.faces; }
 void onPrimitive(void* user, const ScenePrimitive&) { ++factsOf(user).shown.solids; }
@@ -38,6 +46,20 @@ std::string jsonString(const std::string& text) {
   return out + "\"";
 }
 
+// ",\"links\":{...}" when the page rewrites links; nothing otherwise, so that
+// a page without them keeps its bytes.
+std::string linksJson(const HtmlFacts& facts) {
+  if (facts.pageLinks.empty()) return "";
+  std::string out = ",\"links\":{";
+  for (size_t i = 0; i < facts.pageLinks.size(); ++i) {
+    if (i > 0) out += ',';
+    out += jsonString(facts.pageLinks[i].first);
+    out += ':';
+    out += jsonString(facts.pageLinks[i].second);
+  }
+  return out + "}";
+}
+
 }  // namespace
 
 SceneSink htmlFactsSink(HtmlFacts& facts) {
@@ -45,6 +67,7 @@ SceneSink htmlFactsSink(HtmlFacts& facts) {
   sink.user = &facts;
   sink.start = onStart;
   sink.finish = onFinish;
+  sink.layerStart = onLayerStart;
   sink.light = onLight;
   sink.face = onFace;
   sink.primitive = onPrimitive;
@@ -61,7 +84,7 @@ std::string factsJson(const HtmlFacts& facts) {
          ",\"texts\":" + std::to_string(s.texts) + ",\"lights\":" + std::to_string(s.lights) + "}" +
          ",\"shown\":{\"faces\":" + std::to_string(c.faces) + ",\"solids\":" + std::to_string(c.solids) +
          ",\"lines\":" + std::to_string(c.lines) + ",\"labels\":" + std::to_string(c.labels) +
-         ",\"lights\":" + std::to_string(c.lights) + "}}";
+         ",\"lights\":" + std::to_string(c.lights) + "}" + linksJson(facts) + "}";
 }
 
 std::string htmlText(const std::string& text) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "scene/scene.h"
 
@@ -19,10 +21,15 @@ struct HtmlFacts {
   std::string version;
   SceneStatistics statistics;
   HtmlShownCounts shown{};
+  // The layers' links, each once, as the drawing gives them (Shift_JIS).
+  std::vector<std::string> linkNames;
+  // Links the page follows to another page instead (UTF-8): the link as the
+  // scene holds it, and the page's. Written as the facts' "links" when any.
+  std::vector<std::pair<std::string, std::string>> pageLinks;
 };
 
-// A sink that takes the version at the start, counts the shapes as they pass
-// and takes the statistics at the finish.
+// A sink that takes the version at the start, counts the shapes as they pass,
+// notes the layers' links and takes the statistics at the finish.
 SceneSink htmlFactsSink(HtmlFacts& facts);
 
 // False in a build that was made without the viewer (three.js was missing).

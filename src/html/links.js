@@ -1,7 +1,8 @@
 // Which link URLs the page follows: http and https, and relative paths, which
 // resolve beside the page. Every other scheme (javascript:, data:, file: ...)
 // is refused, and so is a path from the top (/etc/passwd, /.//host, \\host):
-// on a page opened from file:// it would leave the drawing's folders.
+// on a page opened from file:// it would leave the drawing's folders. A link
+// to a drawing converted with this one leads to its page instead.
 
 const SchemeStart = /^[A-Za-z][A-Za-z0-9+.-]*:/;
 
@@ -20,4 +21,12 @@ export function followedLink(link, base) {
   if (SchemeStart.test(link)) return url.protocol === 'http:' || url.protocol === 'https:' ? url.href : null;
   if (/^[\\/]/.test(link)) return null;
   return url.href;
+}
+
+// The link the page follows for a drawing's link: the page the converter
+// found for it (facts.links: link to page), else the link as given. Only the
+// table's own entries count, so that no link reads a name every object has.
+export function linkOnPage(link, links) {
+  if (links === null || typeof links !== 'object' || typeof link !== 'string') return link;
+  return Object.hasOwn(links, link) && typeof links[link] === 'string' ? links[link] : link;
 }

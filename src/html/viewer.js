@@ -10,7 +10,7 @@ import {
 import { GLTFLoader } from 'three/addons/loaders/GLTFLoader.js';
 import { OrbitControls } from 'three/addons/controls/OrbitControls.js';
 import { MeshoptDecoder } from 'meshoptimizer/decoder';
-import { followedLink } from './links.js';
+import { followedLink, linkOnPage } from './links.js';
 import { makeLabels, placeLabels } from './labels.js';
 import { makeMeasure } from './measure.js';
 import { makeMinimap } from './minimap.js';
@@ -421,7 +421,8 @@ function start(gltf) {
     pointer.set((event.clientX - rect.left) / rect.width * 2 - 1, -(event.clientY - rect.top) / rect.height * 2 + 1);
     raycaster.setFromCamera(pointer, camera);
     const hit = raycaster.intersectObject(gltf.scene, true).find((h) => h.object.isMesh && shownInScene(h.object));
-    return hit ? linkOf(hit.object) : undefined;
+    // A link to a drawing converted with this one leads to its page.
+    return hit ? linkOnPage(linkOf(hit.object), facts.links) : undefined;
   };
   function hover(event) {
     const link = linkAt(event);

@@ -2,7 +2,7 @@
 // beside the page; nothing else.
 import assert from 'node:assert/strict';
 import test from 'node:test';
-import { followedLink } from '../../src/html/links.js';
+import { followedLink, linkOnPage } from '../../src/html/links.js';
 
 const page = 'file:///home/user/house/house.html';
 
@@ -27,4 +27,22 @@ test('links the page refuses', () => {
     '/etc/passwd', '/.//host/share', '/plans/a.html', '\\plans\\a.html',
   ];
   for (const link of cases) assert.equal(followedLink(link, page), null, String(link));
+});
+
+test('a link leads to the page the converter found for it, and is then followed as any link', () => {
+  const links = { 'inside.wrl': 'inside.html', '../rooms/kitchen.txt': '../rooms/kitchen.html' };
+  const cases = [
+    ['inside.wrl', links, 'inside.html'],
+    ['../rooms/kitchen.txt', links, '../rooms/kitchen.html'],
+    ['garden.wrl', links, 'garden.wrl'],
+    ['inside.wrl', undefined, 'inside.wrl'],
+    // Names every object has are no entries of the table.
+    ['constructor', links, 'constructor'],
+    ['__proto__', links, '__proto__'],
+    [undefined, links, undefined],
+  ];
+  for (const [link, table, shown] of cases) assert.equal(linkOnPage(link, table), shown, String(link));
+  // The rule of followed links holds for the page's link too.
+  assert.equal(followedLink(linkOnPage('inside.wrl', links), page), 'file:///home/user/house/inside.html');
+  assert.equal(followedLink(linkOnPage('x.wrl', { 'x.wrl': '/etc/x.html' }), page), null);
 });
