@@ -105,6 +105,82 @@ void indexLayerLines(LoopSearch& search) {
 
 namespace {
 
+// An endpoint before e (2k + end) at exactly e's point among those near it, -1 for none.
+int samePointBefore(const LoopFinder& f, const LineTable& lines, int e, int found, float x, float y,
+                    float z) {
+  for (int m = 0; m < found; ++m) {
+    int other = f.nearby[m] / 2, itsEnd = f.nearby[m] % 2;
+    if (f.nearby[m] < e && endX(lines, other, itsEnd) == x && endY(lines, other, itsEnd) == y &&
+        endZ(lines, other, itsEnd) == z)
+      return f.nearby[m];
+  }
+  return -1;
+}
+
+// Endpoint e takes the list, and the links, of `same`, at exactly its point.
+void shareMeetings(LoopFinder& f, int e, int same) {
+  f.meetsOnlyItsPoint[e] = f.meetsOnlyItsPoint[same];
+  f.meetingOwner[e] = f.meetingOwner[same];
+  f.linkOwner[e] = f.linkOwner[same];
+  f.meetingStart[e] = f.meetingStart[same];
+  f.meetingCount[e] = f.meetingCount[same];
+}
+
+// Lists the endpoints that meet endpoint e, at x, y, z, among the `found`
+// near it, from meeting[used] on; false when the table is full.
+bool listEndpointMeetings(LoopSearch& search, int e, int found, float x, float y, float z,
+                          int& used) {
+  const LineTable& lines = search.drawing.lines;
+  LoopFinder& f = search.loops;
+  f.meetingOwner[e] = static_cast<int16_t>(e);
+  f.meetingStart[e] = used;
+  for (int m = 0; m < found; ++m) {
+    int other = f.nearby[m] / 2, itsEnd = f.nearby[m] % 2;
+    bool meets =
+        itsEnd == 0 ? startMatches(search, other, x, y, z) : endMatches(search, other, x, y, z);
+    if (!meets) continue;
+    if (used == MeetingRoom) return false;
+    f.meeting[used++] = f.nearby[m];
+  }
+  sortShorts(f.meeting + f.meetingStart[e], used - f.meetingStart[e]);
+  bool alone = true;
+  for (int m = f.meetingStart[e]; m < used && alone; ++m) {
+    int other = f.meeting[m] / 2, itsEnd = f.meeting[m] % 2;
+    alone = sameBits(endX(lines, other, itsEnd), x) && sameBits(endY(lines, other, itsEnd), y) &&
+            sameBits(endZ(lines, other, itsEnd), z);
+  }
+  f.meetsOnlyItsPoint[e] = alone ? 1 : 0;
+  f.meetingCount[e] = static_cast<int16_t>(used - f.meetingStart[e]);
+  // Points a little apart, all within the tolerance of each other, meet
+  // the same endpoints: the first of them met keeps the one list.
+  f.linkOwner[e] = static_cast<int16_t>(e);
+  int earlier = f.meeting[f.meetingStart[e]];
+  if (earlier < e) {
+    int owner = f.linkOwner[earlier];
+    const int16_t* list = f.meeting + f.meetingStart[owner];
+    if (f.meetingCount[owner] == f.meetingCount[e] &&
+        std::equal(list, list + f.meetingCount[e], f.meeting + f.meetingStart[e])) {
+      used = f.meetingStart[e];
+      f.meetingStart[e] = f.meetingStart[owner];
+      f.linkOwner[e] = static_cast<int16_t>(owner);
+    }
+  }
+  return true;
+}
+
+// A list all of whose endpoints keep it as their own is closed.
+void markClosedLists(LoopFinder& f) {
+  for (int n = 0; n < f.layerLineCount; ++n)
+    for (int end = 0; end < 2; ++end) {
+      int e = 2 * f.layerLine[n] + end;
+      if (f.linkOwner[e] != e) continue;
+      bool closed = true;
+      const int16_t* list = f.meeting + f.meetingStart[e];
+      for (int m = 0; m < f.meetingCount[e] && closed; ++m) closed = f.linkOwner[list[m]] == e;
+      f.listClosed[e] = closed ? 1 : 0;
+    }
+}
+
 // Lists for every endpoint of the layer the endpoints equal to it in all three
 // coordinates (itself included), so that a CandidateList is linked without
 // comparing coordinates again. Endpoints at exactly the same point meet the
@@ -123,66 +199,14 @@ void listMeetings(LoopSearch& search) {
       int e = 2 * k + end;
       float x = endX(lines, k, end), y = endY(lines, k, end), z = endZ(lines, k, end);
       int found = endpointsNear(f, d.extents.tolerance, x, y);
-      int same = -1;
-      for (int m = 0; m < found && same < 0; ++m) {
-        int other = f.nearby[m] / 2, itsEnd = f.nearby[m] % 2;
-        if (f.nearby[m] < e && endX(lines, other, itsEnd) == x && endY(lines, other, itsEnd) == y &&
-            endZ(lines, other, itsEnd) == z)
-          same = f.nearby[m];
-      }
-      if (same >= 0) {
-        f.meetsOnlyItsPoint[e] = f.meetsOnlyItsPoint[same];
-        f.meetingOwner[e] = f.meetingOwner[same];
-        f.linkOwner[e] = f.linkOwner[same];
-        f.meetingStart[e] = f.meetingStart[same];
-        f.meetingCount[e] = f.meetingCount[same];
-        continue;
-      }
-      f.meetingOwner[e] = static_cast<int16_t>(e);
-      f.meetingStart[e] = used;
-      for (int m = 0; m < found; ++m) {
-        int other = f.nearby[m] / 2, itsEnd = f.nearby[m] % 2;
-        bool meets =
-            itsEnd == 0 ? startMatches(search, other, x, y, z) : endMatches(search, other, x, y, z);
-        if (!meets) continue;
-        if (used == MeetingRoom) return;
-        f.meeting[used++] = f.nearby[m];
-      }
-      sortShorts(f.meeting + f.meetingStart[e], used - f.meetingStart[e]);
-      bool alone = true;
-      for (int m = f.meetingStart[e]; m < used && alone; ++m) {
-        int other = f.meeting[m] / 2, itsEnd = f.meeting[m] % 2;
-        alone = sameBits(endX(lines, other, itsEnd), x) &&
-                sameBits(endY(lines, other, itsEnd), y) && sameBits(endZ(lines, other, itsEnd), z);
-      }
-      f.meetsOnlyItsPoint[e] = alone ? 1 : 0;
-      f.meetingCount[e] = static_cast<int16_t>(used - f.meetingStart[e]);
-      // Points a little apart, all within the tolerance of each other, meet
-      // the same endpoints: the first of them met keeps the one list.
-      f.linkOwner[e] = static_cast<int16_t>(e);
-      int earlier = f.meeting[f.meetingStart[e]];
-      if (earlier < e) {
-        int owner = f.linkOwner[earlier];
-        const int16_t* list = f.meeting + f.meetingStart[owner];
-        if (f.meetingCount[owner] == f.meetingCount[e] &&
-            std::equal(list, list + f.meetingCount[e], f.meeting + f.meetingStart[e])) {
-          used = f.meetingStart[e];
-          f.meetingStart[e] = f.meetingStart[owner];
-          f.linkOwner[e] = static_cast<int16_t>(owner);
-        }
-      }
+      int same = samePointBefore(f, lines, e, found, x, y, z);
+      if (same >= 0)
+        shareMeetings(f, e, same);
+      else if (!listEndpointMeetings(search, e, found, x, y, z, used))
+        return;
     }
   }
-  // A list all of whose endpoints keep it as their own is closed.
-  for (int n = 0; n < f.layerLineCount; ++n)
-    for (int end = 0; end < 2; ++end) {
-      int e = 2 * f.layerLine[n] + end;
-      if (f.linkOwner[e] != e) continue;
-      bool closed = true;
-      const int16_t* list = f.meeting + f.meetingStart[e];
-      for (int m = 0; m < f.meetingCount[e] && closed; ++m) closed = f.linkOwner[list[m]] == e;
-      f.listClosed[e] = closed ? 1 : 0;
-    }
+  markClosedLists(f);
   f.meetingsIndexed = true;
 }
 
@@ -373,8 +397,6 @@ int findSecondLines(LoopSearch& search, int first) {
 
 namespace {
 
-// Links of slots in increasing line order come straight from the meeting lists;
-// endpoints that share a meeting list share their links too.
 // For every slot the groups whose lists hold it, in a counting pass.
 void listMembers(LoopFinder& f, int filled) {
   for (int q = 0; q <= filled; ++q) f.memberStart[q] = 0;
@@ -399,6 +421,43 @@ constexpr int LookupWork = 8;
 // CandidateList's lines is read.
 constexpr int LongMeetingPart = 32;
 
+// The links of the slots whose lines have an endpoint in the sorted meeting
+// list, each looked up there in slot order, from link[used] on; the new end.
+int linkByLookup(LoopFinder& f, int filled, const int16_t* meeting, int count, int used) {
+  f.spent += 2 * filled * LookupWork;
+  const int16_t* last = meeting + count;
+  for (int q = 0; q < filled; ++q) {
+    int m = f.candidate[q];
+    if (m < 0) continue;
+    int ends = 0;
+    for (int itsEnd = 0; itsEnd < 2; ++itsEnd)
+      if (std::binary_search(meeting, last, static_cast<int16_t>(2 * m + itsEnd)))
+        ends |= 1 << itsEnd;
+    if (ends != 0) f.link[used++] = {static_cast<int16_t>(q), static_cast<uint8_t>(ends)};
+  }
+  return used;
+}
+
+// The links of the slots whose lines have an endpoint in the part from..to
+// of a meeting list, read in order, from link[used] on; the new end.
+int linkByReading(LoopFinder& f, const int16_t* from, const int16_t* to, int used) {
+  const int start = used;
+  f.spent += to - from;
+  for (const int16_t* n = from; n < to; ++n) {
+    int q = f.slotOf[*n / 2];
+    if (q < 0) continue;
+    // Both ends of one line follow each other in the list.
+    uint8_t bit = static_cast<uint8_t>(1 << (*n % 2));
+    if (used > start && f.link[used - 1].slot == q)
+      f.link[used - 1].ends = static_cast<uint8_t>(f.link[used - 1].ends | bit);
+    else
+      f.link[used++] = {static_cast<int16_t>(q), bit};
+  }
+  return used;
+}
+
+// Links of slots in increasing line order come straight from the meeting lists;
+// endpoints that share a meeting list share their links too.
 void linkFromMeetings(LoopFinder& f, int filled) {
   int used = 0;
   int stamp = ++f.linkStamp;
@@ -435,41 +494,16 @@ void linkFromMeetings(LoopFinder& f, int filled) {
       if (f.meetingCount[e] > LongMeeting * filled) {
         // Many lines meet here and few were gathered: the slots are looked
         // up in the sorted list instead, in the same order.
-        f.spent += 2 * filled * LookupWork;
-        const int16_t* last = meeting + f.meetingCount[e];
-        for (int q = 0; q < filled; ++q) {
-          int m = f.candidate[q];
-          if (m < 0) continue;
-          int ends = 0;
-          for (int itsEnd = 0; itsEnd < 2; ++itsEnd)
-            if (std::binary_search(meeting, last, static_cast<int16_t>(2 * m + itsEnd)))
-              ends |= 1 << itsEnd;
-          if (ends != 0) f.link[used++] = {static_cast<int16_t>(q), static_cast<uint8_t>(ends)};
+        used = linkByLookup(f, filled, meeting, f.meetingCount[e], used);
+      } else {
+        const int16_t* from = meeting;
+        const int16_t* to = meeting + f.meetingCount[e];
+        if (to - from > LongMeetingPart) {
+          from = std::lower_bound(from, to, lowest);
+          to = std::upper_bound(from, to, highest);
+          f.spent += 2 * LookupWork;
         }
-        f.linkCount[p][end] = static_cast<int16_t>(used - f.linkStart[p][end]);
-        f.groupLength[group] = f.linkCount[p][end];
-        f.ownerStamp[owner] = stamp;
-        f.ownerLinkStart[owner] = f.linkStart[p][end];
-        f.ownerLinkCount[owner] = f.linkCount[p][end];
-        continue;
-      }
-      const int16_t* from = meeting;
-      const int16_t* to = meeting + f.meetingCount[e];
-      if (to - from > LongMeetingPart) {
-        from = std::lower_bound(from, to, lowest);
-        to = std::upper_bound(from, to, highest);
-        f.spent += 2 * LookupWork;
-      }
-      f.spent += to - from;
-      for (const int16_t* n = from; n < to; ++n) {
-        int q = f.slotOf[*n / 2];
-        if (q < 0) continue;
-        // Both ends of one line follow each other in the list.
-        uint8_t bit = static_cast<uint8_t>(1 << (*n % 2));
-        if (used > f.linkStart[p][end] && f.link[used - 1].slot == q)
-          f.link[used - 1].ends = static_cast<uint8_t>(f.link[used - 1].ends | bit);
-        else
-          f.link[used++] = {static_cast<int16_t>(q), bit};
+        used = linkByReading(f, from, to, used);
       }
       f.linkCount[p][end] = static_cast<int16_t>(used - f.linkStart[p][end]);
       f.groupLength[group] = f.linkCount[p][end];

@@ -87,6 +87,55 @@ int closeWalk(LoopSearch& search, int steps, int taken, int colour) {
   return accepted ? 1 : 0;
 }
 
+// The plain test of a seed plane's slab: a point within t of the plane.
+struct SlabTest {
+  float a, b, c, d;
+  double norm, t, reach;
+  bool compareFirst;
+  bool holdsPoints;
+};
+
+SlabTest slabTestOf(float a, float b, float c, float d, double t) {
+  double norm = sqrt(double(a) * a + double(b) * b + double(c) * c);
+  // A plane whose normal is not finite or has no length, or whose d is not
+  // finite, holds no point: every distance below is then NaN or infinite.
+  bool holdsPoints = std::isfinite(norm) && norm > 0.0 && std::isfinite(double(d));
+  // Far from the slab's edges the distance need not be divided out: the
+  // numerator against t times the norm, with a margin far above their
+  // rounding, decides as the division does.
+  const double reach = t * norm;
+  const bool compareFirst = std::isfinite(reach) && reach > 1e-200;
+  return {a, b, c, d, norm, t, reach, compareFirst, holdsPoints};
+}
+
+inline bool inSlabOf(const SlabTest& s, float x, float y, float z) {
+  double numerator = double(s.a) * x + double(s.b) * y + double(s.c) * z + s.d;
+  if (s.compareFirst) {
+    double size = fabs(numerator);
+    if (size > s.reach * (1.0 + 1e-12)) return false;
+    if (size < s.reach * (1.0 - 1e-12)) return true;
+  }
+  double distance = numerator / s.norm;
+  return distance >= -s.t && distance <= s.t;
+}
+
+// Peels the loose ends off the CandidateList just gathered and walks
+// around what is left, lowest vertex first, until fewer than 3 slots remain.
+void walkCandidateList(LoopSearch& search, int filled) {
+  linkCandidates(search, filled);
+  int active = filled;
+  while (active >= 3) {
+    pruneOpenEnds(search, active, filled);
+    if (active < 3) break;
+    const float* hn = search.drawing.header.hn;
+    float x = f32(double(hn[2]) + 1e35);
+    float y = f32(double(hn[1] > hn[3] ? hn[1] : hn[3]) + 1e35);
+    float z = 0.0f;
+    findLowestVertex(search, filled, x, y, z);
+    traceFace(search, active, filled, x, y, z);
+  }
+}
+
 }  // namespace
 
 bool startMatches(const LoopSearch& search, int k, float x, float y, float z) {
@@ -159,26 +208,8 @@ void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int
     f.gatheredFirst = -1;
     return;
   }
-  double t = f32(double(ds.settings.scaleFactor) * 0.5);
-  double norm = sqrt(double(a) * a + double(b) * b + double(c) * c);
-  // A plane whose normal is not finite or has no length, or whose d is not
-  // finite, holds no point: every distance below is then NaN or infinite.
-  bool holdsPoints = std::isfinite(norm) && norm > 0.0 && std::isfinite(double(d));
-  // Far from the slab's edges the distance need not be divided out: the
-  // numerator against t times the norm, with a margin far above their
-  // rounding, decides as the division does.
-  const double reach = t * norm;
-  const bool compareFirst = std::isfinite(reach) && reach > 1e-200;
-  auto inSlab = [&](float x, float y, float z) {
-    double numerator = double(a) * x + double(b) * y + double(c) * z + d;
-    if (compareFirst) {
-      double size = fabs(numerator);
-      if (size > reach * (1.0 + 1e-12)) return false;
-      if (size < reach * (1.0 - 1e-12)) return true;
-    }
-    double distance = numerator / norm;
-    return distance >= -t && distance <= t;
-  };
+  const SlabTest test = slabTestOf(a, b, c, d, f32(double(ds.settings.scaleFactor) * 0.5));
+  auto inSlab = [&](float x, float y, float z) { return inSlabOf(test, x, y, z); };
   int filled = 1;
   int firstFace = lines.faceNumber[first], secondFace = lines.faceNumber[second];
   // inside: the slab index found the line's leaf wholly inside the slab.
@@ -202,23 +233,12 @@ void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int
   f.candidate[0] = static_cast<int16_t>(first);
   // The lines of the plane in line order; the indexes leave out only lines
   // that cannot be taken.
-  const PlaneSlab slab{a, b, c, d, norm, t, holdsPoints};
+  const PlaneSlab slab{a, b, c, d, test.norm, test.t, test.holdsPoints};
   if (gatherPlaneLines(search, first, secondFace, layer, slab, filled, consider)) return;
 
   // Fewer than 3 lines make no walk.
   if (walksCanBeSkipped(search, filled)) return;
-  linkCandidates(search, filled);
-  int active = filled;
-  while (active >= 3) {
-    pruneOpenEnds(search, active, filled);
-    if (active < 3) break;
-    const float* hn = ds.header.hn;
-    float x = f32(double(hn[2]) + 1e35);
-    float y = f32(double(hn[1] > hn[3] ? hn[1] : hn[3]) + 1e35);
-    float z = 0.0f;
-    findLowestVertex(search, filled, x, y, z);
-    traceFace(search, active, filled, x, y, z);
-  }
+  walkCandidateList(search, filled);
 }
 
 void pruneOpenEnds(LoopSearch& search, int& active, int filled) {
@@ -446,19 +466,66 @@ int gatherAtExactPoint(LoopFinder& f, const LineTable& lines, const Walk& w, int
   return used;
 }
 
+// The list of the previous vertex where every endpoint meeting it shares it
+// (as where they all lie at exactly its point), else -1.
+int closedListAt(const LoopFinder& f, int previousEnd) {
+  if (previousEnd < 0 || !f.grouped) return -1;
+  int k = f.candidate[previousEnd / 2];
+  int e = 2 * k + previousEnd % 2;
+  return k >= 0 && f.listClosed[f.linkOwner[e]] != 0 ? f.linkOwner[e] : -1;
+}
+
+// Notes in endsAtPrevious which endpoints of each slot linked at the
+// previous vertex lie there; clear: forgets them again.
+void noteEndsAtPrevious(LoopFinder& f, int previousEnd, bool clear) {
+  const SlotLink* link = f.link + f.linkStart[previousEnd / 2][previousEnd % 2];
+  for (int n = 0; n < f.linkCount[previousEnd / 2][previousEnd % 2]; ++n)
+    f.endsAtPrevious[link[n].slot] = clear ? 0 : link[n].ends;
+}
+
+// Hands consider(slot, ends) every slot with an endpoint at the walk's
+// current vertex (ends: which of its endpoints), from the links of the
+// endpoint it stands on, until the choice is full; away from any endpoint,
+// from a look at every slot.
+template <typename Consider>
+void visitSlotsAtCurrent(LoopSearch& search, const Walk& w, int filled, const int& used,
+                         const Consider& consider) {
+  LoopFinder& f = search.loops;
+  const int currentEnd = w.currentEnd;
+  if (currentEnd >= 0) {
+    const SlotLink* link = f.link + f.linkStart[currentEnd / 2][currentEnd % 2];
+    int links = f.linkCount[currentEnd / 2][currentEnd % 2];
+    int n = 0;
+    if (f.grouped && f.degreesCounted)
+      n = firstLiveLink(f, f.groupOf[currentEnd / 2][currentEnd % 2]);
+    const int from = n;
+    for (; n < links && used < ContinuationsTakingPart; ++n) consider(link[n].slot, link[n].ends);
+    f.spent += n - from + 1;
+    return;
+  }
+  f.spent += NearbyUnits * filled;
+  const Vertex& c = w.current;
+  for (int p = 0; p < filled; ++p) {
+    int k = f.candidate[p];
+    if (k < 0) continue;
+    consider(p, (startMatches(search, k, c.x, c.y, c.z) ? 1 : 0) |
+                    (endMatches(search, k, c.x, c.y, c.z) ? 2 : 0));
+  }
+}
+
 // Every way on from the current vertex into the continuation table, with its
 // turn from the way back; returns how many entries take part in the choice.
 int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
   const LineTable& lines = search.drawing.lines;
   LoopFinder& f = search.loops;
-  Continuation* table = f.continuation;
   // Entry 0 steps back along the line just walked when nothing else leads on.
-  table[0] = {w.previous.x,
-              w.previous.y,
-              w.previous.z,
-              0.0,
-              static_cast<int16_t>(w.lastSlot),
-              static_cast<int16_t>(w.previousEnd)};
+  const Vertex& back = w.previous;
+  f.continuation[0] = {back.x,
+                       back.y,
+                       back.z,
+                       0.0,
+                       static_cast<int16_t>(w.lastSlot),
+                       static_cast<int16_t>(w.previousEnd)};
   int used = 0;
   const bool exact = exactAtCurrent(f, w);
   const int currentLayerEnd = exact ? -1 : layerEndpoint(f, w.currentEnd);
@@ -466,7 +533,7 @@ int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
     // A 10th or later continuation would go into the entry that is never chosen.
     if (used == ContinuationsTakingPart) return;
     double turn;
-    if (!turnsAsLastRecorded(table, used, far, turn) || !tookShortcut(f, TurnAsLast)) {
+    if (!turnsAsLastRecorded(f.continuation, used, far, turn) || !tookShortcut(f, TurnAsLast)) {
       // Known exact, the line's own angle is taken; else the layer's.
       int farEnd = exact || currentLayerEnd < 0 ? -1 : 2 * f.candidate[p] + end;
       turn =
@@ -474,35 +541,25 @@ int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
           w.back;
       if (turn < 0.0) turn += TwoPi;
     }
-    table[used] = {
+    f.continuation[used] = {
         far.x, far.y, far.z, turn, static_cast<int16_t>(p), static_cast<int16_t>(2 * p + end)};
     f.spent += ContinuationUnits;
     if (used < ContinuationsTakingPart) ++used;
   };
   // Which endpoints of each slot's line are at the previous vertex: where
-  // every endpoint meeting it shares its meeting list (as where they all lie
-  // at exactly its point), those that share the list.
+  // every endpoint meeting it shares its meeting list, those that share the list.
   const int previousEnd = w.previousEnd;
-  int previousOwner = -1;
-  if (previousEnd >= 0 && f.grouped) {
-    int k = f.candidate[previousEnd / 2];
-    int e = 2 * k + previousEnd % 2;
-    if (k >= 0 && f.listClosed[f.linkOwner[e]] != 0) previousOwner = f.linkOwner[e];
-  }
+  const int previousOwner = closedListAt(f, previousEnd);
   if (previousOwner >= 0 && exact && f.degreesCounted)
     return gatherAtExactPoint(f, lines, w, previousOwner);
-  if (previousEnd >= 0 && previousOwner < 0) {
-    const SlotLink* link = f.link + f.linkStart[previousEnd / 2][previousEnd % 2];
-    for (int n = 0; n < f.linkCount[previousEnd / 2][previousEnd % 2]; ++n)
-      f.endsAtPrevious[link[n].slot] = link[n].ends;
-  }
+  const bool noted = previousEnd >= 0 && previousOwner < 0;
+  if (noted) noteEndsAtPrevious(f, previousEnd, false);
   auto atPrevious = [&](int p, int k, int end) {
     if (previousOwner >= 0) return f.slotOwner[p][end] == previousOwner;
     if (previousEnd >= 0) return (f.endsAtPrevious[p] & (1 << end)) != 0;
     return end == 0 ? startMatches(search, k, w.previous.x, w.previous.y, w.previous.z)
                     : endMatches(search, k, w.previous.x, w.previous.y, w.previous.z);
   };
-  // ends: which endpoints of the slot's line are at the current vertex.
   auto consider = [&](int p, int ends) {
     int k = f.candidate[p];
     if (k < 0) return;
@@ -515,31 +572,8 @@ int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
       record(startOf(lines, k), p, 0);
     }
   };
-  const int currentEnd = w.currentEnd;
-  if (currentEnd >= 0) {
-    const SlotLink* link = f.link + f.linkStart[currentEnd / 2][currentEnd % 2];
-    int links = f.linkCount[currentEnd / 2][currentEnd % 2];
-    int n = 0;
-    if (f.grouped && f.degreesCounted)
-      n = firstLiveLink(f, f.groupOf[currentEnd / 2][currentEnd % 2]);
-    const int from = n;
-    for (; n < links && used < ContinuationsTakingPart; ++n) consider(link[n].slot, link[n].ends);
-    f.spent += n - from + 1;
-  } else {
-    f.spent += NearbyUnits * filled;
-    const Vertex& c = w.current;
-    for (int p = 0; p < filled; ++p) {
-      int k = f.candidate[p];
-      if (k < 0) continue;
-      consider(p, (startMatches(search, k, c.x, c.y, c.z) ? 1 : 0) |
-                      (endMatches(search, k, c.x, c.y, c.z) ? 2 : 0));
-    }
-  }
-  if (previousEnd >= 0 && previousOwner < 0) {
-    const SlotLink* link = f.link + f.linkStart[previousEnd / 2][previousEnd % 2];
-    for (int n = 0; n < f.linkCount[previousEnd / 2][previousEnd % 2]; ++n)
-      f.endsAtPrevious[link[n].slot] = 0;
-  }
+  visitSlotsAtCurrent(search, w, filled, used, consider);
+  if (noted) noteEndsAtPrevious(f, previousEnd, true);
   return used;
 }
 

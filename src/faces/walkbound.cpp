@@ -64,43 +64,35 @@ void projected(int projection, float x, float y, float z, double& u, double& v) 
   v = projection == ProjectXY ? y : z;
 }
 
-// Places are the classes of a closed meeting list: endpoints a little apart
-// that all meet each other and nothing else, as the walk's tests see them
-// (the start, the previous vertex and the ways on are then matched by class).
-// The points of a class spread over a small box. Where, seen from every
-// class, the directions towards its neighbouring classes stay apart by more
-// than that spread, the way on from a class, having come from a neighbour,
-// is towards the same class whichever points the walk stands on and came
-// from: the first neighbour turning counterclockwise from the way back among
-// those its slots lead to. The pairs are then pairs of neighbouring classes.
-// The lines are layer line numbers, -1 for none; a walk over any of them,
-// in the projection given, is bounded so.
-bool fewWaysBetweenClasses(LoopSearch& search, const int16_t* line, int count, int projection) {
+// Numbers the classes of the lines' endpoints, with the bounds of their
+// points in the projection, and lists the pairs of neighbouring classes the
+// lines join; their count, or -1 where the lines are not bounded so.
+int pairClasses(LoopSearch& search, const int16_t* line, int count, int projection, int& classes) {
   const DrawingStore& d = search.drawing;
   const LineTable& lines = d.lines;
   LoopFinder& f = search.loops;
   const float startY = lowestStartY(d);
   const int stamp = ++f.classStamp;
   const int MostPairs = (MaxWalkSteps - 1) / 2;
-  int classes = 0, pairs = 0;
+  int pairs = 0;
   f.spent += count;
   for (int n = 0; n < count; ++n) {
     int k = line[n];
     if (k < 0) continue;
-    if (!isLayerLine(d, k)) return false;
+    if (!isLayerLine(d, k)) return -1;
     int16_t at[2];
     for (int end = 0; end < 2; ++end) {
       int owner = f.linkOwner[2 * k + end];
-      if (f.listClosed[owner] == 0) return false;
+      if (f.listClosed[owner] == 0) return -1;
       float x = end == 0 ? lines.x1[k] : lines.x2[k];
       float y = end == 0 ? lines.y1[k] : lines.y2[k];
       float z = end == 0 ? lines.z1[k] : lines.z2[k];
-      if (!(y < startY) || !std::isfinite(x) || !std::isfinite(z)) return false;
+      if (!(y < startY) || !std::isfinite(x) || !std::isfinite(z)) return -1;
       double u, v;
       projected(projection, x, y, z, u, v);
       if (f.classMark[owner] != stamp) {
         // Every class is in a pair, so there are at most twice as many.
-        if (classes == 2 * MostPairs) return false;
+        if (classes == 2 * MostPairs) return -1;
         f.classMark[owner] = stamp;
         f.classOf[owner] = static_cast<int16_t>(classes);
         f.classLow[classes][0] = f.classHigh[classes][0] = u;
@@ -115,19 +107,22 @@ bool fewWaysBetweenClasses(LoopSearch& search, const int16_t* line, int count, i
       at[end] = f.classOf[owner];
     }
     // A line within one class goes nowhere that a direction could tell.
-    if (at[0] == at[1]) return false;
+    if (at[0] == at[1]) return -1;
     int a = std::min(at[0], at[1]), b = std::max(at[0], at[1]);
     int m = pairs - 1;
     while (m >= 0 && (f.classPair[m][0] != a || f.classPair[m][1] != b)) --m;
     f.spent += pairs - m;
     if (m >= 0) continue;
-    if (pairs == MostPairs) return false;
+    if (pairs == MostPairs) return -1;
     f.classPair[pairs][0] = static_cast<int16_t>(a);
     f.classPair[pairs][1] = static_cast<int16_t>(b);
     ++pairs;
   }
+  return pairs;
+}
 
-  // The neighbours of each class.
+// The neighbours of each class, from the pairs.
+void listClassNeighbours(LoopFinder& f, int classes, int pairs) {
   int16_t* start = f.classNeighbourStart;
   std::fill(start, start + classes + 1, 0);
   for (int n = 0; n < pairs; ++n) {
@@ -143,7 +138,12 @@ bool fewWaysBetweenClasses(LoopSearch& search, const int16_t* line, int count, i
   }
   // Each neighbour's arc takes an atan2 and an asin, and its place in the sort.
   f.spent += 16 * 2 * pairs;
+}
 
+// True when, seen from every class, the directions towards its neighbours
+// stay apart by more than the spread of the classes' points.
+bool classArcsApart(LoopFinder& f, int classes) {
+  const int16_t* start = f.classNeighbourStart;
   WayArc* arc = f.classArc;
   for (int c = 0; c < classes; ++c) {
     const int n = f.classDegree[c];
@@ -169,6 +169,25 @@ bool fewWaysBetweenClasses(LoopSearch& search, const int16_t* line, int count, i
     }
   }
   return true;
+}
+
+// Places are the classes of a closed meeting list: endpoints a little apart
+// that all meet each other and nothing else, as the walk's tests see them
+// (the start, the previous vertex and the ways on are then matched by class).
+// The points of a class spread over a small box. Where, seen from every
+// class, the directions towards its neighbouring classes stay apart by more
+// than that spread, the way on from a class, having come from a neighbour,
+// is towards the same class whichever points the walk stands on and came
+// from: the first neighbour turning counterclockwise from the way back among
+// those its slots lead to. The pairs are then pairs of neighbouring classes.
+// The lines are layer line numbers, -1 for none; a walk over any of them,
+// in the projection given, is bounded so.
+bool fewWaysBetweenClasses(LoopSearch& search, const int16_t* line, int count, int projection) {
+  int classes = 0;
+  const int pairs = pairClasses(search, line, count, projection, classes);
+  if (pairs < 0) return false;
+  listClassNeighbours(search.loops, classes, pairs);
+  return classArcsApart(search.loops, classes);
 }
 
 }  // namespace
