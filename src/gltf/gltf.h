@@ -102,6 +102,27 @@ struct GltfSharedShape {
   int node;
 };
 
+// The triangles of a faceted solid that later copies of it, moved but
+// otherwise the same, may show: its own copy of them, and where they lie in
+// the file, in its layer's primitive until a copy shares them, then in a mesh
+// of its own that the node holds.
+struct GltfFaceSet {
+  int material;
+  int parent;                      // the layer's node
+  int primitive;                   // the primitive that holds its triangles
+  int node;                        // the node of its own mesh, -1 while it has none
+  size_t firstVertex, firstIndex;  // where they start in the primitive
+  std::vector<float> position, normal, uv;
+  std::vector<uint32_t> index;     // from its own first vertex
+};
+
+// A solid of fewer triangles than this stays in its layer's mesh: a copy saves
+// about 30 bytes a triangle (two vertices of 12 bytes and 6 of indexes), and
+// sharing costs a node of about 100 bytes for each copy and a mesh, node,
+// accessors and views of about 600 for the first, so from 24 triangles (a
+// solid of 12 facets) its first copy already pays.
+constexpr size_t SharedFaceSetTriangles = 24;
+
 // Everything the run has sent so far, and where the next record goes.
 struct GltfDocument {
   int handedness;  // -1 with /L: heights were mirrored and are turned back
@@ -128,6 +149,11 @@ struct GltfDocument {
   std::vector<GltfLight> lights;
   std::vector<GltfSpin> spins;
   std::vector<GltfSharedShape> sharedShapes;
+  std::vector<GltfFaceSet> faceSets;
+  // The solid being sent: its layer's node, and the sizes of that node's
+  // primitives (vertices, indexes) when it began; node -1 outside a solid.
+  int faceSetNode = -1;
+  std::vector<std::pair<size_t, size_t>> faceSetSizes;
 
   bool hasBackground;
   SceneBackground background;
@@ -211,6 +237,13 @@ bool tessellatePolygon(GltfDocument& document, const double* points, int n, cons
 void addFaceTriangles(GltfDocument& document, int node, int material, const SceneFace& face);
 void addShapeMesh(GltfDocument& document, int node, int material, const ScenePrimitive& shape);
 void addLineSegment(GltfDocument& document, int node, int material, const Point3& a, const Point3& b);
+// A faceted solid's faces: begun for the given layer node, and ended, when the
+// triangles added since either stay where they are or, when an earlier solid
+// of at least SharedFaceSetTriangles triangles had the same ones moved by an
+// offset that single precision keeps exact, become a node that shows that
+// solid's mesh, moved by the offset.
+void beginGltfFaceSet(GltfDocument& document, int node);
+void endGltfFaceSet(GltfDocument& document);
 // A sphere, cylinder or cone as a node of its own below parent, showing the
 // mesh of the first shape of the same look and material, made when it is new.
 void placeSharedShape(GltfDocument& document, int parent, int material, const ScenePrimitive& shape);

@@ -136,6 +136,13 @@ void onPrimitive(void* user, const ScenePrimitive& primitive) {
   placeSharedShape(d, shapeNode(d), currentMaterial(d), primitive);
 }
 
+void onFaceSetStart(void* user) {
+  GltfDocument& d = documentOf(user);
+  beginGltfFaceSet(d, shapeNode(d));
+}
+
+void onFaceSetEnd(void* user) { endGltfFaceSet(documentOf(user)); }
+
 void onLineSetStart(void* user, const SceneLineSet& lines) {
   GltfDocument& d = documentOf(user);
   d.linePoints.assign(lines.point, lines.point + 2 * size_t(lines.count > 0 ? lines.count : 0));
@@ -192,6 +199,8 @@ SceneSink gltfSink(GltfDocument& document) {
   sink.material = onMaterial;
   sink.face = onFace;
   sink.primitive = onPrimitive;
+  sink.faceSetStart = onFaceSetStart;
+  sink.faceSetEnd = onFaceSetEnd;
   sink.lineSetStart = onLineSetStart;
   sink.line = onLine;
   sink.lineSetEnd = onLineSetEnd;

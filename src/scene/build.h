@@ -72,6 +72,9 @@ void endLayer(Scene& scene, DrawingStore& drawing);
 // Shapes, with their material sent before them.
 void addFace(Scene& scene, DrawingStore& drawing, const SceneFace& face);
 void addPrimitive(Scene& scene, DrawingStore& drawing, const ScenePrimitive& primitive);
+// Around the faces of one solid.
+void beginFaceSet(Scene& scene);
+void endFaceSet(Scene& scene);
 
 void beginLineSet(Scene& scene, const SceneLineSet& lines);
 void addLine(Scene& scene, int index);

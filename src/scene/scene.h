@@ -154,7 +154,8 @@ struct SceneStatistics {
 // callback left null is not called. Records arrive in scene order:
 //   start, background, camera, ambient, scene-wide lights,
 //   for each group: groupStart, for each layer: layerStart,
-//     materials, faces, primitives and the group's lights,
+//     materials, faces, primitives and the group's lights (the faces of a
+//       faceted solid between faceSetStart and faceSetEnd),
 //     lineSetStart (materials, lines) lineSetEnd,
 //       or ribbonSetStart (materials, faces) ribbonSetEnd,
 //     textSetStart (materials, texts) textSetEnd,
@@ -174,6 +175,9 @@ struct SceneSink {
   void (*material)(void* user, const SceneMaterial& material);
   void (*face)(void* user, const SceneFace& face);
   void (*primitive)(void* user, const ScenePrimitive& primitive);
+  // The faces between them are one solid, which may stand again elsewhere.
+  void (*faceSetStart)(void* user);
+  void (*faceSetEnd)(void* user);
   void (*lineSetStart)(void* user, const SceneLineSet& lines);
   void (*line)(void* user, const SceneLine& line);
   void (*lineSetEnd)(void* user);

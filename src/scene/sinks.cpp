@@ -1,5 +1,5 @@
 // The sinks of a run and the records that only pass through to them: the
-// document's start and end, the groups, and the line, ribbon and text sets.
+// document's start and end, the groups, and the face, line, ribbon and text sets.
 #include "scene/send.h"
 
 bool addSink(SceneSinks& sinks, const SceneSink& sink) {
@@ -40,6 +40,8 @@ void endLineSet(Scene& scene) {
   scene.inLineSet = false;
 }
 
+void beginFaceSet(Scene& scene) { send(scene, &SceneSink::faceSetStart); }
+void endFaceSet(Scene& scene) { send(scene, &SceneSink::faceSetEnd); }
 void beginRibbonSet(Scene& scene) { send(scene, &SceneSink::ribbonSetStart); }
 void endRibbonSet(Scene& scene) { send(scene, &SceneSink::ribbonSetEnd); }
 void beginTextSet(Scene& scene) { send(scene, &SceneSink::textSetStart); }

@@ -68,6 +68,8 @@ void buildSolid(LayerBuild& build, const CircleRecord& circle, const SolidOutlin
   const bool straightPrism = o.R1 == o.r && o.R2 == o.r2 && o.dx == 0.0f && o.dy == 0.0f;
 
   Point3 prevB = b0, prevT = t0;
+  const bool faced = spanned && solidLines;
+  if (faced) beginFaceSet(build.scene);
   float a = f32(double(start) + step);
   int k = 0;
   while (a <= end && k < MaxSolidSegments) {
@@ -117,4 +119,5 @@ void buildSolid(LayerBuild& build, const CircleRecord& circle, const SolidOutlin
     else
       a = f32(double(a) + step);
   }
+  if (faced) endFaceSet(build.scene);
 }
