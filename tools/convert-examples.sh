@@ -8,7 +8,7 @@
 # converter runs there as the CAD program runs it, with the arguments in the
 # folder's `args` file (one per line, as in the end-to-end cases), and its
 # console goes to OUT_DIR/<name>/console.log. Every other drawing NAME.txt of
-# the folder (such as the target of a link) is then converted in the file
+# the folder (such as the target of a link) is converted first, in the file
 # mode, with the same arguments, to NAME.wrl beside it; where the folder ships
 # that NAME.wrl, the new one must hold the same bytes. Every run also takes
 # the further ARGUMENTs given here (such as --gltf). Fails when a run fails.
@@ -39,14 +39,6 @@ for dir in "$examples"/*/; do
   args=()
   [ -f "$target/args" ] && mapfile -t args < <(tr -d '\r' < "$target/args")
   args+=("${extra[@]}")
-  if ! (cd "$target" && "$converter" "${args[@]}" > console.log 2>&1) \
-      || ! ls "$target"/*.wrl > /dev/null 2>&1; then
-    echo "FAIL $name: the converter failed (see $target/console.log)"
-    failed=$((failed + 1))
-    continue
-  fi
-  echo "converted $name${args[*]:+ (${args[*]})}"
-  count=$((count + 1))
   for drawing in "$dir"/*.txt; do
     stem=$(basename "$drawing" .txt)
     [ "$stem" = jwc_temp ] && continue
@@ -62,6 +54,18 @@ for dir in "$examples"/*/; do
       count=$((count + 1))
     fi
   done
+  # The host's drawing last, so that its page finds the pages of the others
+  # beside it and its links to them lead there.
+  touch "$target/.before-host-run"
+  if ! (cd "$target" && "$converter" "${args[@]}" > console.log 2>&1) \
+      || [ -z "$(find "$target" -maxdepth 1 -name '*.wrl' -newer "$target/.before-host-run")" ]; then
+    echo "FAIL $name: the converter failed (see $target/console.log)"
+    failed=$((failed + 1))
+  else
+    echo "converted $name${args[*]:+ (${args[*]})}"
+    count=$((count + 1))
+  fi
+  rm -f "$target/.before-host-run"
 done
 
 echo "converted $count drawings, $failed failed"
