@@ -269,7 +269,7 @@ double budgetShare(Run& run, const Drawing& d) {
   fclose(console);
   fs::current_path(home);
   fs::remove_all(dir);
-  return double(run.loops.spent) / double(run.loops.budget);
+  return double(run.loops.budget.spent) / double(run.loops.budget.limit);
 }
 
 }  // namespace

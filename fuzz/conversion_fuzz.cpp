@@ -189,7 +189,7 @@ int convert(const Input& in, size_t& consoleLength) {
   resetRun(conversion);
   // Inputs that crowd a layer would each take the converter's whole budget,
   // seconds long; a smaller one gets through them and reaches the same end.
-  conversion.loops.budget = FuzzSearchBudget;
+  conversion.loops.budget.limit = FuzzSearchBudget;
   FILE* console = fmemopen(consoleBytes, sizeof consoleBytes, "w");
   if (console == nullptr) fault("cannot open the console buffer");
   conversion.console = console;

@@ -961,11 +961,11 @@ TEST(LoopFinder, SearchStopsWhenItHasSpentItsBudgetAndSaysSo) {
     addOutline(*run, UnitSquare);
     run->drawing.current.layer = 1;
     addOutline(*run, {{3, 0, 0}, {4, 0, 0}, {4, 1, 0}, {3, 1, 0}});
-    run->loops.budget = budget < 0 ? FaceSearchBudget : budget;
+    run->loops.budget.limit = budget < 0 ? FaceSearchBudget : budget;
     for (int layer = 0; layer < 2; ++layer) {
       run->drawing.current.layer = layer;
       findLayerFaces(*run);
-      if (budget < 0) run->loops.budget = run->loops.spent;
+      if (budget < 0) run->loops.budget.limit = run->loops.budget.spent;
     }
     return run;
   };

@@ -37,7 +37,7 @@ void resetRun(Run& run) {
   run.frame = LayerFrame{};
   run.work = FaceWork{};
   run.loops = LoopFinder{};
-  run.loops.budget = FaceSearchBudget;
+  run.loops.budget.limit = FaceSearchBudget;
   run.plainLoopFinder = false;
   run.console = stdout;
   run.consoleStyle = ConsoleStyle::Host;

@@ -31,9 +31,10 @@
 // Adding state to the fast path: say how long it lives (the run, a layer, a
 // seed plane's CandidateList, a walk, a seed pair) and begin it where that
 // life begins: indexLayerLines for the layer, linkCandidates for the
-// CandidateList (walksStamp), beginWalk for the walk; a value remembered
-// across them carries the stamp of the life it was made in and is read only
-// under it. Charge its cost to the budget (spent) where it is paid. A new
+// CandidateList (walksStamp), beginWalk for the walk (LoopFinder::walk, a
+// WalkTables); a value remembered across them carries the stamp of the life
+// it was made in and is read only under it. Charge its cost to the budget
+// (LoopFinder::budget.spent, a FaceBudget) where it is paid. A new
 // shortcut gets a Shortcut counter, a row of the test that each fires, and
 // nothing in reference/, whose bytes it must leave unchanged.
 #pragma once
@@ -207,6 +208,25 @@ enum Shortcut : int {
 // The enumerator's name, for the benchmark's table.
 const char* shortcutName(Shortcut s);
 
+// What one walk works with. findLowestVertex chooses its start and
+// beginWalk begins it; every step writes its own entries before it reads
+// them, so nothing else is ever reset.
+struct WalkTables {
+  int startEndpoint;                            // 2 * slot + end of the start vertex, -1 for none
+  int16_t edgeList[MaxWalkSteps + 1];           // slot of the line of each step, from step 1
+  Continuation continuation[ContinuationRoom];  // the ways on from the current vertex
+  // For a step, which endpoints of each slot's line lie at the previous
+  // vertex; all 0 again once the step is chosen.
+  uint8_t endsAtPrevious[CandidateRoom];
+};
+
+// Budget units the search has spent so far in the run; it stops when they
+// reach the limit (see FaceSearchBudget), which the run sets as it begins.
+struct FaceBudget {
+  int64_t spent;
+  int64_t limit;
+};
+
 // Working storage of the loop finder; the seed-line counter runs over the whole run.
 // Everything after the counter only makes the search fast: the lines of the layer
 // that can take part, an index of their endpoints, and for the seed plane being
@@ -214,14 +234,9 @@ const char* shortcutName(Shortcut s);
 struct LoopFinder {
   int16_t candidate[CandidateRoom];     // line numbers, -1 for an empty or removed slot
   uint8_t endDegree[CandidateRoom][2];  // at the start point, at the end point
-  int16_t edgeList[MaxWalkSteps + 1];   // slot of the line of each step, from step 1
   int seedLineCounter;
-  Continuation continuation[ContinuationRoom];
-  int startEndpoint;  // 2 * slot + end of the vertex findLowestVertex chose, -1 for none
-  // Budget units the search has spent so far in the run; it stops when they
-  // reach the budget (see FaceSearchBudget).
-  int64_t spent;
-  int64_t budget;
+  WalkTables walk;
+  FaceBudget budget;
   int64_t shortcutTaken[ShortcutKinds];  // over the run
 
   // The current layer, while findLayerFaces works on it.
@@ -292,8 +307,7 @@ struct LoopFinder {
   SlotLink link[CandidateRoom * 2 * CandidateRoom];
   int linkedCount;                    // the lines linked last, in slot order
   int16_t linkedLine[CandidateRoom];  // (seed pairs of one first line often repeat them)
-  uint8_t endsAtPrevious[CandidateRoom];
-  bool degreesCounted;  // endDegree is kept up to date as slots are dropped
+  bool degreesCounted;                // endDegree is kept up to date as slots are dropped
   int16_t dropping[CandidateRoom];
   // Linked from the meeting lists, the slots meeting at one point share one
   // list of links, a point group. The degree of an endpoint is then the number

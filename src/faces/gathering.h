@@ -42,7 +42,7 @@ bool gatherThroughSlabs(LoopSearch& search, int first, int secondFace, int lo, i
     inside = inside && n == expected && side == SlabInside;
     int from = n;
     for (; n < end && filled < MaxCandidates; ++n) consider(f.layerLine[n], side == SlabInside);
-    f.spent += n - from;
+    f.budget.spent += n - from;
     if (inside)
       for (int leaf = from; leaf < n; leaf = (leaf / SlabLeafLines + 1) * SlabLeafLines)
         widenByLeaf(f, f.gatheredBounds, leaf, leaf == lo);
@@ -90,12 +90,12 @@ bool gatherPlaneLines(LoopSearch& search, int first, int secondFace, int layer, 
     } else {
       int n = lo;
       for (; n < f.layerLineCount && filled < MaxCandidates; ++n) consider(f.layerLine[n]);
-      f.spent += n - lo + 1;
+      f.budget.spent += n - lo + 1;
     }
   } else {
     int k = first + 1;
     for (; k < lines.count && filled < MaxCandidates; ++k) consider(k);
-    f.spent += k - first;
+    f.budget.spent += k - first;
   }
   return false;
 }
@@ -113,7 +113,7 @@ bool coreHoldsTooFew(LoopSearch& search, int first, Takes& takes) {
     int k = f.layerLine[f.corePosition[n]];
     if (k > first && takes(k, false)) ++held;
   }
-  f.spent += n + 1;
+  f.budget.spent += n + 1;
   if (held >= 3) return false;
   // Nothing was gathered: the next seed plane cannot take this one for the last one gathered.
   f.gatheredFirst = -1;

@@ -37,7 +37,7 @@ int endpointsNear(LoopFinder& f, double tolerance, float x, float y) {
     for (int64_t cy = y0; cy <= y1; ++cy)
       for (int e = f.bucketHead[bucketOf(cx, cy)]; e >= 0; e = f.nextInBucket[e])
         if (f.cellX[e] == cx && f.cellY[e] == cy) f.nearby[n++] = static_cast<int16_t>(e);
-  f.spent += NearbyUnits * n + 1;
+  f.budget.spent += NearbyUnits * n + 1;
   return n;
 }
 
@@ -322,7 +322,7 @@ int nextSlabLeaf(LoopFinder& f, const SlabQuery& q, int n, int& end, int& side) 
       int shift = slabShift(level);
       // A leaf is looked at from inside too; a higher node only from its start.
       if (level > 0 && (n & ((1 << shift) - 1)) != 0) continue;
-      f.spent += SlabTestUnits;
+      f.budget.spent += SlabTestUnits;
       side = slabSide(f.slabBox[level][n >> shift], q);
       end = std::min(count, ((n >> shift) + 1) << shift);
       if (side == SlabOutside) {
@@ -339,7 +339,7 @@ int nextSlabLeaf(LoopFinder& f, const SlabQuery& q, int n, int& end, int& side) 
 }
 
 bool slabHolds(LoopFinder& f, const SlabQuery& q, const SlabBox& box) {
-  f.spent += SlabTestUnits;
+  f.budget.spent += SlabTestUnits;
   return slabSide(box, q) == SlabInside;
 }
 
@@ -424,7 +424,7 @@ constexpr int LongMeetingPart = 32;
 // The links of the slots whose lines have an endpoint in the sorted meeting
 // list, each looked up there in slot order, from link[used] on; the new end.
 int linkByLookup(LoopFinder& f, int filled, const int16_t* meeting, int count, int used) {
-  f.spent += 2 * filled * LookupWork;
+  f.budget.spent += 2 * filled * LookupWork;
   const int16_t* last = meeting + count;
   for (int q = 0; q < filled; ++q) {
     int m = f.candidate[q];
@@ -442,7 +442,7 @@ int linkByLookup(LoopFinder& f, int filled, const int16_t* meeting, int count, i
 // of a meeting list, read in order, from link[used] on; the new end.
 int linkByReading(LoopFinder& f, const int16_t* from, const int16_t* to, int used) {
   const int start = used;
-  f.spent += to - from;
+  f.budget.spent += to - from;
   for (const int16_t* n = from; n < to; ++n) {
     int q = f.slotOf[*n / 2];
     if (q < 0) continue;
@@ -501,7 +501,7 @@ void linkFromMeetings(LoopFinder& f, int filled) {
         if (to - from > LongMeetingPart) {
           from = std::lower_bound(from, to, lowest);
           to = std::upper_bound(from, to, highest);
-          f.spent += 2 * LookupWork;
+          f.budget.spent += 2 * LookupWork;
         }
         used = linkByReading(f, from, to, used);
       }
@@ -513,7 +513,7 @@ void linkFromMeetings(LoopFinder& f, int filled) {
     }
   }
   // The links are read twice more for the members.
-  f.spent += 2 * used;
+  f.budget.spent += 2 * used;
   listMembers(f, filled);
 }
 
@@ -531,7 +531,7 @@ void linkByComparing(LoopSearch& search, int filled, bool indexed) {
       float x = endX(lines, k, end), y = endY(lines, k, end), z = endZ(lines, k, end);
       f.linkStart[p][end] = used;
       if (!indexed) {
-        f.spent += NearbyUnits * filled;
+        f.budget.spent += NearbyUnits * filled;
         for (int q = 0; q < filled; ++q) {
           int m = f.candidate[q];
           if (m < 0) continue;
@@ -553,7 +553,7 @@ void linkByComparing(LoopSearch& search, int filled, bool indexed) {
           f.endsSeen[q] = static_cast<uint8_t>(f.endsSeen[q] | (1 << itsEnd));
         }
         sortShorts(f.touched, seen);
-        f.spent += LookupWork * seen;
+        f.budget.spent += LookupWork * seen;
         for (int n = 0; n < seen; ++n) {
           int q = f.touched[n];
           f.link[used++] = {static_cast<int16_t>(q), f.endsSeen[q]};
@@ -604,7 +604,7 @@ void linkCandidates(LoopSearch& search, int filled) {
     linkFromMeetings(f, filled);
   else
     linkByComparing(search, filled, indexed);
-  f.spent += filled;
+  f.budget.spent += filled;
   if (indexed)
     for (int p = 0; p < filled; ++p)
       if (f.candidate[p] >= 0) f.slotOf[f.candidate[p]] = -1;
@@ -626,7 +626,7 @@ void countEndDegrees(LoopFinder& f, int filled) {
       int degree = 0;
       for (int n = 0; n < f.groupLength[g]; ++n)
         if (f.candidate[link[n].slot] >= 0) ++degree;
-      f.spent += f.groupLength[g];
+      f.budget.spent += f.groupLength[g];
       f.groupDegree[g] = static_cast<int16_t>(degree);
       if (degree == 1) f.looseGroup[f.looseGroupCount++] = static_cast<int16_t>(g);
     }
@@ -653,14 +653,14 @@ void dropSlot(LoopFinder& f, int q) {
   f.candidate[q] = -1;
   if (!f.degreesCounted) return;
   if (f.grouped) {
-    f.spent += f.memberStart[q + 1] - f.memberStart[q] + 1;
+    f.budget.spent += f.memberStart[q + 1] - f.memberStart[q] + 1;
     for (int m = f.memberStart[q]; m < f.memberStart[q + 1]; ++m) {
       int g = f.member[m];
       if (--f.groupDegree[g] == 1) f.looseGroup[f.looseGroupCount++] = static_cast<int16_t>(g);
     }
     return;
   }
-  f.spent += f.linkCount[q][0] + f.linkCount[q][1] + 1;
+  f.budget.spent += f.linkCount[q][0] + f.linkCount[q][1] + 1;
   int touched = 0;
   for (int e = 0; e < 2; ++e) {
     const SlotLink* link = f.link + f.linkStart[q][e];
@@ -685,7 +685,7 @@ int findLooseSlots(LoopFinder& f, int filled) {
     for (int p = 0; p < filled; ++p)
       if (f.candidate[p] >= 0 && (f.endDegree[p][0] == 1 || f.endDegree[p][1] == 1))
         f.dropping[loose++] = static_cast<int16_t>(p);
-    f.spent += filled;
+    f.budget.spent += filled;
     return loose;
   }
   // A group of one of its own endpoints whose degree is 1 makes a slot loose:
@@ -700,7 +700,7 @@ int findLooseSlots(LoopFinder& f, int filled) {
     const SlotLink* link = f.link + f.groupStart[g];
     int m = 0;
     while (f.candidate[link[m].slot] < 0) ++m;
-    f.spent += m + 1;
+    f.budget.spent += m + 1;
     int p = link[m].slot;
     if (f.groupOf[p][0] != g && f.groupOf[p][1] != g) continue;
     if (f.slotStamp[p] == stamp) continue;
@@ -717,7 +717,7 @@ namespace {
 // the group's point, the start point first, as the scan meets them.
 int firstEndpointIn(LoopFinder& f, int g) {
   const SlotLink& first = f.link[f.groupStart[g] + firstLiveLink(f, g)];
-  f.spent += 1;
+  f.budget.spent += 1;
   return 2 * first.slot + ((first.ends & 1) != 0 ? 0 : 1);
 }
 
@@ -747,7 +747,7 @@ bool findLowestByGroups(LoopFinder& f, const LineTable& lines, float& x, float& 
       if (pointY(a) != pointY(b)) return pointY(a) < pointY(b);
       return pointX(a) < pointX(b);
     });
-    f.spent += 8 * f.groupCount;
+    f.budget.spent += 8 * f.groupCount;
     f.lowestState = 1;
     f.lowestNext = 0;
   }
@@ -755,8 +755,8 @@ bool findLowestByGroups(LoopFinder& f, const LineTable& lines, float& x, float& 
   const int16_t* order = f.lowestOrder;
   int& next = f.lowestNext;
   while (next < f.groupCount && f.groupDegree[order[next]] == 0) ++next;
-  f.startEndpoint = -1;
-  f.spent += 1;
+  f.walk.startEndpoint = -1;
+  f.budget.spent += 1;
   if (next == f.groupCount) return true;
   // Of groups at the same x and y (their z differ), the one the scan meets first.
   float lowY = pointY(order[next]), lowX = pointX(order[next]);
@@ -771,21 +771,21 @@ bool findLowestByGroups(LoopFinder& f, const LineTable& lines, float& x, float& 
     x = endX(lines, k, best % 2);
     y = endY(lines, k, best % 2);
     z = endZ(lines, k, best % 2);
-    f.startEndpoint = best;
+    f.walk.startEndpoint = best;
   }
   return true;
 }
 
 int startingEndpoint(const LoopSearch& search, const Point3& start) {
   const LoopFinder& f = search.loops;
-  if (f.startEndpoint < 0) return -1;
-  int k = f.candidate[f.startEndpoint / 2];
+  if (f.walk.startEndpoint < 0) return -1;
+  int k = f.candidate[f.walk.startEndpoint / 2];
   if (k < 0) return -1;
   const LineTable& lines = search.drawing.lines;
-  const int end = f.startEndpoint % 2;
+  const int end = f.walk.startEndpoint % 2;
   bool at = endX(lines, k, end) == start.x && endY(lines, k, end) == start.y &&
             endZ(lines, k, end) == start.z;
-  return at ? f.startEndpoint : -1;
+  return at ? f.walk.startEndpoint : -1;
 }
 
 void findFarPoints(LoopFinder& f, int g) {
@@ -810,6 +810,6 @@ void findFarPoints(LoopFinder& f, int g) {
       if (kinds < 3) ++kinds;
     }
   }
-  f.spent += n;
+  f.budget.spent += n;
   f.groupFarKinds[g] = static_cast<uint8_t>(kinds);
 }

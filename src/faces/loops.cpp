@@ -72,7 +72,7 @@ int closeWalk(LoopSearch& search, int steps, int taken, int colour) {
   bool accepted = !full && registerFace(d, search.work, steps);
   if (taken > MaxWalkSteps) d.warnings.edgeCount = 1;
   for (int e = 1; e <= steps; ++e) {
-    int slot = f.edgeList[e];
+    int slot = f.walk.edgeList[e];
     if (slot < 0) continue;
     int line = f.candidate[slot];
     // A line walked twice (a bridge, or a step back) is marked once.
@@ -182,8 +182,8 @@ void findLayerFaces(LoopSearch& search) {
       // A layer crowded with lines that meet at a few points costs the pair
       // search far more than any drawing needs; past the budget the run goes
       // on without further faces and says so.
-      searching = f.spent < f.budget;
-      f.spent += SeedPairUnits;
+      searching = f.budget.spent < f.budget.limit;
+      f.budget.spent += SeedPairUnits;
       if (searching)
         trySeedPair(search, i, f.pairLine[s]);
       else
@@ -268,18 +268,18 @@ void findLowestVertex(LoopSearch& search, int filled, float& x, float& y, float&
       f.candidate[f.lowestFound / 2] >= 0) {
     int k = f.candidate[f.lowestFound / 2];
     Vertex v = f.lowestFound % 2 == 0 ? startOf(lines, k) : endOf(lines, k);
-    f.spent += 1;
+    f.budget.spent += 1;
     if (v.y < y || (v.y == y && v.x < x)) {
       x = v.x;
       y = v.y;
       z = v.z;
-      f.startEndpoint = f.lowestFound;
+      f.walk.startEndpoint = f.lowestFound;
       tookShortcut(f, LowestAsBefore);
       return;
     }
   }
-  f.startEndpoint = -1;
-  f.spent += filled;
+  f.walk.startEndpoint = -1;
+  f.budget.spent += filled;
   for (int p = 0; p < filled; ++p) {
     int k = f.candidate[p];
     if (k < 0) continue;
@@ -289,11 +289,11 @@ void findLowestVertex(LoopSearch& search, int filled, float& x, float& y, float&
         x = v.x;
         y = v.y;
         z = v.z;
-        f.startEndpoint = 2 * p + e;
+        f.walk.startEndpoint = 2 * p + e;
       }
     }
   }
-  f.lowestFound = f.startEndpoint;
+  f.lowestFound = f.walk.startEndpoint;
   f.lowestFoundStamp = f.walksStamp;
 }
 
@@ -420,7 +420,7 @@ Walk beginWalk(LoopSearch& search, float x, float y, float z) {
 // far endpoint shares the previous vertex's list, and the angle of a line
 // from the current vertex is its own.
 int gatherAtExactPoint(LoopFinder& f, const LineTable& lines, const Walk& w, int previousOwner) {
-  Continuation* table = f.continuation;
+  Continuation* table = f.walk.continuation;
   const int p0 = w.currentEnd / 2, end0 = w.currentEnd % 2;
   const SlotLink* link = f.link + f.linkStart[p0][end0];
   const int links = f.linkCount[p0][end0];
@@ -459,10 +459,10 @@ int gatherAtExactPoint(LoopFinder& f, const LineTable& lines, const Walk& w, int
       }
       table[used++] = {
           to.x, to.y, to.z, turn, static_cast<int16_t>(p), static_cast<int16_t>(2 * p + far)};
-      f.spent += ContinuationUnits;
+      f.budget.spent += ContinuationUnits;
     }
   }
-  f.spent += n - first + 1;
+  f.budget.spent += n - first + 1;
   return used;
 }
 
@@ -480,7 +480,7 @@ int closedListAt(const LoopFinder& f, int previousEnd) {
 void noteEndsAtPrevious(LoopFinder& f, int previousEnd, bool clear) {
   const SlotLink* link = f.link + f.linkStart[previousEnd / 2][previousEnd % 2];
   for (int n = 0; n < f.linkCount[previousEnd / 2][previousEnd % 2]; ++n)
-    f.endsAtPrevious[link[n].slot] = clear ? 0 : link[n].ends;
+    f.walk.endsAtPrevious[link[n].slot] = clear ? 0 : link[n].ends;
 }
 
 // Hands consider(slot, ends) every slot with an endpoint at the walk's
@@ -500,10 +500,10 @@ void visitSlotsAtCurrent(LoopSearch& search, const Walk& w, int filled, const in
       n = firstLiveLink(f, f.groupOf[currentEnd / 2][currentEnd % 2]);
     const int from = n;
     for (; n < links && used < ContinuationsTakingPart; ++n) consider(link[n].slot, link[n].ends);
-    f.spent += n - from + 1;
+    f.budget.spent += n - from + 1;
     return;
   }
-  f.spent += NearbyUnits * filled;
+  f.budget.spent += NearbyUnits * filled;
   const Vertex& c = w.current;
   for (int p = 0; p < filled; ++p) {
     int k = f.candidate[p];
@@ -520,12 +520,12 @@ int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
   LoopFinder& f = search.loops;
   // Entry 0 steps back along the line just walked when nothing else leads on.
   const Vertex& back = w.previous;
-  f.continuation[0] = {back.x,
-                       back.y,
-                       back.z,
-                       0.0,
-                       static_cast<int16_t>(w.lastSlot),
-                       static_cast<int16_t>(w.previousEnd)};
+  f.walk.continuation[0] = {back.x,
+                            back.y,
+                            back.z,
+                            0.0,
+                            static_cast<int16_t>(w.lastSlot),
+                            static_cast<int16_t>(w.previousEnd)};
   int used = 0;
   const bool exact = exactAtCurrent(f, w);
   const int currentLayerEnd = exact ? -1 : layerEndpoint(f, w.currentEnd);
@@ -533,7 +533,8 @@ int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
     // A 10th or later continuation would go into the entry that is never chosen.
     if (used == ContinuationsTakingPart) return;
     double turn;
-    if (!turnsAsLastRecorded(f.continuation, used, far, turn) || !tookShortcut(f, TurnAsLast)) {
+    if (!turnsAsLastRecorded(f.walk.continuation, used, far, turn) ||
+        !tookShortcut(f, TurnAsLast)) {
       // Known exact, the line's own angle is taken; else the layer's.
       int farEnd = exact || currentLayerEnd < 0 ? -1 : 2 * f.candidate[p] + end;
       turn =
@@ -541,9 +542,9 @@ int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
           w.back;
       if (turn < 0.0) turn += TwoPi;
     }
-    f.continuation[used] = {
+    f.walk.continuation[used] = {
         far.x, far.y, far.z, turn, static_cast<int16_t>(p), static_cast<int16_t>(2 * p + end)};
-    f.spent += ContinuationUnits;
+    f.budget.spent += ContinuationUnits;
     if (used < ContinuationsTakingPart) ++used;
   };
   // Which endpoints of each slot's line are at the previous vertex: where
@@ -556,7 +557,7 @@ int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
   if (noted) noteEndsAtPrevious(f, previousEnd, false);
   auto atPrevious = [&](int p, int k, int end) {
     if (previousOwner >= 0) return f.slotOwner[p][end] == previousOwner;
-    if (previousEnd >= 0) return (f.endsAtPrevious[p] & (1 << end)) != 0;
+    if (previousEnd >= 0) return (f.walk.endsAtPrevious[p] & (1 << end)) != 0;
     return end == 0 ? startMatches(search, k, w.previous.x, w.previous.y, w.previous.z)
                     : endMatches(search, k, w.previous.x, w.previous.y, w.previous.z);
   };
@@ -579,7 +580,7 @@ int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
 
 // The continuation that turns least; the first of equals.
 Continuation chooseContinuation(const LoopFinder& f, int used) {
-  const Continuation* table = f.continuation;
+  const Continuation* table = f.walk.continuation;
   int best = 0;
   for (int e = 1; e < used; ++e)
     if (table[e].turn < table[best].turn) best = e;
@@ -597,7 +598,7 @@ int takeStep(LoopSearch& search, Walk& w, const Continuation& chosen, bool stepB
   ++w.taken;
   if (w.steps < MaxWalkSteps) {
     ++w.steps;
-    f.edgeList[w.steps] = chosen.slot;
+    f.walk.edgeList[w.steps] = chosen.slot;
   }
   --active;
   if (chosen.slot >= 0) {
@@ -612,7 +613,8 @@ int takeStep(LoopSearch& search, Walk& w, const Continuation& chosen, bool stepB
   if (w.taken >= WalkBound) {
     // It would never close: treated as a face the registry rejects.
     for (int e = 1; e <= w.steps; ++e)
-      if (f.edgeList[e] >= 0 && f.candidate[f.edgeList[e]] >= 0) dropSlot(f, f.edgeList[e]);
+      if (f.walk.edgeList[e] >= 0 && f.candidate[f.walk.edgeList[e]] >= 0)
+        dropSlot(f, f.walk.edgeList[e]);
     return 0;
   }
   const Vertex& current = w.current;
@@ -644,7 +646,7 @@ int traceFace(LoopSearch& search, int& active, int filled, float x, float y, flo
   ZAF_ASSERT(filled <= MaxCandidates && active <= filled);
   Walk walk = beginWalk(search, x, y, z);
   for (;;) {
-    search.loops.spent += StepUnits;
+    search.loops.budget.spent += StepUnits;
     const int used = gatherContinuations(search, walk, filled);
     const int result =
         takeStep(search, walk, chooseContinuation(search.loops, used), used == 0, active);

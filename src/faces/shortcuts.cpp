@@ -25,7 +25,7 @@ bool repeatsEarlierWalks(LoopSearch& search, int filled) {
   LoopFinder& f = search.loops;
   int projection = chooseProjection(search.work.plane);
   int registered = search.drawing.stats.registeredFaces;
-  f.spent += filled + WalkedRoom;
+  f.budget.spent += filled + WalkedRoom;
   uint64_t hash = 1469598103934665603ull;
   for (int p = 0; p < filled; ++p)
     hash = (hash ^ static_cast<uint16_t>(f.candidate[p])) * 1099511628211ull;
@@ -60,7 +60,7 @@ bool holdsFewCoreLines(LoopFinder& f, int filled) {
   int p = 0;
   for (; p < filled && held < 3; ++p)
     if (f.candidate[p] >= 0 && f.inCore[f.candidate[p]] != 0) ++held;
-  f.spent += p;
+  f.budget.spent += p;
   return held < 3;
 }
 

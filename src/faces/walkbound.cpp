@@ -42,7 +42,7 @@ bool fewWaysBetweenPoints(LoopSearch& search, int filled) {
   const LineTable& lines = search.drawing.lines;
   const float startY = lowestStartY(search.drawing);
   int keys = 0;
-  f.spent += filled;
+  f.budget.spent += filled;
   for (int p = 0; p < filled; ++p) {
     int k = f.candidate[p];
     if (k < 0) continue;
@@ -75,7 +75,7 @@ int pairClasses(LoopSearch& search, const int16_t* line, int count, int projecti
   const int stamp = ++f.classStamp;
   const int MostPairs = (MaxWalkSteps - 1) / 2;
   int pairs = 0;
-  f.spent += count;
+  f.budget.spent += count;
   for (int n = 0; n < count; ++n) {
     int k = line[n];
     if (k < 0) continue;
@@ -111,7 +111,7 @@ int pairClasses(LoopSearch& search, const int16_t* line, int count, int projecti
     int a = std::min(at[0], at[1]), b = std::max(at[0], at[1]);
     int m = pairs - 1;
     while (m >= 0 && (f.classPair[m][0] != a || f.classPair[m][1] != b)) --m;
-    f.spent += pairs - m;
+    f.budget.spent += pairs - m;
     if (m >= 0) continue;
     if (pairs == MostPairs) return -1;
     f.classPair[pairs][0] = static_cast<int16_t>(a);
@@ -137,7 +137,7 @@ void listClassNeighbours(LoopFinder& f, int classes, int pairs) {
     f.classNeighbour[start[b] + f.classDegree[b]++] = static_cast<int16_t>(a);
   }
   // Each neighbour's arc takes an atan2 and an asin, and its place in the sort.
-  f.spent += 16 * 2 * pairs;
+  f.budget.spent += 16 * 2 * pairs;
 }
 
 // True when, seen from every class, the directions towards its neighbours
