@@ -46,7 +46,8 @@ void cutOut(GltfDocument& d, const GltfFaceSet& set) {
   const size_t i0 = set.firstIndex, indexes = set.index.size();
   auto cut = [&](std::vector<float>& values, size_t stride) {
     if (values.empty()) return;
-    values.erase(values.begin() + ptrdiff_t(stride * v0), values.begin() + ptrdiff_t(stride * (v0 + vertices)));
+    values.erase(values.begin() + ptrdiff_t(stride * v0),
+                 values.begin() + ptrdiff_t(stride * (v0 + vertices)));
   };
   cut(p.position, 3);
   cut(p.normal, 3);
@@ -64,7 +65,8 @@ void cutOut(GltfDocument& d, const GltfFaceSet& set) {
 // The first solid of a repeat gets a mesh of its own, in a node of its layer.
 void giveOwnMesh(GltfDocument& d, GltfFaceSet& set) {
   cutOut(d, set);
-  d.primitives.push_back(GltfPrimitive{set.material, false, set.position, set.normal, set.uv, set.index});
+  d.primitives.push_back(
+      GltfPrimitive{set.material, false, set.position, set.normal, set.uv, set.index});
   const int primitive = int(d.primitives.size() - 1);
   set.node = addShapeNode(d, set.parent, Vec3{0, 0, 0});
   d.nodes[size_t(set.node)].primitives.push_back(primitive);
