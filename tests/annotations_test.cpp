@@ -28,7 +28,7 @@ TEST(KeywordText, MatchesAtTheStartInAnyLetterCaseOnTheTextsSide) {
   for (const Case& c : cases) {
     auto run = freshRun();
     addText(*run, 'h', 1, 1, c.text);
-    EXPECT_EQ(findKeywordText(run->drawing, "vrml:backg", true), c.matches ? 0 : -1) << c.text;
+    EXPECT_EQ(findKeywordText(run->drawing, "vrml:backg", nullptr), c.matches ? 0 : -1) << c.text;
     EXPECT_EQ(run->drawing.texts.record[0].kind, c.matches ? 'w' : 'h') << c.text;
   }
 }
@@ -43,22 +43,23 @@ TEST(KeywordText, FirstTextOfTheLayerWinsEveryTimeAndHeightTextsNeverMatch) {
   int first = addText(*run, 'h', 0, 0, "LINK:first.html");
   addText(*run, 'h', 0, 0, "link:second.html");
   DrawingStore& d = run->drawing;
-  EXPECT_EQ(findKeywordText(d, "link:", false), first);
-  EXPECT_EQ(findKeywordText(d, "link:", false), first);  // already 'w', still matches
+  const LayerAt at = currentAt(*run);
+  EXPECT_EQ(findKeywordText(d, "link:", &at), first);
+  EXPECT_EQ(findKeywordText(d, "link:", &at), first);  // already 'w', still matches
   EXPECT_EQ(d.texts.record[0].kind, '2');
   // Over the whole drawing the text of the other layer comes first.
-  EXPECT_EQ(findKeywordText(d, "link:", true), 1);
-  onLayer(*run, 2, 5);
-  EXPECT_EQ(findKeywordText(d, "link:", false), -1);
+  EXPECT_EQ(findKeywordText(d, "link:", nullptr), 1);
+  const LayerAt other{2, 5, 1};
+  EXPECT_EQ(findKeywordText(d, "link:", &other), -1);
 }
 
 TEST(KeywordText, SecondByteOfADoubleByteCharacterIsNotFolded) {
   auto run = freshRun();
   // 0x83 0x56 is a double-byte character whose second byte is a capital V.
   addText(*run, 'h', 0, 0, "\x83V");
-  EXPECT_EQ(findKeywordText(run->drawing, "\x83v", true), -1);
+  EXPECT_EQ(findKeywordText(run->drawing, "\x83v", nullptr), -1);
   addText(*run, 'h', 0, 0, "\x83VRML:PERS");
-  EXPECT_EQ(findKeywordText(run->drawing, "\x83Vrml:pers", true), 1);
+  EXPECT_EQ(findKeywordText(run->drawing, "\x83Vrml:pers", nullptr), 1);
 }
 
 TEST(Heights, FromTheHeightTextOnThePoint) {
@@ -81,7 +82,7 @@ TEST(Heights, FromTheHeightTextOnThePoint) {
     onLayer(*run, 1, 2);
     run->drawing.groups[1].level = c.level;
     int i = addText(*run, '2', 3.0f, 4.0f, c.text);
-    Heights h = lookupHeights(run->drawing, 3.0f, 4.0f);
+    Heights h = lookupHeights(run->drawing, currentAt(*run), 3.0f, 4.0f);
     EXPECT_EQ(h.bottom, c.bottom) << c.text << " " << c.level;
     EXPECT_EQ(h.top, c.top) << c.text << " " << c.level;
     EXPECT_EQ(h.text, i);
@@ -100,12 +101,12 @@ TEST(Heights, OnlyAHeightTextOfTheLayerWithinTheToleranceCounts) {
   int found = addText(*run, '2', 1.0005f, 0.9995f, "1,2");
   addText(*run, '2', 1.0f, 1.0f, "7");
 
-  Heights h = lookupHeights(d, 1.0f, 1.0f);
+  Heights h = lookupHeights(d, currentAt(*run), 1.0f, 1.0f);
   EXPECT_EQ(h.text, found);
   EXPECT_EQ(h.bottom, 3.0f);
   EXPECT_EQ(h.top, f32(2.0 + 2.5e-05 + 2.0));
 
-  Heights none = lookupHeights(d, 1.002f, 1.0f);
+  Heights none = lookupHeights(d, currentAt(*run), 1.002f, 1.0f);
   EXPECT_EQ(none.text, -1);
   EXPECT_EQ(none.bottom, 2.0f);
   EXPECT_EQ(none.top, 2.0f);
@@ -127,7 +128,7 @@ TEST(Heights, TextEndingInVTurnsAFramedLayerUpright) {
     auto run = freshRun();
     run->drawing.layerMode = c.modeBefore;
     addText(*run, '2', 0, 0, c.text);
-    lookupHeights(run->drawing, 0, 0);
+    lookupHeights(run->drawing, currentAt(*run), 0, 0);
     EXPECT_EQ(run->drawing.layerMode, c.modeAfter) << c.text;
   }
 }

@@ -114,16 +114,23 @@ inline void keepMaterial(Run& run) {
       MaterialKey{run.drawing.current.group, run.drawing.current.layer, run.drawing.current.colour};
 }
 
+// Where the builders work in a test: the group and layer its drawing was read
+// into last, and the reader's current colour, as the driver's passes give them.
+inline LayerAt currentAt(const Run& run) {
+  const CurrentAttributes& c = run.drawing.current;
+  return LayerAt{c.group, c.layer, c.colour};
+}
+
 // The builders of the current layer, with the run's frame, face and scene.
 inline void buildWalls(Run& run) {
-  LayerBuild b = layerBuild(run);
+  LayerBuild b = layerBuild(run, currentAt(run));
   buildWalls(b);
 }
 inline void buildCircleShapes(Run& run) {
-  LayerBuild b = layerBuild(run);
+  LayerBuild b = layerBuild(run, currentAt(run));
   buildCircleShapes(b);
 }
-inline LayerMode setupLayerFrame(Run& run) { return setupLayerFrame(run.drawing, run.frame); }
+inline LayerMode setupLayerFrame(Run& run) { return setupLayerFrame(run.drawing, currentAt(run), run.frame); }
 inline void frameTransform(const Run& run, float& x, float& y, float& z) {
   frameTransform(run.drawing, run.frame, x, y, z);
 }
@@ -164,21 +171,21 @@ inline void takeOptions(Run& run) {
 // The layer's line set, ribbons and texts, built into the run's scene.
 inline void buildLineSet(Run& run) {
   takeOptions(run);
-  buildLineSet(run.drawing, run.scene);
+  buildLineSet(run.drawing, currentAt(run), run.scene);
 }
 inline void buildLineRibbons(Run& run) {
   takeOptions(run);
-  LayerBuild b = layerBuild(run);
+  LayerBuild b = layerBuild(run, currentAt(run));
   buildLineRibbons(b);
 }
 inline void buildTexts(Run& run) {
   takeOptions(run);
-  buildTexts(run.drawing, run.scene);
+  buildTexts(run.drawing, currentAt(run), run.scene);
 }
 // The face prepared in the run, in the current colour, as the builders hand it on.
 inline void emitFace(Run& run) {
   takeOptions(run);
-  emitFace(run.work, run.drawing, run.scene, run.drawing.current.colour);
+  emitFace(run.work, run.drawing, run.scene, currentAt(run), run.drawing.current.colour);
 }
 // The scene-wide settings from the keyword texts.
 inline void addBackground(Run& run) {
@@ -197,13 +204,13 @@ inline void addAmbient(Run& run) {
 inline void addLight(Run& run, float x1, float y1, float z1, float x2, float y2, float z2,
                      float radius, float topRadius) {
   takeOptions(run);
-  addLight(run.scene, run.drawing, {x1, y1, z1}, {x2, y2, z2}, radius, topRadius,
+  addLight(run.scene, run.drawing, currentAt(run), {x1, y1, z1}, {x2, y2, z2}, radius, topRadius,
            run.drawing.current.colour);
 }
 // The material of the current group, layer and colour, when it is not the one sent last.
 inline bool useMaterial(Run& run) {
   takeOptions(run);
-  return useMaterial(run.scene, run.drawing, run.drawing.current.colour);
+  return useMaterial(run.scene, run.drawing, currentAt(run), run.drawing.current.colour);
 }
 inline Material lookupMaterial(Run& run, char* name) {
   takeOptions(run);
@@ -212,17 +219,17 @@ inline Material lookupMaterial(Run& run, char* name) {
 // The start and end of the current group and layer.
 inline void writeSeparator(Run& run, SeparatorKind kind) {
   takeOptions(run);
-  if (kind == GroupStart) beginGroup(run.scene, run.drawing);
-  if (kind == GroupEnd) endGroup(run.scene, run.drawing);
+  if (kind == GroupStart) beginGroup(run.scene, run.drawing, run.drawing.current.group);
+  if (kind == GroupEnd) endGroup(run.scene, run.drawing, run.drawing.current.group);
   if (kind == TextureStart || kind == TextureEnd) writeSeparator(run.writer, kind);
 }
 inline void endGroup(Run& run) {
   takeOptions(run);
-  endGroup(run.scene, run.drawing);
+  endGroup(run.scene, run.drawing, run.drawing.current.group);
 }
 inline void beginLayer(Run& run) {
   takeOptions(run);
-  beginLayer(run.scene, run.drawing);
+  beginLayer(run.scene, run.drawing, currentAt(run));
 }
 inline void endLayer(Run& run) {
   takeOptions(run);
@@ -232,37 +239,37 @@ inline void endLayer(Run& run) {
 // The loop finder's steps on the run's drawing, face and scene.
 inline void findLayerFaces(Run& run) {
   takeOptions(run);
-  findFacesOfLayer(run);
+  findFacesOfLayer(run, currentAt(run));
 }
 inline int traceFace(Run& run, int& active, int filled, float x, float y, float z) {
-  LoopSearch s = loopSearch(run);
+  LoopSearch s = loopSearch(run, currentAt(run));
   return traceFace(s, active, filled, x, y, z);
 }
 inline void pruneOpenEnds(Run& run, int& active, int filled) {
-  LoopSearch s = loopSearch(run);
+  LoopSearch s = loopSearch(run, currentAt(run));
   pruneOpenEnds(s, active, filled);
 }
 inline void findLowestVertex(Run& run, int filled, float& x, float& y, float& z) {
-  LoopSearch s = loopSearch(run);
+  LoopSearch s = loopSearch(run, currentAt(run));
   findLowestVertex(s, filled, x, y, z);
 }
 inline void indexLayerLines(Run& run) {
-  LoopSearch s = loopSearch(run);
+  LoopSearch s = loopSearch(run, currentAt(run));
   indexLayerLines(s);
 }
 inline bool walksStayShort(Run& run, int filled) {
-  LoopSearch s = loopSearch(run);
+  LoopSearch s = loopSearch(run, currentAt(run));
   return walksStayShort(s, filled);
 }
 inline void linkCandidates(Run& run, int filled) {
-  LoopSearch s = loopSearch(run);
+  LoopSearch s = loopSearch(run, currentAt(run));
   linkCandidates(s, filled);
 }
 inline bool startMatches(Run& run, int k, float x, float y, float z) {
-  LoopSearch s = loopSearch(run);
+  LoopSearch s = loopSearch(run, currentAt(run));
   return startMatches(s, k, x, y, z);
 }
 inline bool endMatches(Run& run, int k, float x, float y, float z) {
-  LoopSearch s = loopSearch(run);
+  LoopSearch s = loopSearch(run, currentAt(run));
   return endMatches(s, k, x, y, z);
 }

@@ -37,13 +37,11 @@ bool endsInV(const char* text) {
 
 }  // namespace
 
-int findKeywordText(DrawingStore& drawing, const char* keyword, bool wholeDrawing) {
+int findKeywordText(DrawingStore& drawing, const char* keyword, const LayerAt* at) {
   TextTable& texts = drawing.texts;
   for (int i = 0; i < texts.count; ++i) {
     TextRecord& text = texts.record[i];
-    if (!wholeDrawing &&
-        (text.group != drawing.current.group || text.layer != drawing.current.layer))
-      continue;
+    if (at != nullptr && (text.group != at->group || text.layer != at->layer)) continue;
     if (text.kind == '2') continue;
     if (beginsWithKeyword(textCharacters(drawing, i), keyword)) {
       text.kind = 'w';
@@ -64,15 +62,13 @@ void listTextureNames(const DrawingStore& drawing, void (*each)(void* user, cons
     if (drawing.config.record[i].texture[0] != 0) each(user, drawing.config.record[i].texture);
 }
 
-Heights lookupHeights(DrawingStore& drawing, float x, float y) {
-  float level = drawing.groups[drawing.current.group].level;
+Heights lookupHeights(DrawingStore& drawing, const LayerAt& at, float x, float y) {
+  float level = drawing.groups[at.group].level;
   Heights heights{level, level, -1};
   const TextTable& texts = drawing.texts;
   for (int i = 0; i < texts.count; ++i) {
     const TextRecord& text = texts.record[i];
-    if (text.kind != '2' || text.group != drawing.current.group ||
-        text.layer != drawing.current.layer)
-      continue;
+    if (text.kind != '2' || text.group != at.group || text.layer != at.layer) continue;
     if (!coordinatesEqual(drawing, text.x, x) || !coordinatesEqual(drawing, text.y, y)) continue;
     const char* characters = textCharacters(drawing, i);
     heights.bottom = f32(double(level) + numberInText(characters));

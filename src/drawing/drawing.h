@@ -108,8 +108,16 @@ struct HeaderValues {
   float hn[4];
 };
 
+// The reader's current attributes, which each record read takes.
 struct CurrentAttributes {
   int group, layer, lineType, colour, font, pointNumber;
+};
+
+// Where the builders work, as the driver's passes give it: the group and
+// layer being built, and the colour of a face whose walk has taken no line
+// yet (the colour the reader left current).
+struct LayerAt {
+  int group, layer, colour;
 };
 
 struct RunSettings {
@@ -257,8 +265,9 @@ int readInterchangeFile(DrawingStore& drawing, const char* path, const char** ca
 // nullptr (a missing file is no error).
 int readConfigurationFile(DrawingStore& drawing, const char* path, const char** cause = nullptr);
 
-// Keyword texts, heights and group levels.
-int findKeywordText(DrawingStore& drawing, const char* keyword, bool wholeDrawing);
+// Keyword texts, heights and group levels. The first text that begins with
+// keyword, of the layer at, or of the whole drawing when at is nullptr; -1 for none.
+int findKeywordText(DrawingStore& drawing, const char* keyword, const LayerAt* at);
 // Calls each with every texture image name the drawing can give a material:
 // each "vrml:texture" text's and each material record's, as a material takes it.
 void listTextureNames(const DrawingStore& drawing, void (*each)(void* user, const char* name), void* user);
@@ -266,6 +275,6 @@ struct Heights {
   float bottom, top;
   int text;  // the height text found at the point, -1 for none
 };
-Heights lookupHeights(DrawingStore& drawing, float x, float y);
+Heights lookupHeights(DrawingStore& drawing, const LayerAt& at, float x, float y);
 void computeGroupLevels(DrawingStore& drawing);
 bool containsShiftJIS(const char* text);

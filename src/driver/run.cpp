@@ -65,39 +65,44 @@ void resetRun(Run& run) {
 
 namespace {
 
+// The group and layer the passes are at, for the builders; the colour is the
+// one the reader left current.
+LayerAt passAt(const DrawingStore& d, int group, int layer) {
+  return LayerAt{group, layer, d.current.colour};
+}
+
 // First pass: the layer frames and the lights that shine on the whole scene.
 void writeSceneLights(Run& run) {
   DrawingStore& d = run.drawing;
   d.firstPass = true;
   for (int g = 0; g < GroupCount; ++g) {
     if (d.groups[g].elementCount == 0) continue;
-    d.current.group = g;
     for (int l = 0; l < LayerCount; ++l) {
-      d.current.layer = l;
-      d.layerMode = setupLayerFrame(d, run.frame);
-      LayerBuild build = layerBuild(run);
+      const LayerAt at = passAt(d, g, l);
+      d.layerMode = setupLayerFrame(d, at, run.frame);
+      LayerBuild build = layerBuild(run, at);
       buildCircleShapes(build);
     }
   }
 }
 
-void writeLayer(Run& run) {
+void writeLayer(Run& run, const LayerAt& at) {
   DrawingStore& d = run.drawing;
-  d.keywords.texture = findKeywordText(d, "vrml:texture", false);
-  d.keywords.link = findKeywordText(d, "link:", false);
-  d.keywords.spin = findKeywordText(d, "vrml:spin", false);
-  beginLayer(run.scene, d);
-  showLayer(run, d.current.layer);
-  d.layerMode = setupLayerFrame(d, run.frame);
-  LayerBuild build = layerBuild(run);
+  d.keywords.texture = findKeywordText(d, "vrml:texture", &at);
+  d.keywords.link = findKeywordText(d, "link:", &at);
+  d.keywords.spin = findKeywordText(d, "vrml:spin", &at);
+  beginLayer(run.scene, d, at);
+  showLayer(run, at.layer);
+  d.layerMode = setupLayerFrame(d, at, run.frame);
+  LayerBuild build = layerBuild(run, at);
   buildWalls(build);
   buildCircleShapes(build);
-  findFacesOfLayer(run);
+  findFacesOfLayer(run, at);
   if (d.settings.lineRibbons)
     buildLineRibbons(build);
   else
-    buildLineSet(d, run.scene);
-  buildTexts(d, run.scene);
+    buildLineSet(d, at, run.scene);
+  buildTexts(d, at, run.scene);
   endLayer(run.scene, d);
 }
 
@@ -107,15 +112,13 @@ void writeGroups(Run& run) {
   d.firstPass = false;
   for (int g = 0; g < GroupCount; ++g) {
     if (d.groups[g].elementCount == 0) continue;
-    d.current.group = g;
     showGroup(run, g);
-    beginGroup(run.scene, d);
+    beginGroup(run.scene, d, g);
     for (int l = 0; l < LayerCount; ++l) {
       if (d.layers[g][l].elementCount == 0) continue;
-      d.current.layer = l;
-      writeLayer(run);
+      writeLayer(run, passAt(d, g, l));
     }
-    endGroup(run.scene, d);
+    endGroup(run.scene, d, g);
   }
 }
 
@@ -219,11 +222,11 @@ void endOutputs(Run& run) {
 void writeScene(Run& run) {
   DrawingStore& d = run.drawing;
   beginScene(run.scene, d);
-  d.keywords.background = findKeywordText(d, "vrml:backg", true);
+  d.keywords.background = findKeywordText(d, "vrml:backg", nullptr);
   addBackground(run.scene, d);
-  d.keywords.camera = findKeywordText(d, "vrml:pers", true);
+  d.keywords.camera = findKeywordText(d, "vrml:pers", nullptr);
   addCamera(run.scene, d);
-  d.keywords.ambient = findKeywordText(d, "vrml:backl", true);
+  d.keywords.ambient = findKeywordText(d, "vrml:backl", nullptr);
   addAmbient(run.scene, d);
 
   writeSceneLights(run);

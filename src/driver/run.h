@@ -63,17 +63,17 @@ constexpr const char* ConfigurationFileName = "zaf_vrml.cfg";
 // Everything at its initial value, as at the start of a run before the options,
 // with the VRML writer as the scene's sink.
 void resetRun(Run& run);
-// What the layer's builders work with.
-inline LayerBuild layerBuild(Run& run) {
-  return LayerBuild{run.drawing, run.frame, run.work, run.scene};
+// What the builders of the layer at work with.
+inline LayerBuild layerBuild(Run& run, const LayerAt& at) {
+  return LayerBuild{run.drawing, at, run.frame, run.work, run.scene};
 }
-// What the loop finder works with.
-inline LoopSearch loopSearch(Run& run) {
-  return LoopSearch{run.drawing, run.loops, run.work, run.scene};
+// What the loop finder works with on the layer at.
+inline LoopSearch loopSearch(Run& run, const LayerAt& at) {
+  return LoopSearch{run.drawing, at, run.loops, run.work, run.scene};
 }
-// The faces of the current layer, by the loop finder or its plain twin.
-inline void findFacesOfLayer(Run& run) {
-  LoopSearch search = loopSearch(run);
+// The faces of the layer at, by the loop finder or its plain twin.
+inline void findFacesOfLayer(Run& run, const LayerAt& at) {
+  LoopSearch search = loopSearch(run, at);
   if (run.plainLoopFinder)
     findLayerFacesPlainly(search);
   else

@@ -85,7 +85,7 @@ void computeTextureCoordinates(SceneFace& face, const FacePlane& plane, float& s
 
 // Hands the face prepared in work to the scene in the output colour, with its
 // texture coordinates and repeat, after its material.
-void emitFace(FaceWork& work, DrawingStore& drawing, Scene& scene, int colour);
+void emitFace(FaceWork& work, DrawingStore& drawing, Scene& scene, const LayerAt& at, int colour);
 
 // The face registry: true when the face of n vertices described by the face's
 // keys is new and now registered.
@@ -409,6 +409,7 @@ inline int firstLiveLink(LoopFinder& f, int g) {
 // face being prepared and the scene that receives the faces it finds.
 struct LoopSearch {
   DrawingStore& drawing;
+  LayerAt at;  // the group and layer whose faces are sought
   LoopFinder& loops;
   FaceWork& work;
   Scene& scene;

@@ -74,7 +74,7 @@ bool gatherPlaneLines(LoopSearch& search, int first, int secondFace, int layer, 
   // Once the list is full every further line would be dropped, so the scan ends there.
   if (!s.holdsPoints) {
     // No further line can be taken.
-  } else if (f.layerIndexed && layer == ds.current.layer) {
+  } else if (f.layerIndexed && layer == search.at.layer) {
     int lo = 0, hi = f.layerLineCount;
     while (lo < hi) {
       int mid = (lo + hi) / 2;

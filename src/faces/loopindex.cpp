@@ -63,7 +63,7 @@ void indexLayerLines(LoopSearch& search) {
   LoopFinder& f = search.loops;
   f.layerLineCount = 0;
   for (int k = 0; k < lines.count; ++k)
-    if (lines.group[k] == d.current.group && lines.layer[k] == d.current.layer &&
+    if (lines.group[k] == search.at.group && lines.layer[k] == search.at.layer &&
         lines.lineType[k] == 1)
       f.layerLine[f.layerLineCount++] = static_cast<int16_t>(k);
   f.layerIndexed = true;
@@ -579,7 +579,7 @@ void linkCandidates(LoopSearch& search, int filled) {
   for (int p = 0, last = -1; p < filled; ++p) {
     int k = f.candidate[p];
     if (k < 0) continue;
-    indexed = indexed && lines.group[k] == d.current.group && lines.layer[k] == d.current.layer &&
+    indexed = indexed && lines.group[k] == search.at.group && lines.layer[k] == search.at.layer &&
               lines.lineType[k] == 1;
     ordered = ordered && k > last;
     last = k;

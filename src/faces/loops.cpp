@@ -29,7 +29,7 @@ void trySeedPair(LoopSearch& search, int i, int j) {
   // The last line is never a second line.
   ZAF_ASSERT(i >= 0 && i < j && j <= lines.count - 2);
   if (lines.faceNumber[i] != -1 && lines.faceNumber[j] == lines.faceNumber[i]) return;
-  if (lines.group[j] != d.current.group || lines.layer[j] != lines.layer[i] ||
+  if (lines.group[j] != search.at.group || lines.layer[j] != lines.layer[i] ||
       lines.colour[j] != lines.colour[i] || lines.lineType[j] != 1)
     return;
   Vertex p1 = startOf(lines, i), p2 = endOf(lines, i), p3;
@@ -83,7 +83,7 @@ int closeWalk(LoopSearch& search, int steps, int taken, int colour) {
     }
     dropSlot(f, slot);
   }
-  if (accepted) emitFace(search.work, d, search.scene, colour);
+  if (accepted) emitFace(search.work, d, search.scene, search.at, colour);
   return accepted ? 1 : 0;
 }
 
@@ -202,7 +202,7 @@ void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int
   const LineTable& lines = ds.lines;
   LoopFinder& f = search.loops;
   ZAF_ASSERT(first >= 0 && first < second && second < lines.count);
-  if (layer == ds.current.layer && registryRejectsAll(search) &&
+  if (layer == search.at.layer && registryRejectsAll(search) &&
       layerWalksStayShort(search, colour) && tookShortcut(f, ShortLayerWalks)) {
     // Nothing was gathered: the next seed plane cannot take this one for the last one gathered.
     f.gatheredFirst = -1;
@@ -214,8 +214,8 @@ void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int
   int firstFace = lines.faceNumber[first], secondFace = lines.faceNumber[second];
   // inside: the slab index found the line's leaf wholly inside the slab.
   auto takes = [&](int k, bool inside) {
-    if (lines.group[k] != ds.current.group || lines.layer[k] != layer ||
-        lines.colour[k] != colour || lines.lineType[k] != 1)
+    if (lines.group[k] != search.at.group || lines.layer[k] != layer || lines.colour[k] != colour ||
+        lines.lineType[k] != 1)
       return false;
     int face = lines.faceNumber[k];
     if (face != -1 && face == firstFace) return false;
@@ -226,7 +226,7 @@ void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int
   auto consider = [&](int k, bool inside = false) {
     if (takes(k, inside)) f.candidate[filled++] = static_cast<int16_t>(k);
   };
-  if (layer == ds.current.layer && coreHoldsTooFew(search, first, takes) &&
+  if (layer == search.at.layer && coreHoldsTooFew(search, first, takes) &&
       tookShortcut(f, FewCoreLinesAhead))
     return;
   for (int16_t& slot : f.candidate) slot = -1;
@@ -410,7 +410,7 @@ Walk beginWalk(LoopSearch& search, float x, float y, float z) {
   w.back = -Pi;
   w.lastSlot = -1;
   w.projection = chooseProjection(search.work.plane);
-  w.colour = search.drawing.current.colour;
+  w.colour = search.at.colour;
   return w;
 }
 

@@ -20,9 +20,9 @@ namespace {
 constexpr double ArcMargin = 4e-6;
 constexpr double FullTurn = 6.283185307179586;
 
-bool isLayerLine(const DrawingStore& d, int k) {
-  const LineTable& lines = d.lines;
-  return lines.group[k] == d.current.group && lines.layer[k] == d.current.layer &&
+bool isLayerLine(const LoopSearch& search, int k) {
+  const LineTable& lines = search.drawing.lines;
+  return lines.group[k] == search.at.group && lines.layer[k] == search.at.layer &&
          lines.lineType[k] == 1;
 }
 
@@ -47,7 +47,7 @@ bool fewWaysBetweenPoints(LoopSearch& search, int filled) {
     int k = f.candidate[p];
     if (k < 0) continue;
     // Only lines of the layer's index have meeting lists.
-    if (!isLayerLine(search.drawing, k)) return false;
+    if (!isLayerLine(search, k)) return false;
     if (f.meetsOnlyItsPoint[2 * k] == 0 || f.meetsOnlyItsPoint[2 * k + 1] == 0) return false;
     if (!(lines.y1[k] < startY) || !(lines.y2[k] < startY)) return false;
     int a = f.meetingOwner[2 * k], b = f.meetingOwner[2 * k + 1];
@@ -79,7 +79,7 @@ int pairClasses(LoopSearch& search, const int16_t* line, int count, int projecti
   for (int n = 0; n < count; ++n) {
     int k = line[n];
     if (k < 0) continue;
-    if (!isLayerLine(d, k)) return -1;
+    if (!isLayerLine(search, k)) return -1;
     int16_t at[2];
     for (int end = 0; end < 2; ++end) {
       int owner = f.linkOwner[2 * k + end];

@@ -46,9 +46,9 @@ void resetScene(Scene& scene);
 
 // May fold the letter case of name, so callers pass a copy.
 Material lookupMaterial(const DrawingStore& drawing, char* name, int colour);
-// Sends the material of the current group and layer in the colour when it is
-// not the one sent last; true when one was sent.
-bool useMaterial(Scene& scene, DrawingStore& drawing, int colour);
+// Sends the material of the group and layer at in the colour when it is not
+// the one sent last; true when one was sent.
+bool useMaterial(Scene& scene, DrawingStore& drawing, const LayerAt& at, int colour);
 // The texture tiles across spans of the given real lengths, for the material sent last.
 void textureRepeat(const Scene& scene, const DrawingStore& drawing, float spanU, float spanV,
                    float& repeatU, float& repeatV);
@@ -58,15 +58,15 @@ void beginScene(Scene& scene, const DrawingStore& drawing);
 void addBackground(Scene& scene, DrawingStore& drawing);
 void addCamera(Scene& scene, DrawingStore& drawing);
 void addAmbient(Scene& scene, DrawingStore& drawing);
-// A light from a light circle of the current layer: a point light where from
-// and to are one point, a spot light where the radii differ, else a directional light.
-void addLight(Scene& scene, DrawingStore& drawing, const Point3& from, const Point3& to,
-              float radius, float topRadius, int colour);
+// A light from a light circle of the layer at: a point light where from and
+// to are one point, a spot light where the radii differ, else a directional light.
+void addLight(Scene& scene, DrawingStore& drawing, const LayerAt& at, const Point3& from,
+              const Point3& to, float radius, float topRadius, int colour);
 
-void beginGroup(Scene& scene, const DrawingStore& drawing);
-void endGroup(Scene& scene, const DrawingStore& drawing);
-// The current layer with its spin and link keyword texts (already looked up).
-void beginLayer(Scene& scene, DrawingStore& drawing);
+void beginGroup(Scene& scene, const DrawingStore& drawing, int group);
+void endGroup(Scene& scene, const DrawingStore& drawing, int group);
+// The layer at with its spin and link keyword texts (already looked up).
+void beginLayer(Scene& scene, DrawingStore& drawing, const LayerAt& at);
 void endLayer(Scene& scene, DrawingStore& drawing);
 
 // Shapes, with their material sent before them.

@@ -49,10 +49,10 @@ bool readRotation(const char* text, SceneLayer& layer) {
 
 }  // namespace
 
-void beginLayer(Scene& scene, DrawingStore& d) {
+void beginLayer(Scene& scene, DrawingStore& d, const LayerAt& at) {
   SceneLayer& l = scene.layer;
-  l.layer = d.current.layer;
-  l.name = d.layers[d.current.group][l.layer].name;
+  l.layer = at.layer;
+  l.name = d.layers[at.group][l.layer].name;
   l.spinRotation = nullptr;
   l.spinAxis[0] = l.spinAxis[1] = l.spinAxis[2] = 0.0;
   l.spinAngle = 0.0;

@@ -60,8 +60,7 @@ Material lookupMaterial(const DrawingStore& drawing, char* name, int colour) {
   return Material{rgb[0], rgb[1], rgb[2], 0.75f, 0.0f, -1};
 }
 
-bool useMaterial(Scene& scene, DrawingStore& d, int colour) {
-  const CurrentAttributes& c = d.current;
+bool useMaterial(Scene& scene, DrawingStore& d, const LayerAt& c, int colour) {
   SceneMaterial& m = scene.material;
   MaterialKey& key = scene.materialKey;
   if (scene.materialSent && c.group == key.group && c.layer == key.layer && colour == key.colour)

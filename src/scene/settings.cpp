@@ -74,16 +74,16 @@ void addAmbient(Scene& scene, DrawingStore& d) {
   send(scene, &SceneSink::ambient, ambient);
 }
 
-void addLight(Scene& scene, DrawingStore& d, const Point3& from, const Point3& to, float radius,
-              float topRadius, int colour) {
+void addLight(Scene& scene, DrawingStore& d, const LayerAt& at, const Point3& from, const Point3& to,
+              float radius, float topRadius, int colour) {
   ++d.stats.lights;
   char name[LayerNameRoom];
-  memcpy(name, d.layers[d.current.group][d.current.layer].name, LayerNameRoom);
+  memcpy(name, d.layers[at.group][at.layer].name, LayerNameRoom);
   name[LayerNameRoom - 1] = 0;
   Material m = lookupMaterial(d, name, colour);
   SceneLight light{};
   light.sceneWide = d.firstPass;
-  light.group = d.current.group;
+  light.group = at.group;
   light.location = from;
   light.target = to;
   light.red = m.red;

@@ -18,13 +18,11 @@ void beginScene(Scene& scene, const DrawingStore& drawing) {
   send(scene, &SceneSink::start, SceneStart{s.version, s.handedness == -1});
 }
 
-void beginGroup(Scene& scene, const DrawingStore& drawing) {
-  int g = drawing.current.group;
+void beginGroup(Scene& scene, const DrawingStore& drawing, int g) {
   send(scene, &SceneSink::groupStart, SceneGroup{g, drawing.groups[g].name, drawing.groups[g].level});
 }
 
-void endGroup(Scene& scene, const DrawingStore& drawing) {
-  int g = drawing.current.group;
+void endGroup(Scene& scene, const DrawingStore& drawing, int g) {
   send(scene, &SceneSink::groupEnd, SceneGroup{g, drawing.groups[g].name, drawing.groups[g].level});
 }
 

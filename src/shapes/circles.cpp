@@ -13,9 +13,9 @@ struct CircleValues {
 
 // Up to seven comma-separated numbers: bottom, top, step, dx, dy, R1, R2.
 // Reading stops at the first missing number; -1 for a top radius means "as the bottom".
-void readCircleValues(const DrawingStore& d, const char* text, CircleValues& v) {
+void readCircleValues(const DrawingStore& d, const LayerAt& at, const char* text, CircleValues& v) {
   float* field[7] = {&v.bottom, &v.top, &v.step, &v.dx, &v.dy, &v.R1, &v.R2};
-  const float level = d.groups[d.current.group].level;
+  const float level = d.groups[at.group].level;
   const char* p = text;
   for (int i = 0; i < 7; ++i) {
     if (i > 0) {
@@ -81,7 +81,7 @@ void placeLight(LayerBuild& b, float step, Point3 from, Point3 to, float radius,
     frameTransform(d, b.frame, to.x, to.y, to.z);
   }
   bool sceneLight = step <= 400.0f;
-  if (d.firstPass == sceneLight) addLight(b.scene, d, from, to, radius, topRadius, colour);
+  if (d.firstPass == sceneLight) addLight(b.scene, d, b.at, from, to, radius, topRadius, colour);
 }
 
 void buildCircle(LayerBuild& b, const CircleRecord& c) {
@@ -89,14 +89,14 @@ void buildCircle(LayerBuild& b, const CircleRecord& c) {
   if (d.layerMode != Off) d.layerMode = Projected;
   float x = c.x, y = c.y, r = c.radius;
   float r2 = f32(double(r) * c.flattening);
-  Heights h = lookupHeights(d, x, y);
+  Heights h = lookupHeights(d, b.at, x, y);
 
   const int colour = outputColour(d, c.colour);
   const float placement = f32(Pi * (double(c.rotation) / 180));
   CircleValues v = {h.bottom, h.top, 30.0f, 0.0f, 0.0f, r, r2};
   float start = c.start, end = c.end;
   if (start == end) start = end = 0.0f;
-  if (h.text >= 0) readCircleValues(d, textCharacters(d, h.text), v);
+  if (h.text >= 0) readCircleValues(d, b.at, textCharacters(d, h.text), v);
   v.step = clampStep(v.step);
   if (!(start < end)) end = f32(double(end) + 360);
 
@@ -147,7 +147,7 @@ void buildCircle(LayerBuild& b, const CircleRecord& c) {
 
 // The texture of a sphere, cylinder or cone is repeated over its girth and its height.
 void emitPrimitive(LayerBuild& b, const PrimitiveShape& shape, int colour) {
-  useMaterial(b.scene, b.drawing, colour);
+  useMaterial(b.scene, b.drawing, b.at, colour);
   const float rx = shape.rx, z1 = shape.z1, z2 = shape.z2;
   ScenePrimitive p{};
   p.kind = shape.kind;
@@ -172,7 +172,7 @@ void buildCircleShapes(LayerBuild& b) {
   const DrawingStore& d = b.drawing;
   for (int i = 0; i < d.circles.count; ++i) {
     const CircleRecord& c = d.circles.record[i];
-    if (c.group != d.current.group || c.layer != d.current.layer) continue;
+    if (c.group != b.at.group || c.layer != b.at.layer) continue;
     buildCircle(b, c);
   }
 }

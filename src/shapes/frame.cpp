@@ -9,12 +9,12 @@ namespace {
 
 // The lower-left corner of the layer's lines and circles (construction lines
 // left out); stays at (1e35, 1e35) when the layer has none.
-void lowerLeftOrigin(const DrawingStore& d, LayerFrame& f) {
+void lowerLeftOrigin(const DrawingStore& d, const LayerAt& at, LayerFrame& f) {
   f.originX = f32(1e35);
   f.originY = f32(1e35);
   for (int i = 0; i < d.circles.count; ++i) {
     const CircleRecord& c = d.circles.record[i];
-    if (c.group != d.current.group || c.layer != d.current.layer || c.lineType == 9) continue;
+    if (c.group != at.group || c.layer != at.layer || c.lineType == 9) continue;
     float left = f32(double(c.x) - c.radius);
     if (left < f.originX) f.originX = left;
     float bottom = f32(double(c.y) - c.radius);
@@ -22,7 +22,7 @@ void lowerLeftOrigin(const DrawingStore& d, LayerFrame& f) {
   }
   const LineTable& l = d.lines;
   for (int i = 0; i < l.count; ++i) {
-    if (l.group[i] != d.current.group || l.layer[i] != d.current.layer || l.lineType[i] == 9)
+    if (l.group[i] != at.group || l.layer[i] != at.layer || l.lineType[i] == 9)
       continue;
     if (l.x1[i] < f.originX) f.originX = l.x1[i];
     if (l.x2[i] < f.originX) f.originX = l.x2[i];
@@ -72,7 +72,7 @@ void slopeDirection(const LineTable& l, LayerFrame& f, int line) {
 
 }  // namespace
 
-LayerMode setupLayerFrame(const DrawingStore& d, LayerFrame& f) {
+LayerMode setupLayerFrame(const DrawingStore& d, const LayerAt& at, LayerFrame& f) {
   f.slopeOffset = 0.0f;
   f.slopeAngle = f32(HalfPi);
   f.planAngle = 0.0f;
@@ -86,7 +86,7 @@ LayerMode setupLayerFrame(const DrawingStore& d, LayerFrame& f) {
   bool anchor = false, origin = false;
   for (int i = 0; i < d.points.count; ++i) {
     const PointRecord& p = d.points.record[i];
-    if (p.group != d.current.group || p.layer != d.current.layer) continue;
+    if (p.group != at.group || p.layer != at.layer) continue;
     if (p.number == 5) {
       f.anchorX = p.x;
       f.anchorY = p.y;
@@ -103,14 +103,14 @@ LayerMode setupLayerFrame(const DrawingStore& d, LayerFrame& f) {
   int direction = -1, slope = -1;
   const LineTable& l = d.lines;
   for (int i = 0; i < l.count; ++i) {
-    if (l.group[i] != d.current.group || l.layer[i] != d.current.layer || l.lineType[i] != 9)
+    if (l.group[i] != at.group || l.layer[i] != at.layer || l.lineType[i] != 9)
       continue;
     if (l.colour[i] == 5) direction = i;
     if (l.colour[i] == 6) slope = i;
   }
   if (direction < 0) return Off;
 
-  if (!origin) lowerLeftOrigin(d, f);
+  if (!origin) lowerLeftOrigin(d, at, f);
   planDirection(l, f, direction);
   if (slope < 0) return Projected;
   slopeDirection(l, f, slope);

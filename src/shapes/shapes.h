@@ -15,25 +15,26 @@ struct LayerFrame {
   float slopeOffset;
 };
 
-// What a layer's shapes are built with: the drawing, the layer's frame, the
-// face being prepared and the scene that receives them.
+// What a layer's shapes are built with: the drawing, the group and layer being
+// built, the layer's frame, the face being prepared and the scene that receives them.
 struct LayerBuild {
   DrawingStore& drawing;
+  LayerAt at;
   const LayerFrame& frame;
   FaceWork& work;
   Scene& scene;
 };
 
-// Layer frame of the current group and layer: Projected when the layer has
-// one (a frame anchor and a direction line), else Off.
-LayerMode setupLayerFrame(const DrawingStore& drawing, LayerFrame& frame);
+// Layer frame of the group and layer at: Projected when the layer has one (a
+// frame anchor and a direction line), else Off.
+LayerMode setupLayerFrame(const DrawingStore& drawing, const LayerAt& at, LayerFrame& frame);
 // Places (x, y, z) of a framed layer into the scene; only while the layer mode is not Off.
 void frameTransform(const DrawingStore& drawing, const LayerFrame& frame, float& x, float& y,
                     float& z);
 
-// Adds a line of the current group and layer, or raises the line-count warning.
-void appendLine(DrawingStore& drawing, const Scene& scene, int lineType, int colour,
-                const Point3& from, const Point3& to);
+// Adds a line of the group and layer at, or raises the line-count warning.
+void appendLine(DrawingStore& drawing, const Scene& scene, const LayerAt& at, int lineType,
+                int colour, const Point3& from, const Point3& to);
 void buildWalls(LayerBuild& build);
 
 void buildCircleShapes(LayerBuild& build);
@@ -74,9 +75,9 @@ void ellipsePoint(float cx, float cy, float rx, float ry, float angle, float pla
                   float& px, float& py);
 
 // The lines of the layer that no face shows, as one line set or as ribbons.
-bool isLineOfLayer(const DrawingStore& drawing, int line);
-void buildLineSet(DrawingStore& drawing, Scene& scene);
+bool isLineOfLayer(const DrawingStore& drawing, const LayerAt& at, int line);
+void buildLineSet(DrawingStore& drawing, const LayerAt& at, Scene& scene);
 void buildLineRibbons(LayerBuild& build);
 // The layer's text items that are not height texts or keywords.
-bool isPrintableText(const DrawingStore& drawing, int text);
-void buildTexts(DrawingStore& drawing, Scene& scene);
+bool isPrintableText(const DrawingStore& drawing, const LayerAt& at, int text);
+void buildTexts(DrawingStore& drawing, const LayerAt& at, Scene& scene);

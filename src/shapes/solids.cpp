@@ -32,7 +32,7 @@ void outlinePoints(const LayerBuild& build, const SolidOutline& o, float a, Poin
 // Appends an edge of the solid; the result is the new line's number, -1 when the table is full.
 int appendEdge(LayerBuild& build, const CircleRecord& circle, const Point3& p, const Point3& q) {
   int before = build.drawing.lines.count;
-  appendLine(build.drawing, build.scene, circle.lineType, circle.colour, p, q);
+  appendLine(build.drawing, build.scene, build.at, circle.lineType, circle.colour, p, q);
   return build.drawing.lines.count > before ? before : -1;
 }
 
@@ -100,7 +100,7 @@ void buildSolid(LayerBuild& build, const CircleRecord& circle, const SolidOutlin
         build.work.keys[2] = f32(double(L) + 3 * k - 2);
         build.work.keys[3] = f32(double(L) + 3 * k - 1);
         build.work.keys[4] = f32(double(L) + 3 * k + 1);
-        emitFace(build.work, d, build.scene, colour);
+        emitFace(build.work, d, build.scene, build.at, colour);
         if (straightPrism) registerFace(d, build.work, 4);
       } else {
         appendEdge(build, circle, prevB, prevT);

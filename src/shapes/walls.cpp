@@ -17,8 +17,8 @@ void setLineEnds(LineTable& l, int i, float x1, float y1, float z1, float x2, fl
 
 }  // namespace
 
-void appendLine(DrawingStore& d, const Scene& scene, int lineType, int colour, const Point3& from,
-                const Point3& to) {
+void appendLine(DrawingStore& d, const Scene& scene, const LayerAt& at, int lineType, int colour,
+                const Point3& from, const Point3& to) {
   LineTable& l = d.lines;
   if (l.count >= MaxLines) {
     ++d.warnings.lineCount;
@@ -26,8 +26,8 @@ void appendLine(DrawingStore& d, const Scene& scene, int lineType, int colour, c
   }
   int i = l.count;
   setLineEnds(l, i, from.x, from.y, from.z, to.x, to.y, to.z);
-  l.group[i] = static_cast<uint8_t>(d.current.group);
-  l.layer[i] = static_cast<uint8_t>(d.current.layer);
+  l.group[i] = static_cast<uint8_t>(at.group);
+  l.layer[i] = static_cast<uint8_t>(at.layer);
   l.lineType[i] = static_cast<uint8_t>(lineType);
   l.colour[i] = static_cast<uint8_t>(colour);
   l.count = i + 1;
@@ -43,7 +43,7 @@ void writeWallFace(LayerBuild& b, const Point3 (&corner)[4], int colour) {
   face.count = 4;
   for (int k = 0; k < 4; ++k) face.vertex[k] = corner[k];
   computeFacePlane(b.work.plane, corner[0], corner[1], corner[2]);
-  emitFace(b.work, b.drawing, b.scene, outputColour(b.drawing, colour));
+  emitFace(b.work, b.drawing, b.scene, b.at, outputColour(b.drawing, colour));
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ void buildWalls(LayerBuild& b) {
   // Lines appended while the layer is built are not visited.
   const int present = l.count;
   for (int i = 0; i < present; ++i) {
-    if (l.lineType[i] == 9 || l.group[i] != d.current.group || l.layer[i] != d.current.layer)
+    if (l.lineType[i] == 9 || l.group[i] != b.at.group || l.layer[i] != b.at.layer)
       continue;
     // Each line starts from the layer's frame; a height text ending in "v"
     // may turn it to Rotated for this line.
@@ -64,8 +64,8 @@ void buildWalls(LayerBuild& b) {
     const int colour = l.colour[i];
     float px1 = l.x1[i], py1 = l.y1[i], px2 = l.x2[i], py2 = l.y2[i];
     float tx1 = px1, ty1 = py1, tx2 = px2, ty2 = py2;
-    Heights h1 = lookupHeights(d, px1, py1);
-    Heights h2 = lookupHeights(d, px2, py2);
+    Heights h1 = lookupHeights(d, b.at, px1, py1);
+    Heights h2 = lookupHeights(d, b.at, px2, py2);
     float b1 = h1.bottom, t1 = h1.top, b2 = h2.bottom, t2 = h2.top;
     int spanned = (b1 != t1 ? 1 : 0) + (b2 != t2 ? 1 : 0);
 
@@ -86,11 +86,11 @@ void buildWalls(LayerBuild& b) {
     if (spanned == 1) {
       // In a framed layer the spanned values became depths, so both points of
       // an end may now share one height: such an end gets no vertical.
-      if (b1 != t1) appendLine(d, b.scene, 2, colour, base1, top1);
-      if (b2 != t2) appendLine(d, b.scene, 2, colour, base2, top2);
+      if (b1 != t1) appendLine(d, b.scene, b.at, 2, colour, base1, top1);
+      if (b2 != t2) appendLine(d, b.scene, b.at, 2, colour, base2, top2);
     } else if (spanned == 2) {
       const int top = l.count;
-      appendLine(d, b.scene, lineType, colour, top1, top2);
+      appendLine(d, b.scene, b.at, lineType, colour, top1, top2);
       const bool topAppended = l.count > top;
       if (lineType == 1) {
         const Point3 corner[4] = {base1, base2, top2, top1};
@@ -99,8 +99,8 @@ void buildWalls(LayerBuild& b) {
         raiseEdgeUse(l, i);
         if (topAppended) raiseEdgeUse(l, top);
       } else {
-        appendLine(d, b.scene, lineType, colour, base1, top1);
-        appendLine(d, b.scene, lineType, colour, base2, top2);
+        appendLine(d, b.scene, b.at, lineType, colour, base1, top1);
+        appendLine(d, b.scene, b.at, lineType, colour, base2, top2);
       }
     }
   }

@@ -33,10 +33,10 @@ bool same(const Plain& s, const Point3& p, const Point3& q) {
          coordinatesEqual(d, p.z, q.z);
 }
 
-// A solid line of the current group, of the given layer and colour.
-bool takesPart(const DrawingStore& d, int k, int layer, int colour) {
-  const LineTable& lines = d.lines;
-  return lines.group[k] == d.current.group && lines.layer[k] == layer &&
+// A solid line of the group searched, of the given layer and colour.
+bool takesPart(const LoopSearch& search, int k, int layer, int colour) {
+  const LineTable& lines = search.drawing.lines;
+  return lines.group[k] == search.at.group && lines.layer[k] == layer &&
          lines.colour[k] == colour && lines.lineType[k] == 1;
 }
 
@@ -154,7 +154,7 @@ int closeWalk(Plain& s, const Walk& w) {
     }
     s.candidate[slot] = -1;
   }
-  if (accepted) emitFace(s.search.work, d, s.search.scene, w.colour);
+  if (accepted) emitFace(s.search.work, d, s.search.scene, s.search.at, w.colour);
   return accepted ? 1 : 0;
 }
 
@@ -177,8 +177,8 @@ bool samePointProjected(int projection, const Point3& p, const Point3& q) {
 int traceFace(Plain& s, int& active, int filled, const Point3& start) {
   DrawingStore& d = s.search.drawing;
   SceneFace& face = s.search.work.face;
-  Walk w{start,           start, start, -Pi, 0, 0, -1, chooseProjection(s.search.work.plane),
-         d.current.colour};
+  const int colour = s.search.at.colour;
+  Walk w{start, start, start, -Pi, 0, 0, -1, chooseProjection(s.search.work.plane), colour};
   for (;;) {
     const int used = waysOn(s, w, filled);
     const WayOn chosen = leastTurn(s, used);
@@ -223,7 +223,7 @@ void collectPlaneLines(Plain& s, int first, int second, int layer, int colour) {
   s.candidate[0] = static_cast<int16_t>(first);
   int filled = 1;
   for (int k = first + 1; k < lines.count && filled < MaxCandidates; ++k) {
-    if (!takesPart(d, k, layer, colour)) continue;
+    if (!takesPart(s.search, k, layer, colour)) continue;
     int face = lines.faceNumber[k];
     if (face != -1 && face == firstFace) continue;
     if (face != -1 && face == secondFace && k != second) continue;
@@ -246,7 +246,7 @@ void trySeedPair(Plain& s, int i, int j) {
   const DrawingStore& d = s.search.drawing;
   const LineTable& lines = d.lines;
   if (lines.faceNumber[i] != -1 && lines.faceNumber[j] == lines.faceNumber[i]) return;
-  if (!takesPart(d, j, lines.layer[i], lines.colour[i])) return;
+  if (!takesPart(s.search, j, lines.layer[i], lines.colour[i])) return;
   const Point3 p1 = startOf(lines, i), p2 = endOf(lines, i);
   Point3 p3;
   if (same(s, startOf(lines, j), p1) || same(s, startOf(lines, j), p2))
@@ -279,7 +279,7 @@ void findLayerFacesPlainly(LoopSearch& search) {
   Plain s{search, {}, {}, {}, {}};
   // The last two lines are never first lines, the last never a second line.
   for (int i = 0; i <= count - 3; ++i) {
-    if (!takesPart(d, i, d.current.layer, d.lines.colour[i])) continue;
+    if (!takesPart(search, i, search.at.layer, d.lines.colour[i])) continue;
     ++search.loops.seedLineCounter;
     reportProgress(search.scene, f32(100.0 * search.loops.seedLineCounter / count));
     for (int j = i + 1; j <= count - 2; ++j) trySeedPair(s, i, j);
