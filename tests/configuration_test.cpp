@@ -15,13 +15,22 @@ std::string writeFile(const std::string& content) {
   // One file per test process: the tests may run in parallel.
   std::string path = testing::TempDir() + "zaf_vrml_configuration_test_" + std::to_string(getpid()) + ".cfg";
   FILE* file = fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    ADD_FAILURE() << path << ": cannot be written";
+    return path;
+  }
   fwrite(content.data(), 1, content.size(), file);
   fclose(file);
   return path;
 }
 
+// The file is removed again, so that no later process of the same number
+// (another user's, perhaps) meets it.
 int readConfiguration(Run& run, const std::string& content) {
-  return readConfigurationFile(run.drawing, writeFile(content).c_str());
+  const std::string path = writeFile(content);
+  int records = readConfigurationFile(run.drawing, path.c_str());
+  remove(path.c_str());
+  return records;
 }
 
 float millimetres(double value) { return f32(value * double(0.001f)); }

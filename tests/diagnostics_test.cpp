@@ -79,8 +79,9 @@ TEST(Diagnostics, FatalErrorsSayWhichFileAndWhy) {
       fs::create_directories((work / name).parent_path());
       if (name.back() != '/') std::ofstream(work / name, std::ios::binary) << bytes;
     }
-    if (row.needsNoRoot) chmod((work / row.args.back()).c_str(), 0);
+    // Read before the file is made unreadable, so that it is compared whole.
     const auto before = contentsUnder(work);
+    if (row.needsNoRoot) chmod((work / row.args.back()).c_str(), 0);
 
     int status = runConverterIn(work, row.args, scratch / "console", nullptr, 30, scratch / "errors");
     EXPECT_EQ(status, 1) << row.name;

@@ -94,6 +94,11 @@ TEST_P(Case, RunsAsExpectedWithGltf) {
   const fs::path args = fs::path(ZAF_CASES) / GetParam() / "args";
   if (fs::exists(args) && readFile(args).find("--gltf") != std::string::npos)
     GTEST_SKIP() << "the case asks for its own glTF file";
+  // A case whose scene goes to a device names its glTF file beside it, in
+  // /dev, where only root may create a file.
+  if (fs::exists(args) && readFile(args).find("/dev/") != std::string::npos &&
+      access("/dev", W_OK) != 0)
+    GTEST_SKIP() << "the glTF file would go into /dev, which takes no new file from this user";
   runCase(GetParam(), {"--gltf"}, "_gltf");
 }
 
