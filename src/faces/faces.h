@@ -31,11 +31,12 @@
 // Adding state to the fast path: say how long it lives (the run, a layer, a
 // seed plane's CandidateList, a walk, a seed pair) and begin it where that
 // life begins: indexLayerLines for the layer, linkCandidates for the
-// CandidateList (walksStamp), beginWalk for the walk (LoopFinder::walk, a
-// WalkTables); a value remembered across them carries the stamp of the life
-// it was made in and is read only under it. Charge its cost to the budget
-// (LoopFinder::budget.spent, a FaceBudget) where it is paid. A new
-// shortcut gets a Shortcut counter, a row of the test that each fires, and
+// CandidateList (walksStamp), findSecondLines for the seed pairs of a first
+// line (LoopFinder::seconds, SecondLines), beginWalk for the walk
+// (LoopFinder::walk, WalkTables); a value remembered across them carries
+// the stamp of the life it was made in and is read only under it. Charge its
+// cost to the budget (LoopFinder::budget.spent, a FaceBudget) where it is
+// paid. A new shortcut gets a Shortcut counter, a row of the test that each fires, and
 // nothing in reference/, whose bytes it must leave unchanged.
 #pragma once
 
@@ -220,6 +221,18 @@ struct WalkTables {
   uint8_t endsAtPrevious[CandidateRoom];
 };
 
+// The second lines of one first line: the seed pairs to try. findSecondLines
+// begins them for each first line; namedBy, the stamp of ends, is the first
+// line itself, and indexLayerLines clears it for the layer.
+struct SecondLines {
+  int namedBy[LineRows];   // first line that last named the line as a second line
+  int16_t line[LineRows];  // second lines to try, increasing
+  // For a second line, whether its start point (bit 0) and its end point
+  // (bit 1) match an endpoint of the first line, where endsKnown.
+  uint8_t ends[LineRows];
+  bool endsKnown;
+};
+
 // Budget units the search has spent so far in the run; it stops when they
 // reach the limit (see FaceSearchBudget), which the run sets as it begins.
 struct FaceBudget {
@@ -249,12 +262,7 @@ struct LoopFinder {
   int16_t nextInBucket[EndpointRoom];
   int64_t cellX[EndpointRoom], cellY[EndpointRoom];
   int16_t nearby[EndpointRoom];  // result of an endpoint query
-  int pairMark[LineRows];        // first line that last named the line as a second line
-  int16_t pairLine[LineRows];    // second lines to try, increasing
-  // For a second line, whether its start point (bit 0) and its end point
-  // (bit 1) match an endpoint of the first line, where pairEndsKnown.
-  uint8_t pairEnds[LineRows];
-  bool pairEndsKnown;
+  SecondLines seconds;
   bool meetingsIndexed;  // meetings of every endpoint of the layer are listed
   int meetingStart[EndpointRoom];
   int16_t meetingCount[EndpointRoom];

@@ -72,7 +72,7 @@ void indexLayerLines(LoopSearch& search) {
   f.coreIndexed = false;
   f.linkedCount = -1;
   for (int16_t& s : f.slotOf) s = -1;
-  for (int& m : f.pairMark) m = -1;
+  for (int& m : f.seconds.namedBy) m = -1;
   indexSlabs(search);
 
   double tolerance = d.extents.tolerance;
@@ -361,21 +361,21 @@ int findSecondLines(LoopSearch& search, int first) {
   int n = 0;
   // The meeting lists hold exactly the endpoints that match; the endpoints
   // near a point only may.
-  f.pairEndsKnown = f.endpointIndexed && f.meetingsIndexed;
+  f.seconds.endsKnown = f.endpointIndexed && f.meetingsIndexed;
   if (!f.endpointIndexed) {
-    for (int j = first + 1; j <= last; ++j) f.pairLine[n++] = static_cast<int16_t>(j);
+    for (int j = first + 1; j <= last; ++j) f.seconds.line[n++] = static_cast<int16_t>(j);
     return n;
   }
   // Only a line with an endpoint at one of the first line's can pair with it.
   auto take = [&](int endpoint) {
     int j = endpoint / 2;
     if (j <= first || j > last) return;
-    if (f.pairMark[j] != first) {
-      f.pairMark[j] = first;
-      f.pairEnds[j] = 0;
-      f.pairLine[n++] = static_cast<int16_t>(j);
+    if (f.seconds.namedBy[j] != first) {
+      f.seconds.namedBy[j] = first;
+      f.seconds.ends[j] = 0;
+      f.seconds.line[n++] = static_cast<int16_t>(j);
     }
-    f.pairEnds[j] = static_cast<uint8_t>(f.pairEnds[j] | (1 << (endpoint % 2)));
+    f.seconds.ends[j] = static_cast<uint8_t>(f.seconds.ends[j] | (1 << (endpoint % 2)));
   };
   if (f.meetingsIndexed) {
     // The two sorted meeting lists, merged, give the lines in increasing order.
@@ -391,7 +391,7 @@ int findSecondLines(LoopSearch& search, int first) {
         endpointsNear(f, d.extents.tolerance, endX(lines, first, end), endY(lines, first, end));
     for (int m = 0; m < found; ++m) take(f.nearby[m]);
   }
-  sortShorts(f.pairLine, n);
+  sortShorts(f.seconds.line, n);
   return n;
 }
 

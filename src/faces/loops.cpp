@@ -34,13 +34,13 @@ void trySeedPair(LoopSearch& search, int i, int j) {
     return;
   Vertex p1 = startOf(lines, i), p2 = endOf(lines, i), p3;
   // Which of j's endpoints meet i's, as the search for second lines found them.
-  const bool known = f.pairEndsKnown;
+  const bool known = f.seconds.endsKnown;
   if (known
-          ? (f.pairEnds[j] & 1) != 0
+          ? (f.seconds.ends[j] & 1) != 0
           : startMatches(search, j, p1.x, p1.y, p1.z) || startMatches(search, j, p2.x, p2.y, p2.z))
     p3 = endOf(lines, j);
   else if (known
-               ? (f.pairEnds[j] & 2) != 0
+               ? (f.seconds.ends[j] & 2) != 0
                : endMatches(search, j, p1.x, p1.y, p1.z) || endMatches(search, j, p2.x, p2.y, p2.z))
     p3 = startOf(lines, j);
   else
@@ -185,7 +185,7 @@ void findLayerFaces(LoopSearch& search) {
       searching = f.budget.spent < f.budget.limit;
       f.budget.spent += SeedPairUnits;
       if (searching)
-        trySeedPair(search, i, f.pairLine[s]);
+        trySeedPair(search, i, f.seconds.line[s]);
       else
         d.warnings.faceSearch = 1;
     }
