@@ -513,19 +513,20 @@ void visitSlotsAtCurrent(LoopSearch& search, const Walk& w, int filled, const in
   }
 }
 
+// Entry 0 of the continuation table: back along the line just walked, taken
+// when nothing else leads on.
+Continuation wayBack(const Walk& w) {
+  const Vertex& p = w.previous;
+  return {
+      p.x, p.y, p.z, 0.0, static_cast<int16_t>(w.lastSlot), static_cast<int16_t>(w.previousEnd)};
+}
+
 // Every way on from the current vertex into the continuation table, with its
 // turn from the way back; returns how many entries take part in the choice.
 int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
   const LineTable& lines = search.drawing.lines;
   LoopFinder& f = search.loops;
-  // Entry 0 steps back along the line just walked when nothing else leads on.
-  const Vertex& back = w.previous;
-  f.walk.continuation[0] = {back.x,
-                            back.y,
-                            back.z,
-                            0.0,
-                            static_cast<int16_t>(w.lastSlot),
-                            static_cast<int16_t>(w.previousEnd)};
+  f.walk.continuation[0] = wayBack(w);
   int used = 0;
   const bool exact = exactAtCurrent(f, w);
   const int currentLayerEnd = exact ? -1 : layerEndpoint(f, w.currentEnd);
