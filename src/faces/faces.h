@@ -233,6 +233,20 @@ struct SecondLines {
   bool endsKnown;
 };
 
+// What findLowestVertex remembers of a CandidateList: the groups sorted by
+// the y, then the x of their points, once a second walk of the list looks
+// for its lowest vertex, where every group is exact (next is the first that
+// may still hold a slot); and the endpoint the last scan found. Each part
+// carries the walksStamp of the list it was made for and is read only under it.
+struct LowestVertex {
+  int stamp;  // walksStamp of the first look
+  int state;  // 0 after the first look, 1 sorted, 2 left to the scan
+  int found;  // the endpoint the last scan found
+  int foundStamp;
+  int next;
+  int16_t order[2 * CandidateRoom];
+};
+
 // Budget units the search has spent so far in the run; it stops when they
 // reach the limit (see FaceSearchBudget), which the run sets as it begins.
 struct FaceBudget {
@@ -359,16 +373,7 @@ struct LoopFinder {
     double angle;
   } knownAngle[AngleBuckets];
   uint32_t angleLayerStamp;
-  // The groups sorted by the y, then the x of their points, once a second walk
-  // of the CandidateList looks for its lowest vertex, where every group is
-  // exact; lowestNext is the first that may still hold a slot.
-  int lowestStamp;  // walksStamp of the first look
-  int lowestState;  // 0 after the first look, 1 sorted, 2 left to the scan
-  // The endpoint the last scan found, and the walksStamp of its CandidateList.
-  int lowestFound;
-  int lowestFoundStamp;
-  int lowestNext;
-  int16_t lowestOrder[2 * CandidateRoom];
+  LowestVertex lowest;
 
   // The classes of endpoints of a CandidateList (see walksStayShort): the
   // list owner's class, the bounds of its points in the walks' projection,

@@ -730,30 +730,30 @@ int firstEndpointIn(LoopFinder& f, int g) {
 // CandidateList scans; sorting the groups pays for the walks after it.
 bool findLowestByGroups(LoopFinder& f, const LineTable& lines, float& x, float& y, float& z) {
   if (!f.grouped || !f.degreesCounted) return false;
-  if (f.lowestStamp != f.walksStamp) {
-    f.lowestStamp = f.walksStamp;
-    f.lowestState = 0;
+  if (f.lowest.stamp != f.walksStamp) {
+    f.lowest.stamp = f.walksStamp;
+    f.lowest.state = 0;
     return false;
   }
   auto pointY = [&](int g) { return endY(lines, f.groupEndpoint[g] / 2, f.groupEndpoint[g] % 2); };
   auto pointX = [&](int g) { return endX(lines, f.groupEndpoint[g] / 2, f.groupEndpoint[g] % 2); };
-  if (f.lowestState == 0) {
-    f.lowestState = 2;
+  if (f.lowest.state == 0) {
+    f.lowest.state = 2;
     for (int g = 0; g < f.groupCount; ++g)
       if (f.groupExact[g] == 0) return false;
-    for (int g = 0; g < f.groupCount; ++g) f.lowestOrder[g] = static_cast<int16_t>(g);
+    for (int g = 0; g < f.groupCount; ++g) f.lowest.order[g] = static_cast<int16_t>(g);
     // The endpoint index holds only points whose x and y are numbers.
-    std::sort(f.lowestOrder, f.lowestOrder + f.groupCount, [&](int a, int b) {
+    std::sort(f.lowest.order, f.lowest.order + f.groupCount, [&](int a, int b) {
       if (pointY(a) != pointY(b)) return pointY(a) < pointY(b);
       return pointX(a) < pointX(b);
     });
     f.budget.spent += 8 * f.groupCount;
-    f.lowestState = 1;
-    f.lowestNext = 0;
+    f.lowest.state = 1;
+    f.lowest.next = 0;
   }
-  if (f.lowestState != 1) return false;
-  const int16_t* order = f.lowestOrder;
-  int& next = f.lowestNext;
+  if (f.lowest.state != 1) return false;
+  const int16_t* order = f.lowest.order;
+  int& next = f.lowest.next;
   while (next < f.groupCount && f.groupDegree[order[next]] == 0) ++next;
   f.walk.startEndpoint = -1;
   f.budget.spent += 1;

@@ -264,16 +264,16 @@ void findLowestVertex(LoopSearch& search, int filled, float& x, float& y, float&
   if (findLowestByGroups(f, lines, x, y, z) && tookShortcut(f, LowestFromGroups)) return;
   // Slots only leave the list: while the endpoint found last is still there,
   // it is still the first of the lowest.
-  if (f.lowestFoundStamp == f.walksStamp && f.lowestFound >= 0 &&
-      f.candidate[f.lowestFound / 2] >= 0) {
-    int k = f.candidate[f.lowestFound / 2];
-    Vertex v = f.lowestFound % 2 == 0 ? startOf(lines, k) : endOf(lines, k);
+  if (f.lowest.foundStamp == f.walksStamp && f.lowest.found >= 0 &&
+      f.candidate[f.lowest.found / 2] >= 0) {
+    int k = f.candidate[f.lowest.found / 2];
+    Vertex v = f.lowest.found % 2 == 0 ? startOf(lines, k) : endOf(lines, k);
     f.budget.spent += 1;
     if (v.y < y || (v.y == y && v.x < x)) {
       x = v.x;
       y = v.y;
       z = v.z;
-      f.walk.startEndpoint = f.lowestFound;
+      f.walk.startEndpoint = f.lowest.found;
       tookShortcut(f, LowestAsBefore);
       return;
     }
@@ -293,8 +293,8 @@ void findLowestVertex(LoopSearch& search, int filled, float& x, float& y, float&
       }
     }
   }
-  f.lowestFound = f.walk.startEndpoint;
-  f.lowestFoundStamp = f.walksStamp;
+  f.lowest.found = f.walk.startEndpoint;
+  f.lowest.foundStamp = f.walksStamp;
 }
 
 namespace {
