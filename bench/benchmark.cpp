@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -217,8 +217,8 @@ double medianOf(std::vector<double> values) {
 // Five conversions with the given extra arguments, each a whole process: the
 // median wall-clock seconds, and the median processor seconds of the
 // converter (which a busy machine disturbs less), and the files' sizes.
-double convert(const std::string& converter, const std::string& extra, const Drawing& d, Sizes& sizes,
-               double& cpu) {
+double convert(const std::string& converter, const std::string& extra, const Drawing& d,
+               Sizes& sizes, double& cpu) {
   std::string pattern = (fs::temp_directory_path() / "zaf_bench_XXXXXX").string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
@@ -227,7 +227,8 @@ double convert(const std::string& converter, const std::string& extra, const Dra
   std::vector<double> walls, cpus;
   for (int round = 0; round < 5; ++round) {
     std::ofstream(dir / "jwc_temp.txt", std::ios::binary) << d.text;
-    std::string command = "cd '" + dir.string() + "' && '" + converter + "' " + extra + " >/dev/null 2>&1";
+    std::string command =
+        "cd '" + dir.string() + "' && '" + converter + "' " + extra + " >/dev/null 2>&1";
     double cpuStart = childSeconds();
     auto start = std::chrono::steady_clock::now();
     int status = std::system(command.c_str());
@@ -317,8 +318,9 @@ int main(int argc, char** argv) {
   }
   std::string converter = fs::absolute(argv[1]).string();
   // Each drawing alone and with all three outputs: what the glTF file and the page add.
-  printf("%-18s %6s %8s %6s %10s %9s %9s %8s %8s %8s %10s %10s\n", "drawing", "lines", "circles", "texts",
-         "VRML bytes", "glb bytes", "page bytes", "wall s", "cpu s", "budget", "all wall s", "all cpu s");
+  printf("%-18s %6s %8s %6s %10s %9s %9s %8s %8s %8s %10s %10s\n", "drawing", "lines", "circles",
+         "texts", "VRML bytes", "glb bytes", "page bytes", "wall s", "cpu s", "budget",
+         "all wall s", "all cpu s");
   Run* run = new Run;
   int failed = 0;
   for (const Drawing& d : drawings) {
@@ -332,8 +334,9 @@ int main(int argc, char** argv) {
       continue;
     }
     double share = budgetShare(*run, d);
-    printf("%-18s %6d %8d %6d %10ld %9ld %9ld %8.3f %8.3f %7.1f%% %10.3f %10.3f\n", d.name.c_str(), d.lines,
-           d.circles, d.texts, alone.wrl, all.glb, all.html, seconds, cpu, 100.0 * share, allSeconds, allCpu);
+    printf("%-18s %6d %8d %6d %10ld %9ld %9ld %8.3f %8.3f %7.1f%% %10.3f %10.3f\n", d.name.c_str(),
+           d.lines, d.circles, d.texts, alone.wrl, all.glb, all.html, seconds, cpu, 100.0 * share,
+           allSeconds, allCpu);
     fflush(stdout);
   }
   delete run;

@@ -53,8 +53,9 @@ const char TemporaryPrefix[] = ".zaf_vrml-";
 // The INPUT of the file mode, in the private directory.
 const char FileModeInput[] = "drawing.txt";
 // The long options that name no file.
-const char* const LongOptions[] = {"--left-handed", "--no-shift-jis", "--line-ribbons",
-                                   "--cr-line-ends", "--drawing-units", "--gltf", "--html"};
+const char* const LongOptions[] = {"--left-handed",  "--no-shift-jis",  "--line-ribbons",
+                                   "--cr-line-ends", "--drawing-units", "--gltf",
+                                   "--html"};
 
 Run conversion;
 char directory[4096];
@@ -221,7 +222,8 @@ bool namesAnInput(const Input& in) {
   for (const std::string& a : in.arguments) {
     if (!isSlash(a, 'F') || stat(a.c_str() + 2, &output) != 0) continue;
     for (int k = 0; k < 2; ++k)
-      if (there[k] && output.st_dev == input[k].st_dev && output.st_ino == input[k].st_ino) return true;
+      if (there[k] && output.st_dev == input[k].st_dev && output.st_ino == input[k].st_ino)
+        return true;
   }
   return false;
 }
@@ -235,7 +237,8 @@ const char* glbFault(const std::string& glb) {
     memcpy(&w, glb.data() + at, sizeof w);
     return w;
   };
-  if (glb.size() < 20 || glb.compare(0, 4, "glTF") != 0 || word(4) != 2) return "a .glb without its header";
+  if (glb.size() < 20 || glb.compare(0, 4, "glTF") != 0 || word(4) != 2)
+    return "a .glb without its header";
   if (word(8) != glb.size()) return "a .glb whose length is not its size";
   const size_t length = word(12);
   if (length > glb.size() - 20 || glb.compare(16, 4, "JSON") != 0) return "a .glb without its JSON";
@@ -293,11 +296,13 @@ void checkOutcome(const Input& in, int status, size_t consoleLength, bool refuse
   std::string interchange, configuration;
   const bool fileMode = has(in, FileModeInput);
   bool interchangeThere = readFile(fileMode ? FileModeInput : "jwc_temp.txt", interchange);
-  if (in.hasConfiguration && (!readFile("zaf_vrml.cfg", configuration) || configuration != in.configuration))
+  if (in.hasConfiguration &&
+      (!readFile("zaf_vrml.cfg", configuration) || configuration != in.configuration))
     fault("a run changed the configuration file");
   if (DIR* d = opendir(".")) {
     while (dirent* e = readdir(d))
-      if (strncmp(e->d_name, TemporaryPrefix, strlen(TemporaryPrefix)) == 0 && !namedByOption(in, e->d_name))
+      if (strncmp(e->d_name, TemporaryPrefix, strlen(TemporaryPrefix)) == 0 &&
+          !namedByOption(in, e->d_name))
         fault("a run left a temporary file");
     closedir(d);
   }
@@ -342,7 +347,8 @@ void keepSceneAs(const char* path) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const char* tmp = getenv("TMPDIR");
-  snprintf(directory, sizeof directory, "%s/zaf_fuzz.XXXXXX", tmp != nullptr && *tmp ? tmp : "/tmp");
+  snprintf(directory, sizeof directory, "%s/zaf_fuzz.XXXXXX",
+           tmp != nullptr && *tmp ? tmp : "/tmp");
   if (mkdtemp(directory) == nullptr) fault("cannot make the private directory");
   atexit(removeDirectory);
   return 0;

@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
     }
   }
   printf("zaf_fuzz_replay: %d inputs passed\n", replayed);
-  if (!keptFolder.empty()) printf("zaf_fuzz_replay: %d scenes kept in %s\n", scenesKept, keptFolder.c_str());
+  if (!keptFolder.empty())
+    printf("zaf_fuzz_replay: %d scenes kept in %s\n", scenesKept, keptFolder.c_str());
   return replayed > 0 ? 0 : 1;
 }

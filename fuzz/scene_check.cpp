@@ -18,7 +18,8 @@ bool isNonFinite(const char* token, size_t length) {
   if (length > 0 && (token[0] == '-' || token[0] == '+')) ++token, --length;
   if (length != 3 && length != 8) return false;
   char word[9] = {};
-  for (size_t i = 0; i < length; ++i) word[i] = static_cast<char>(tolower(static_cast<unsigned char>(token[i])));
+  for (size_t i = 0; i < length; ++i)
+    word[i] = static_cast<char>(tolower(static_cast<unsigned char>(token[i])));
   return strcmp(word, "inf") == 0 || strcmp(word, "nan") == 0 || strcmp(word, "infinity") == 0;
 }
 

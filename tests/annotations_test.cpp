@@ -19,8 +19,7 @@ TEST(KeywordText, MatchesAtTheStartInAnyLetterCaseOnTheTextsSide) {
     const char* text;
     bool matches;
   } cases[] = {
-      {"VRML:Background sky", true},
-      {"vrml:backg", true},
+      {"VRML:Background sky", true}, {"vrml:backg", true},
       {" VRML:Background", false},  // a leading blank
       {"vrml:back", false},         // shorter than the keyword
       {"vrml-backg", false},
@@ -164,9 +163,9 @@ TEST(ShiftJIS, LeadBytesAndHalfWidthKatakanaCount) {
     const char* text;
     bool expected;
   } cases[] = {
-      {"", false},         {"plain ~\x7F", false}, {"a\x80", false}, {"a\x81", true},
-      {"\x9F", true},      {"\xA0", false},        {"\xA1", true},   {"\xDF", true},
-      {"\xE0", true},      {"\xFC", true},         {"\xFD\xFE\xFF", false},
+      {"", false},    {"plain ~\x7F", false}, {"a\x80", false},        {"a\x81", true},
+      {"\x9F", true}, {"\xA0", false},        {"\xA1", true},          {"\xDF", true},
+      {"\xE0", true}, {"\xFC", true},         {"\xFD\xFE\xFF", false},
   };
   for (const Case& c : cases) EXPECT_EQ(containsShiftJIS(c.text), c.expected) << c.text;
 }

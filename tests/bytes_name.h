@@ -9,7 +9,8 @@
 #include <iterator>
 #include <string>
 
-inline std::string bytesNamed(const std::string& path, const std::string& stem, const std::string& extension) {
+inline std::string bytesNamed(const std::string& path, const std::string& stem,
+                              const std::string& extension) {
   std::ifstream in(path, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   uint64_t hash = 0xcbf29ce484222325ull;

@@ -13,16 +13,24 @@ CircleRecord& addCircle(Run& run, float x, float y, float r, float start = 0, fl
                         float flattening = 1, float rotation = 0) {
   DrawingStore& d = run.drawing;
   CircleRecord& c = d.circles.record[d.circles.count++];
-  c = CircleRecord{x, y, r, start, end, flattening, rotation,
-                   static_cast<uint8_t>(d.current.group), static_cast<uint8_t>(d.current.layer),
-                   static_cast<uint8_t>(d.current.lineType), static_cast<uint8_t>(d.current.colour)};
+  c = CircleRecord{x,
+                   y,
+                   r,
+                   start,
+                   end,
+                   flattening,
+                   rotation,
+                   static_cast<uint8_t>(d.current.group),
+                   static_cast<uint8_t>(d.current.layer),
+                   static_cast<uint8_t>(d.current.lineType),
+                   static_cast<uint8_t>(d.current.colour)};
   return c;
 }
 
-// One circle of radius 1 at (2, 3), with its height text when one is given, built in the second pass.
+// One circle of radius 1 at (2, 3), with its height text when one is given, built in the second
+// pass.
 RunPtr buildOne(const char* heights, int lineType, float start = 0, float end = 0,
-                              float flattening = 1, int layerMode = Off,
-                              Recording* recording = nullptr) {
+                float flattening = 1, int layerMode = Off, Recording* recording = nullptr) {
   auto run = freshRun();
   if (recording != nullptr) listen(*run, *recording);
   fillSignatureWeights(run->drawing);
@@ -212,8 +220,8 @@ std::string writtenBy(Run& run, bool firstPass) {
   return outputOf(run);
 }
 
-RunPtr runWith(const char* heights, float x, float y, float r, float start = 0,
-                             float end = 0, float flattening = 1, const char* option = nullptr) {
+RunPtr runWith(const char* heights, float x, float y, float r, float start = 0, float end = 0,
+               float flattening = 1, const char* option = nullptr) {
   auto run = freshRun();
   if (option != nullptr) applyOption(*run, option);
   addCircle(*run, x, y, r, start, end, flattening);
@@ -250,15 +258,14 @@ TEST(CircleShapes, LeftHandedDiscHangsBelowAndIsTurnedOver) {
 
 TEST(CircleShapes, EllipsoidFromZeroToThreeKeepsItsTiltRotation) {
   auto run = runWith("0,3,360", 2, 3, 1, 0, 0, 0.5f);
-  EXPECT_EQ(writtenBy(*run, false),
-            crlf("\tSwitch { DEF SPH0 Separator {\n"
-                 "\t\t\tRotation { rotation 1 0 0 0.000000 }\n"
-                 "\t\tSphere {\n\t\t\tradius 1.000000\n\t\t} } }\n"
-                 "\tTransformSeparator {\n\t\tTransform {\n"
-                 "\t\t\trotation\t0.000000 0.000000 1.000000 0.000000\n"
-                 "\t\t\ttranslation\t2.000000 3.000000 1.500013\n"
-                 "\t\t\tscaleFactor 1.000000 0.500000 1.500013\n"
-                 "\t\t\t}\n\t\tUSE SPH0 \n\t\t}\n"));
+  EXPECT_EQ(writtenBy(*run, false), crlf("\tSwitch { DEF SPH0 Separator {\n"
+                                         "\t\t\tRotation { rotation 1 0 0 0.000000 }\n"
+                                         "\t\tSphere {\n\t\t\tradius 1.000000\n\t\t} } }\n"
+                                         "\tTransformSeparator {\n\t\tTransform {\n"
+                                         "\t\t\trotation\t0.000000 0.000000 1.000000 0.000000\n"
+                                         "\t\t\ttranslation\t2.000000 3.000000 1.500013\n"
+                                         "\t\t\tscaleFactor 1.000000 0.500000 1.500013\n"
+                                         "\t\t\t}\n\t\tUSE SPH0 \n\t\t}\n"));
 }
 
 TEST(CircleShapes, CylinderAndConeFromZeroToThree) {
@@ -297,7 +304,7 @@ TEST(CircleShapes, LightsOfTheSceneInTheFirstPassAndOfTheGroupInTheSecond) {
       {"2,2,500", 1, 1, 0.5f, 0, 0, nullptr, "", group + point},
       {"2,2,400", 1, 1, 0.5f, 180, 0, nullptr, scene + point, ""},
       {"2,2,400", 1, 1, 0.5f, 180, 360, nullptr, scene + point, ""},
-      {"2,2,500", 1, 1, 0.5f, 0, 0, "/L",  "",
+      {"2,2,500", 1, 1, 0.5f, 0, 0, "/L", "",
        group + "\tPointLight {\n\t\ton\tTRUE\n\t\tintensity 0.750000\n"
                "\t\tlocation 1.000000 1.000000 -2.000000\n"
                "\t\tcolor 0.000000 0.000000 1.000000\n\t\t}\n"},
@@ -321,8 +328,8 @@ TEST(CircleShapes, LightsOfTheSceneInTheFirstPassAndOfTheGroupInTheSecond) {
                "\t\tdropOffRate 0 \n\t\tcutOffAngle 0.321751 \n\t\t}\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.text << " " << c.start << ".." << c.end << " "
-                                    << (c.option ? c.option : ""));
+    SCOPED_TRACE(testing::Message()
+                 << c.text << " " << c.start << ".." << c.end << " " << (c.option ? c.option : ""));
     auto run = runWith(c.text, c.x, c.y, c.r, c.start, c.end, 1, c.option);
     EXPECT_EQ(writtenBy(*run, true), crlf(c.firstPass));
     EXPECT_EQ(writtenBy(*run, false), crlf(c.secondPass));

@@ -27,8 +27,8 @@ RunPtr runWith(std::vector<const char*> args) {
 
 TEST(CommandLine, LongOptionsSetWhatTheirSlashOptionsSet) {
   const std::vector<const char*> pairs[] = {
-      {"/L", "--left-handed"}, {"/J", "--no-shift-jis"}, {"/E", "--line-ribbons"},
-      {"/A", "--cr-line-ends"}, {"/M", "--drawing-units"}, {"/C654321", "--colours=654321"},
+      {"/L", "--left-handed"},    {"/J", "--no-shift-jis"},  {"/E", "--line-ribbons"},
+      {"/A", "--cr-line-ends"},   {"/M", "--drawing-units"}, {"/C654321", "--colours=654321"},
       {"/C99", "--colors", "99"},
   };
   for (const auto& pair : pairs) {
@@ -44,8 +44,9 @@ TEST(CommandLine, LongOptionsSetWhatTheirSlashOptionsSet) {
     // The slash option does change something, so the comparison can tell.
     RunPtr plain = runWith({});
     const RunSettings& p = plain->drawing.settings;
-    EXPECT_TRUE(p.handedness != a.handedness || p.noSjis != a.noSjis || p.lineRibbons != a.lineRibbons ||
-                strcmp(p.lineEnd, a.lineEnd) != 0 || p.scaleFactor != a.scaleFactor ||
+    EXPECT_TRUE(p.handedness != a.handedness || p.noSjis != a.noSjis ||
+                p.lineRibbons != a.lineRibbons || strcmp(p.lineEnd, a.lineEnd) != 0 ||
+                p.scaleFactor != a.scaleFactor ||
                 memcmp(p.colourMap, a.colourMap, sizeof a.colourMap) != 0)
         << pair[0];
   }
@@ -66,15 +67,39 @@ TEST(CommandLine, FilesOfTheHostRunAndOfTheFileMode) {
       {{"plans/.drawing"}, true, "plans/.drawing", "plans/zaf_vrml.cfg", "plans/.drawing.wrl"},
       {{"x.tar.txt"}, true, "x.tar.txt", "zaf_vrml.cfg", "x.tar.wrl"},
       // -o and --config win wherever they stand; the last output name wins.
-      {{"-o", "out.wrl", "plans/house.txt"}, true, "plans/house.txt", "plans/zaf_vrml.cfg", "out.wrl"},
-      {{"plans/house.txt", "--output=a.wrl", "-ob.wrl"}, true, "plans/house.txt", "plans/zaf_vrml.cfg", "b.wrl"},
-      {{"--config", "m.cfg", "plans/house.txt"}, true, "plans/house.txt", "m.cfg", "plans/house.wrl"},
+      {{"-o", "out.wrl", "plans/house.txt"},
+       true,
+       "plans/house.txt",
+       "plans/zaf_vrml.cfg",
+       "out.wrl"},
+      {{"plans/house.txt", "--output=a.wrl", "-ob.wrl"},
+       true,
+       "plans/house.txt",
+       "plans/zaf_vrml.cfg",
+       "b.wrl"},
+      {{"--config", "m.cfg", "plans/house.txt"},
+       true,
+       "plans/house.txt",
+       "m.cfg",
+       "plans/house.wrl"},
       // After "--" every argument is the input, whatever it begins with.
       {{"--", "-x.txt"}, true, "-x.txt", "zaf_vrml.cfg", "-x.wrl"},
-      {{"/M", "--", "/fs/plans/h.txt"}, true, "/fs/plans/h.txt", "/fs/plans/zaf_vrml.cfg", "/fs/plans/h.wrl"},
+      {{"/M", "--", "/fs/plans/h.txt"},
+       true,
+       "/fs/plans/h.txt",
+       "/fs/plans/zaf_vrml.cfg",
+       "/fs/plans/h.wrl"},
       // A name with folders is a file, not a slash option, unless /F names it.
-      {{"/home/me/plan.txt"}, true, "/home/me/plan.txt", "/home/me/zaf_vrml.cfg", "/home/me/plan.wrl"},
-      {{"/mnt/c/plan.txt", "/m"}, true, "/mnt/c/plan.txt", "/mnt/c/zaf_vrml.cfg", "/mnt/c/plan.wrl"},
+      {{"/home/me/plan.txt"},
+       true,
+       "/home/me/plan.txt",
+       "/home/me/zaf_vrml.cfg",
+       "/home/me/plan.wrl"},
+      {{"/mnt/c/plan.txt", "/m"},
+       true,
+       "/mnt/c/plan.txt",
+       "/mnt/c/zaf_vrml.cfg",
+       "/mnt/c/plan.wrl"},
       {{"/X", "/Lxyz", "/", "/C12"}, false, "jwc_temp.txt", "zaf_vrml.cfg", "zaf_vrml.wrl"},
   };
   for (const auto& row : rows) {
@@ -139,21 +164,27 @@ TEST(CommandLine, UsageErrorsTouchNoFile) {
       {{"-o"}, "zaf_vrml: option '-o' requires an argument\n"},
       {{"--left-handed=yes"}, "zaf_vrml: option '--left-handed' doesn't allow an argument\n"},
       {{"--output="}, "zaf_vrml: invalid argument '' for '--output' (a file name)\n"},
-      {{"--console=tty"}, "zaf_vrml: invalid argument 'tty' for '--console' (auto, host, lines or plain)\n"},
-      {{"--colours=12x"}, "zaf_vrml: invalid argument '12x' for '--colours' (one to six digits 0 to 9)\n"},
+      {{"--console=tty"},
+       "zaf_vrml: invalid argument 'tty' for '--console' (auto, host, lines or plain)\n"},
+      {{"--colours=12x"},
+       "zaf_vrml: invalid argument '12x' for '--colours' (one to six digits 0 to 9)\n"},
       {{"--colours=1234567"},
        "zaf_vrml: invalid argument '1234567' for '--colours' (one to six digits 0 to 9)\n"},
       // Several scenes cannot share the name of one file.
       {{"-o", "x.wrl", "a.txt", "b.txt"},
        "zaf_vrml: '-o' names one file: with several INPUTs, --output-dir names their folder\n"},
       {{"/Fx.wrl", "a.txt", "--", "-b"},
-       "zaf_vrml: '/Fx.wrl' names one file: with several INPUTs, --output-dir names their folder\n"},
+       "zaf_vrml: '/Fx.wrl' names one file: with several INPUTs, --output-dir names their "
+       "folder\n"},
       {{"--gltf=x.glb", "/tmp/a.txt", "b.txt"},
-       "zaf_vrml: '--gltf=x.glb' names one file: with several INPUTs, --output-dir names their folder\n"},
+       "zaf_vrml: '--gltf=x.glb' names one file: with several INPUTs, --output-dir names their "
+       "folder\n"},
       {{"-j", "0", "a.txt", "b.txt"}, "zaf_vrml: invalid argument '0' for '--jobs' (1 to 999)\n"},
       // Standard output carries one file: the scene goes there by -o -, /dev/stdout or INPUT -.
-      {{"-o", "-", "--gltf=-", "a.txt"}, "zaf_vrml: the VRML file and the glTF file cannot both go to standard output\n"},
-      {{"--gltf=-", "-"}, "zaf_vrml: the VRML file and the glTF file cannot both go to standard output\n"},
+      {{"-o", "-", "--gltf=-", "a.txt"},
+       "zaf_vrml: the VRML file and the glTF file cannot both go to standard output\n"},
+      {{"--gltf=-", "-"},
+       "zaf_vrml: the VRML file and the glTF file cannot both go to standard output\n"},
       {{"/F/dev/stdout", "--gltf", "--gltf=/dev/stdout"},
        "zaf_vrml: the VRML file and the glTF file cannot both go to standard output\n"},
   };

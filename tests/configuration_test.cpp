@@ -13,7 +13,8 @@ namespace {
 
 std::string writeFile(const std::string& content) {
   // One file per test process: the tests may run in parallel.
-  std::string path = testing::TempDir() + "zaf_vrml_configuration_test_" + std::to_string(getpid()) + ".cfg";
+  std::string path =
+      testing::TempDir() + "zaf_vrml_configuration_test_" + std::to_string(getpid()) + ".cfg";
   FILE* file = fopen(path.c_str(), "wb");
   if (file == nullptr) {
     ADD_FAILURE() << path << ": cannot be written";

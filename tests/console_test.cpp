@@ -52,8 +52,10 @@ TEST(Console, GroupLayerProgressAndEndOfStatusLine) {
   showProgress(*run, 5.0f);
   showProgress(*run, 99.96f);
   endStatusLine(*run);
-  EXPECT_EQ(consoleOf(*run), "\x1b[1;53H12\x1b[1;66HB\x1b[1;71HF\x1b[1;75H12.3\x1b[1;75H5.0"
-                             "\x1b[1;75H100.0\x1b[33m\x1b[1;58H" + std::string(21, ' '));
+  EXPECT_EQ(consoleOf(*run),
+            "\x1b[1;53H12\x1b[1;66HB\x1b[1;71HF\x1b[1;75H12.3\x1b[1;75H5.0"
+            "\x1b[1;75H100.0\x1b[33m\x1b[1;58H" +
+                std::string(21, ' '));
 }
 
 TEST(Console, WarningsShowOneRedLineForEachRaisedFlag) {
@@ -84,7 +86,8 @@ TEST(Console, CompletionClearsTheScreenAndNamesTheFile) {
 }
 
 std::string fatalOutput(int code) {
-  const std::string path = "/tmp/zaf_console_" + std::to_string(getpid()) + "_" + std::to_string(code);
+  const std::string path =
+      "/tmp/zaf_console_" + std::to_string(getpid()) + "_" + std::to_string(code);
   FILE* console = fopen(path.c_str(), "wb");
   EXPECT_EQ(fatalError(console, code), 1);
   fclose(console);
@@ -96,7 +99,8 @@ std::string fatalOutput(int code) {
 }
 
 TEST(Console, FatalErrorsShowTheirMessageAndGiveStatusOne) {
-  EXPECT_EQ(fatalOutput(1), sjis("\x1b[05;22H  データを書き込めません ファイル名を確かめてください"));
+  EXPECT_EQ(fatalOutput(1),
+            sjis("\x1b[05;22H  データを書き込めません ファイル名を確かめてください"));
   EXPECT_EQ(fatalOutput(2), sjis("\x1b[05;22H  大きすぎます(>50K)【中断】"));
   EXPECT_EQ(fatalOutput(3), sjis("\x1b[05;22H  JWC_TEMP.TXTを読めません"));
   EXPECT_EQ(fatalOutput(4), sjis("\x1b[05;22H  計算上有効なデータが有りません"));

@@ -28,8 +28,8 @@ struct FatalRun {
   std::map<std::string, std::string> files;  // a name ending in "/" is a folder
   std::vector<std::string> args;
   std::string errors;
-  const char* console;      // standard output: the host's console message, in text form
-  bool needsNoRoot = false; // root reads any file, so a permission cannot refuse it
+  const char* console;       // standard output: the host's console message, in text form
+  bool needsNoRoot = false;  // root reads any file, so a permission cannot refuse it
 };
 
 std::map<std::string, std::string> contentsUnder(const fs::path& dir) {
@@ -40,38 +40,82 @@ std::map<std::string, std::string> contentsUnder(const fs::path& dir) {
 
 TEST(Diagnostics, FatalErrorsSayWhichFileAndWhy) {
   const FatalRun rows[] = {
-      {"missing", {}, {"plans/none.txt"}, "zaf_vrml: plans/none.txt: No such file or directory\n", ""},
+      {"missing",
+       {},
+       {"plans/none.txt"},
+       "zaf_vrml: plans/none.txt: No such file or directory\n",
+       ""},
       {"missing_host_file", {}, {}, "zaf_vrml: jwc_temp.txt: No such file or directory\n", Fatal3},
-      {"folder", {{"drawing.txt/", ""}}, {"drawing.txt"}, "zaf_vrml: drawing.txt: Is a directory\n", ""},
-      {"unreadable", {{"secret.txt", Drawing}}, {"secret.txt"}, "zaf_vrml: secret.txt: Permission denied\n",
-       "", true},
+      {"folder",
+       {{"drawing.txt/", ""}},
+       {"drawing.txt"},
+       "zaf_vrml: drawing.txt: Is a directory\n",
+       ""},
+      {"unreadable",
+       {{"secret.txt", Drawing}},
+       {"secret.txt"},
+       "zaf_vrml: secret.txt: Permission denied\n",
+       "",
+       true},
       {"empty", {{"empty.txt", ""}}, {"empty.txt"}, "zaf_vrml: empty.txt: is empty\n", ""},
-      {"converted_already", {{"jwc_temp.txt", "dummy"}}, {},
-       "zaf_vrml: jwc_temp.txt: holds only 'dummy': it was converted already\n", Fatal3},
-      {"binary", {{"a.out", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10)}}, {"a.out"},
-       "zaf_vrml: a.out: does not begin with an 'hq' record\n", ""},
-      {"a_scene", {{"house.txt", "#VRML V1.0 ascii\r\n"}}, {"house.txt"},
-       "zaf_vrml: house.txt: does not begin with an 'hq' record\n", ""},
-      {"points_only", {{"points.txt", "hq\npt 1000 1000\n"}}, {"points.txt"},
-       "zaf_vrml: points.txt: holds no line, circle or text\n", ""},
-      {"full_device", {{"d.txt", Drawing}}, {"-o", "/dev/full", "d.txt"},
-       "zaf_vrml: /dev/full: No space left on device\n", ""},
-      {"missing_materials", {{"d.txt", Drawing}}, {"--config=none.cfg", "d.txt"},
-       "zaf_vrml: none.cfg: No such file or directory\n", ""},
+      {"converted_already",
+       {{"jwc_temp.txt", "dummy"}},
+       {},
+       "zaf_vrml: jwc_temp.txt: holds only 'dummy': it was converted already\n",
+       Fatal3},
+      {"binary",
+       {{"a.out", std::string("\x7f"
+                              "ELF\x02\x01\x01\0\0\0",
+                              10)}},
+       {"a.out"},
+       "zaf_vrml: a.out: does not begin with an 'hq' record\n",
+       ""},
+      {"a_scene",
+       {{"house.txt", "#VRML V1.0 ascii\r\n"}},
+       {"house.txt"},
+       "zaf_vrml: house.txt: does not begin with an 'hq' record\n",
+       ""},
+      {"points_only",
+       {{"points.txt", "hq\npt 1000 1000\n"}},
+       {"points.txt"},
+       "zaf_vrml: points.txt: holds no line, circle or text\n",
+       ""},
+      {"full_device",
+       {{"d.txt", Drawing}},
+       {"-o", "/dev/full", "d.txt"},
+       "zaf_vrml: /dev/full: No space left on device\n",
+       ""},
+      {"missing_materials",
+       {{"d.txt", Drawing}},
+       {"--config=none.cfg", "d.txt"},
+       "zaf_vrml: none.cfg: No such file or directory\n",
+       ""},
       // No output replaces an input of the file mode, whichever way it is named.
-      {"output_is_input", {{"d.txt", Drawing}}, {"-o", "./d.txt", "d.txt"},
-       "zaf_vrml: ./d.txt: the output names the interchange file\n", ""},
-      {"scene_given_as_input", {{"house.wrl", Drawing}}, {"house.wrl"},
-       "zaf_vrml: house.wrl: the output names the interchange file\n", ""},
-      {"output_is_materials", {{"plans/d.txt", Drawing}, {"plans/zaf_vrml.cfg", "/wood,1,0,0\n"}},
+      {"output_is_input",
+       {{"d.txt", Drawing}},
+       {"-o", "./d.txt", "d.txt"},
+       "zaf_vrml: ./d.txt: the output names the interchange file\n",
+       ""},
+      {"scene_given_as_input",
+       {{"house.wrl", Drawing}},
+       {"house.wrl"},
+       "zaf_vrml: house.wrl: the output names the interchange file\n",
+       ""},
+      {"output_is_materials",
+       {{"plans/d.txt", Drawing}, {"plans/zaf_vrml.cfg", "/wood,1,0,0\n"}},
        {"--output=plans/zaf_vrml.cfg", "plans/d.txt"},
-       "zaf_vrml: plans/zaf_vrml.cfg: the output names the configuration file\n", ""},
-      {"slash_output_is_input", {{"plans/d.txt", Drawing}}, {"/Fplans/d.txt", "plans/d.txt"},
-       "zaf_vrml: plans/d.txt: the output names the interchange file\n", ""},
+       "zaf_vrml: plans/zaf_vrml.cfg: the output names the configuration file\n",
+       ""},
+      {"slash_output_is_input",
+       {{"plans/d.txt", Drawing}},
+       {"/Fplans/d.txt", "plans/d.txt"},
+       "zaf_vrml: plans/d.txt: the output names the interchange file\n",
+       ""},
   };
   for (const FatalRun& row : rows) {
     if (row.needsNoRoot && geteuid() == 0) continue;
-    const fs::path scratch = fs::temp_directory_path() / ("zaf_diagnostics_" + std::to_string(getpid()));
+    const fs::path scratch =
+        fs::temp_directory_path() / ("zaf_diagnostics_" + std::to_string(getpid()));
     const fs::path work = scratch / "work";
     fs::remove_all(scratch);
     fs::create_directories(work);
@@ -83,7 +127,8 @@ TEST(Diagnostics, FatalErrorsSayWhichFileAndWhy) {
     const auto before = contentsUnder(work);
     if (row.needsNoRoot) chmod((work / row.args.back()).c_str(), 0);
 
-    int status = runConverterIn(work, row.args, scratch / "console", nullptr, 30, scratch / "errors");
+    int status =
+        runConverterIn(work, row.args, scratch / "console", nullptr, 30, scratch / "errors");
     EXPECT_EQ(status, 1) << row.name;
     EXPECT_EQ(readFile(scratch / "errors"), row.errors) << row.name;
     const std::string console = readFile(scratch / "console"), message = expand(row.console, "");

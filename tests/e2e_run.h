@@ -72,11 +72,16 @@ inline std::string expand(const std::string& text, const std::string& lineEnd) {
       out += lineEnd;
     } else if (c == '\\' && i + 1 < text.size()) {
       char n = text[++i];
-      if (n == 'e') out += '\x1b';
-      else if (n == 't') out += '\t';
-      else if (n == 's') out += ' ';
-      else if (n == '\\') out += '\\';
-      else if (n != '\n') ADD_FAILURE() << "unknown escape \\" << n;
+      if (n == 'e')
+        out += '\x1b';
+      else if (n == 't')
+        out += '\t';
+      else if (n == 's')
+        out += ' ';
+      else if (n == '\\')
+        out += '\\';
+      else if (n != '\n')
+        ADD_FAILURE() << "unknown escape \\" << n;
     } else {
       out += c;
     }
@@ -89,12 +94,18 @@ inline std::string shown(const std::string& bytes) {
   std::string out;
   char hex[8];
   for (unsigned char c : bytes) {
-    if (c == 0x1b) out += "\\e";
-    else if (c == '\r') out += "\\r";
-    else if (c == '\t') out += "\\t";
-    else if (c == '\n') out += "\\n";
-    else if (c < 0x20 || c == 0x7f) snprintf(hex, sizeof hex, "\\x%02X", c), out += hex;
-    else out += static_cast<char>(c);
+    if (c == 0x1b)
+      out += "\\e";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c == '\t')
+      out += "\\t";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c < 0x20 || c == 0x7f)
+      snprintf(hex, sizeof hex, "\\x%02X", c), out += hex;
+    else
+      out += static_cast<char>(c);
   }
   return out;
 }
@@ -104,19 +115,21 @@ inline std::vector<std::string> outputLines(const std::string& bytes) {
   std::vector<std::string> lines(1);
   for (size_t i = 0; i < bytes.size(); ++i) {
     lines.back() += bytes[i];
-    bool end = bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'));
+    bool end =
+        bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'));
     if (end && i + 1 < bytes.size()) lines.emplace_back();
   }
   return lines;
 }
 
-inline void expectSame(const std::string& what, const std::string& expected, const std::string& actual) {
+inline void expectSame(const std::string& what, const std::string& expected,
+                       const std::string& actual) {
   if (expected == actual) return;
   std::vector<std::string> e = outputLines(expected), a = outputLines(actual);
   size_t n = 0;
   while (n < e.size() && n < a.size() && e[n] == a[n]) ++n;
-  ADD_FAILURE() << what << " differs at line " << n + 1 << "\n  expected: "
-                << (n < e.size() ? shown(e[n]) : "(end)")
+  ADD_FAILURE() << what << " differs at line " << n + 1
+                << "\n  expected: " << (n < e.size() ? shown(e[n]) : "(end)")
                 << "\n  actual:   " << (n < a.size() ? shown(a[n]) : "(end)");
 }
 
@@ -141,15 +154,18 @@ struct RecordedRun {
   fs::path folder;  // empty when runs are not recorded
 };
 
-inline RecordedRun recordRunStart(const fs::path& dir, const std::vector<std::string>& args, bool prepared) {
+inline RecordedRun recordRunStart(const fs::path& dir, const std::vector<std::string>& args,
+                                  bool prepared) {
   const char* root = getenv("ZAF_RECORD_RUNS");
   if (root == nullptr || *root == 0 || !recordingRuns) return RecordedRun{};
   static int count = 0;
   const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() : "run";
+  std::string name =
+      test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() : "run";
   for (char& c : name)
     if (!isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_') c = '_';
-  fs::path folder = fs::path(root) / (name + "-" + std::to_string(getpid()) + "-" + std::to_string(++count));
+  fs::path folder =
+      fs::path(root) / (name + "-" + std::to_string(getpid()) + "-" + std::to_string(++count));
   fs::remove_all(folder);
   fs::create_directories(folder);
   fs::copy(dir, folder / "before", fs::copy_options::recursive | fs::copy_options::copy_symlinks);
@@ -160,17 +176,19 @@ inline RecordedRun recordRunStart(const fs::path& dir, const std::vector<std::st
   return RecordedRun{folder};
 }
 
-inline void recordRunEnd(const RecordedRun& run, const fs::path& dir, int status, const fs::path& consoleFile,
-                         const fs::path& errorsFile) {
+inline void recordRunEnd(const RecordedRun& run, const fs::path& dir, int status,
+                         const fs::path& consoleFile, const fs::path& errorsFile) {
   if (run.folder.empty()) return;
-  fs::copy(dir, run.folder / "after", fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  fs::copy(dir, run.folder / "after",
+           fs::copy_options::recursive | fs::copy_options::copy_symlinks);
   std::ofstream(run.folder / "status") << status << "\n";
   fs::copy_file(consoleFile, run.folder / "console");
   // A console kept in the folder itself is one of the files the run leaves there.
   fs::path inside = fs::absolute(consoleFile).lexically_relative(fs::absolute(dir));
   if (!inside.empty() && *inside.begin() != "..")
     std::ofstream(run.folder / "console-name", std::ios::binary) << inside.string();
-  if (!errorsFile.empty() && fs::exists(errorsFile)) fs::copy_file(errorsFile, run.folder / "stderr");
+  if (!errorsFile.empty() && fs::exists(errorsFile))
+    fs::copy_file(errorsFile, run.folder / "stderr");
 }
 
 inline int runConverterIn(const fs::path& dir, const std::vector<std::string>& args,
@@ -232,7 +250,8 @@ inline void keepGltf(const fs::path& work, const std::string& name) {
     if (file.extension() != ".glb" || !fs::is_regular_file(file)) continue;
     fs::create_directories(ZAF_E2E_GLB);
     std::string stem = file.stem() == "zaf_vrml" ? name : name + "-" + file.stem().string();
-    fs::copy_file(file, fs::path(ZAF_E2E_GLB) / (stem + ".glb"), fs::copy_options::overwrite_existing);
+    fs::copy_file(file, fs::path(ZAF_E2E_GLB) / (stem + ".glb"),
+                  fs::copy_options::overwrite_existing);
     ++kept;
   }
   EXPECT_EQ(kept, 1) << "a complete run with --gltf writes one .glb";

@@ -24,10 +24,11 @@ std::vector<std::string> caseNames() {
 class Case : public testing::TestWithParam<std::string> {};
 
 // Runs the case with its arguments and the extra ones, and checks what it expects.
-void runCase(const std::string& caseName, const std::vector<std::string>& extra, const char* label) {
+void runCase(const std::string& caseName, const std::vector<std::string>& extra,
+             const char* label) {
   const fs::path folder = fs::path(ZAF_CASES) / caseName;
-  const fs::path scratch = fs::temp_directory_path() / ("zaf_case_" + caseName + label + "_" +
-                                                        std::to_string(getpid()));
+  const fs::path scratch =
+      fs::temp_directory_path() / ("zaf_case_" + caseName + label + "_" + std::to_string(getpid()));
   const fs::path work = scratch / "work";
   fs::remove_all(scratch);
   fs::create_directories(work);
@@ -39,7 +40,8 @@ void runCase(const std::string& caseName, const std::vector<std::string>& extra,
   args.insert(args.begin(), extra.begin(), extra.end());
   std::string lineEnd = "\r\n";
   for (const std::string& a : args)
-    if ((a.size() >= 2 && a[0] == '/' && (a[1] == 'A' || a[1] == 'a')) || a == "--cr-line-ends") lineEnd = "\r";
+    if ((a.size() >= 2 && a[0] == '/' && (a[1] == 'A' || a[1] == 'a')) || a == "--cr-line-ends")
+      lineEnd = "\r";
 
   int status = runConverterIn(work, args, scratch / "console", nullptr, 30, scratch / "stderr");
   EXPECT_EQ(std::to_string(status), linesOf(readFile(folder / "status")).at(0)) << "exit status";
@@ -50,7 +52,8 @@ void runCase(const std::string& caseName, const std::vector<std::string>& extra,
   expectSame("standard error", errors, readFile(scratch / "stderr"));
 
   if (fs::exists(folder / "console"))
-    expectSame("console", expand(readFile(folder / "console"), lineEnd), readFile(scratch / "console"));
+    expectSame("console", expand(readFile(folder / "console"), lineEnd),
+               readFile(scratch / "console"));
   for (const char* kind : {"expect", "expect-bytes"}) {
     if (!fs::exists(folder / kind)) continue;
     for (const std::string& name : filesUnder(folder / kind)) {
@@ -113,6 +116,8 @@ TEST_P(Case, RunsAsExpectedWithThePlainLoopFinder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Case, testing::ValuesIn(caseNames()),
-                         [](const testing::TestParamInfo<std::string>& param) { return param.param; });
+                         [](const testing::TestParamInfo<std::string>& param) {
+                           return param.param;
+                         });
 
 }  // namespace

@@ -98,11 +98,17 @@ TEST(CoordinatesEqual, BothLimitsOfTheToleranceBelongToTheEqualRange) {
   struct Row {
     float a, b;
     bool equal;
-  } rows[] = {{1.0f, 1.0f, true},  {1.5f, 1.0f, true},  {1.0f, 1.5f, true},
-              {1.5f, 0.99f, false}, {0.99f, 1.5f, false}, {-3.0f, -3.25f, true},
+  } rows[] = {{1.0f, 1.0f, true},
+              {1.5f, 1.0f, true},
+              {1.0f, 1.5f, true},
+              {1.5f, 0.99f, false},
+              {0.99f, 1.5f, false},
+              {-3.0f, -3.25f, true},
               // The difference 0.5 + 1e-10 is rounded to the float 0.5 before the test.
-              {0.5f, -1e-10f, true}, {-1e-10f, 0.5f, true}};
-  for (const Row& row : rows) EXPECT_EQ(coordinatesEqual(d, row.a, row.b), row.equal) << row.a << " " << row.b;
+              {0.5f, -1e-10f, true},
+              {-1e-10f, 0.5f, true}};
+  for (const Row& row : rows)
+    EXPECT_EQ(coordinatesEqual(d, row.a, row.b), row.equal) << row.a << " " << row.b;
   d.extents.tolerance = 0.0f;
   EXPECT_TRUE(coordinatesEqual(d, 1.0f, 1.0f));
   EXPECT_FALSE(coordinatesEqual(d, 1.0f, 1.0000001f));

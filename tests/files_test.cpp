@@ -14,8 +14,8 @@
 #include <zlib.h>
 
 #include <csignal>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -58,21 +58,24 @@ std::string wallGrid(int n) {
 
 struct Launch {
   std::vector<std::string> args = {};
-  std::string shimAt = {};   // ZAF_SHIM_AT, none when empty
-  int shimSignal = 0;        // ZAF_SHIM_SIGNAL
-  long fileSizeLimit = 0;    // bytes a file may grow to, none when 0
-  bool fileSizeSignal = false;     // a file past the limit sends SIGXFSZ, as a shell's ulimit leaves it
-  int consoleFd = -1;              // the console's descriptor instead of a file, when not -1
-  int closeFd = -1;                // a descriptor the converter must not hold
+  std::string shimAt = {};  // ZAF_SHIM_AT, none when empty
+  int shimSignal = 0;       // ZAF_SHIM_SIGNAL
+  long fileSizeLimit = 0;   // bytes a file may grow to, none when 0
+  bool fileSizeSignal =
+      false;           // a file past the limit sends SIGXFSZ, as a shell's ulimit leaves it
+  int consoleFd = -1;  // the console's descriptor instead of a file, when not -1
+  int closeFd = -1;    // a descriptor the converter must not hold
   bool withoutPrivileges = false;  // root without the capabilities that pass file permissions
 };
 
 // Starts the converter in dir; console and standard error go to files.
-pid_t start(const fs::path& dir, const Launch& launch, const fs::path& console, const fs::path& errors) {
+pid_t start(const fs::path& dir, const Launch& launch, const fs::path& console,
+            const fs::path& errors) {
   pid_t child = fork();
   if (child != 0) return child;
   if (launch.closeFd >= 0) close(launch.closeFd);
-  if (launch.consoleFd >= 0 ? dup2(launch.consoleFd, STDOUT_FILENO) < 0 : !freopen(console.c_str(), "wb", stdout))
+  if (launch.consoleFd >= 0 ? dup2(launch.consoleFd, STDOUT_FILENO) < 0
+                            : !freopen(console.c_str(), "wb", stdout))
     _exit(127);
   if (chdir(dir.c_str()) != 0 || !freopen(errors.c_str(), "wb", stderr)) _exit(127);
   if (!launch.shimAt.empty()) {
@@ -84,7 +87,8 @@ pid_t start(const fs::path& dir, const Launch& launch, const fs::path& console, 
   if (launch.fileSizeLimit > 0) {
     // A write beyond the limit then fails with EFBIG, as on a full disk.
     signal(SIGXFSZ, launch.fileSizeSignal ? SIG_DFL : SIG_IGN);
-    rlimit limit{static_cast<rlim_t>(launch.fileSizeLimit), static_cast<rlim_t>(launch.fileSizeLimit)};
+    rlimit limit{static_cast<rlim_t>(launch.fileSizeLimit),
+                 static_cast<rlim_t>(launch.fileSizeLimit)};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
   }
   if (launch.withoutPrivileges && geteuid() == 0)
@@ -148,7 +152,8 @@ std::string pngOf(uint32_t width, uint32_t height, const std::string& rows) {
     big(static_cast<uint32_t>(data.size()));
     const std::string typed = std::string(type) + data;
     out += typed;
-    big(static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+    big(static_cast<uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
   };
   std::string header;
   for (uint32_t v : {width, height})
@@ -203,10 +208,12 @@ std::string blackPng(uint32_t side) {
   rows += last;
   uLong check = adler32(0, nullptr, 0);
   const uLong pieceCheck = adler32(1, reinterpret_cast<const Bytef*>(zeros.data()), piece);
-  for (uint64_t at = 0; at + piece <= total; at += piece) check = adler32_combine(check, pieceCheck, piece);
+  for (uint64_t at = 0; at + piece <= total; at += piece)
+    check = adler32_combine(check, pieceCheck, piece);
   const uLong tail = total % piece;
-  check = adler32_combine(check, adler32(1, reinterpret_cast<const Bytef*>(zeros.data()), static_cast<uInt>(tail)),
-                          static_cast<z_off_t>(tail));
+  check = adler32_combine(
+      check, adler32(1, reinterpret_cast<const Bytef*>(zeros.data()), static_cast<uInt>(tail)),
+      static_cast<z_off_t>(tail));
   for (int shift = 24; shift >= 0; shift -= 8) rows += static_cast<char>((check >> shift) & 0xff);
   return pngOf(side, side, rows);
 }
@@ -226,14 +233,17 @@ std::string smallBmp() {
   little(bmp, 1, 2);
   little(bmp, 24, 2);
   for (int i = 0; i < 6; ++i) little(bmp, 0, 4);
-  for (int row = 0; row < 2; ++row) bmp += std::string("\x10\x20\x30\x40\x50\x60\0\0", 8);  // rows of 4 bytes
+  for (int row = 0; row < 2; ++row)
+    bmp += std::string("\x10\x20\x30\x40\x50\x60\0\0", 8);  // rows of 4 bytes
   return bmp;
 }
 
 // How many images a .glb file embeds: the "mimeType" entries of its JSON.
 int imagesIn(const std::string& glb) {
   int count = 0;
-  for (size_t at = glb.find("\"mimeType\""); at != std::string::npos; at = glb.find("\"mimeType\"", at + 1)) ++count;
+  for (size_t at = glb.find("\"mimeType\""); at != std::string::npos;
+       at = glb.find("\"mimeType\"", at + 1))
+    ++count;
   return count;
 }
 
@@ -251,8 +261,8 @@ std::string noisePng(uint32_t side) {
   }
   std::string packed(compressBound(static_cast<uLong>(raw.size())), '\0');
   uLongf size = static_cast<uLongf>(packed.size());
-  compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
-            static_cast<uLong>(raw.size()), 0);
+  compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+            reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()), 0);
   packed.resize(size);
   return pngOf(side, side, packed);
 }
@@ -321,7 +331,8 @@ TEST_F(Files, TwoRunsAtOnceLeaveTheSceneOfTheLaterOne) {
   // The grid fills the LineTable: both runs warn of that alike, and of nothing else.
   EXPECT_EQ(readFile(errors("a")), readFile(errors("b")));
   for (const std::string& line : linesOf(readFile(errors("b"))))
-    EXPECT_NE(line.find(" lines over the capacity of 6000 were left out"), std::string::npos) << line;
+    EXPECT_NE(line.find(" lines over the capacity of 6000 were left out"), std::string::npos)
+        << line;
   for (const char* tag : {"a", "b"})
     EXPECT_NE(readFile(console(tag)).find(CompletionMark), std::string::npos) << tag;
 }
@@ -335,7 +346,8 @@ TEST_F(Files, AFullDiskKeepsThePreviousScene) {
   EXPECT_TRUE(exitedWith(run({.fileSizeLimit = 256 << 10}), 1));
   const std::string shown = readFile(console());
   const std::string fatal = expand(Fatal1, "");
-  EXPECT_TRUE(shown.size() > fatal.size() && shown.compare(shown.size() - fatal.size(), fatal.size(), fatal) == 0)
+  EXPECT_TRUE(shown.size() > fatal.size() &&
+              shown.compare(shown.size() - fatal.size(), fatal.size(), fatal) == 0)
       << shown.substr(shown.size() > 80 ? shown.size() - 80 : 0);
   EXPECT_EQ(readFile(errors()), "zaf_vrml: zaf_vrml.wrl: File too large\n");
   EXPECT_EQ(readFile(work / "zaf_vrml.wrl"), OldScene);
@@ -402,14 +414,17 @@ TEST_F(Files, AnOutputThatNamesAnInputIsRefused) {
       {{"/Fhard.wrl"}, "zaf_vrml: hard.wrl: the output names the interchange file\n"},
       {{"/Flink.wrl"}, "zaf_vrml: link.wrl: the output names the interchange file\n"},
       {{"/Fzaf_vrml.cfg"}, "zaf_vrml: zaf_vrml.cfg: the output names the configuration file\n"},
-      {{"/fZAF.wrl", "/Fcfg-link.wrl"}, "zaf_vrml: cfg-link.wrl: the output names the configuration file\n"},
+      {{"/fZAF.wrl", "/Fcfg-link.wrl"},
+       "zaf_vrml: cfg-link.wrl: the output names the configuration file\n"},
       // Without /F: the default name, a link to the material file.
       {{}, "zaf_vrml: zaf_vrml.wrl: the output names the configuration file\n"},
       // The glTF file is an output too, refused before the VRML file is written.
       {{"-o", "scene.wrl", "--gltf=link.wrl"},
-       "zaf_vrml: link.wrl: the output names the interchange file\n", true},
+       "zaf_vrml: link.wrl: the output names the interchange file\n",
+       true},
       {{"-o", "scene.wrl", "--gltf"},
-       "zaf_vrml: scene.glb: the output names the configuration file\n", true},
+       "zaf_vrml: scene.glb: the output names the configuration file\n",
+       true},
   };
   write("jwc_temp.txt", OneCircle);
   write("zaf_vrml.cfg", "/red,1,0,0\n");
@@ -470,7 +485,8 @@ TEST_F(Files, InputsThatAreNoRegularFilesEndTheRunAtOnce) {
       EXPECT_EQ(readFile(work / "jwc_temp.txt"), "dummy");
       expectSound(readFile(work / "zaf_vrml.wrl"), "\r\n");
     } else {
-      const std::string fatal = expand(std::string(row.name) == "jwc_temp.txt" ? Fatal3 : Fatal1, "");
+      const std::string fatal =
+          expand(std::string(row.name) == "jwc_temp.txt" ? Fatal3 : Fatal1, "");
       EXPECT_EQ(shown.substr(shown.size() - std::min(shown.size(), fatal.size())), fatal);
       EXPECT_EQ(snapshot(work), before) << row.name << " " << make;
     }
@@ -512,7 +528,8 @@ TEST_F(Files, AFolderThatTakesNoNewFileGetsDummyInPlace) {
   if (probe == 0) {
     if (geteuid() == 0)
       for (int cap = 0; cap < 64; ++cap) prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
-    const char* argv[] = {"/bin/sh", "-c", "(: > \"$0/x\") 2>/dev/null && exit 1; exit 0", work.c_str(), nullptr};
+    const char* argv[] = {"/bin/sh", "-c", "(: > \"$0/x\") 2>/dev/null && exit 1; exit 0",
+                          work.c_str(), nullptr};
     execv("/bin/sh", const_cast<char**>(argv));
     _exit(2);
   }
@@ -545,7 +562,8 @@ TEST_F(Files, OutputsThatNameEachOtherAreRefusedBeforeAnythingIsRead) {
   const Row rows[] = {
       {{"--gltf=x.glb", "--html=x.glb"}, "zaf_vrml: x.glb: the page names the glTF file\n"},
       {{"--gltf=./x.glb", "--html=x.glb"}, "zaf_vrml: x.glb: the page names the glTF file\n"},
-      {{"--gltf=zaf_vrml.html", "--html"}, "zaf_vrml: zaf_vrml.html: the page names the glTF file\n"},
+      {{"--gltf=zaf_vrml.html", "--html"},
+       "zaf_vrml: zaf_vrml.html: the page names the glTF file\n"},
       {{"--html=zaf_vrml.wrl"}, "zaf_vrml: zaf_vrml.wrl: the page names the VRML file\n"},
       // Without --gltf=FILE the glTF file is named like the VRML file: x.glb itself.
       {{"-o", "x.glb", "--gltf"}, "zaf_vrml: x.glb: the glTF file names the VRML file\n"},
@@ -581,14 +599,18 @@ TEST_F(Files, APageNamedLikeTheOldBufferLeavesTheModelWhole) {
 // drawing is read, before anything is written: every file as it was.
 TEST_F(Files, AnOutputThatNamesATextureIsRefused) {
   if (!ZAF_HAS_HTML) GTEST_SKIP() << "built without the page";
-  const std::vector<std::vector<std::string>> rows = {
-      {"-o", "brick.png"}, {"/Fbrick.png"}, {"--gltf=brick.png"}, {"--html=brick.png"}, {"/F./brick.png"}};
+  const std::vector<std::vector<std::string>> rows = {{"-o", "brick.png"},
+                                                      {"/Fbrick.png"},
+                                                      {"--gltf=brick.png"},
+                                                      {"--html=brick.png"},
+                                                      {"/F./brick.png"}};
   write("jwc_temp.txt", BrickWall);
   write("zaf_vrml.cfg", BrickMaterial);
   write("brick.png", "the texture's bytes");
   for (const auto& args : rows) {
     const auto before = snapshot(work);
-    const std::string shown = args.back().substr(args.back().find("brick") - (args.back()[2] == '.' ? 2 : 0));
+    const std::string shown =
+        args.back().substr(args.back().find("brick") - (args.back()[2] == '.' ? 2 : 0));
     EXPECT_TRUE(exitedWith(run({.args = args}), 1)) << args.back();
     EXPECT_EQ(readFile(errors()), "zaf_vrml: " + shown + ": the output names a texture image\n");
     EXPECT_EQ(readFile(console()), expand(Fatal1, "")) << args.back();
@@ -614,8 +636,8 @@ TEST_F(Files, TheImagesBesideAGltfFileSpareATextureOfTheirOldName) {
 // drawing as they were: the VRML file is not replaced alone.
 TEST_F(Files, AFailedOutputLeavesTheOldSetAndTheDrawing) {
   if (!ZAF_HAS_HTML) GTEST_SKIP() << "built without the page";
-  const std::vector<std::vector<std::string>> rows = {
-      {"--gltf=/nonexistent/x.glb"}, {"--gltf", "--html=/nonexistent/x.html"}};
+  const std::vector<std::vector<std::string>> rows = {{"--gltf=/nonexistent/x.glb"},
+                                                      {"--gltf", "--html=/nonexistent/x.html"}};
   for (const auto& args : rows) {
     write("jwc_temp.txt", OneCircle);
     write("zaf_vrml.wrl", OldScene);
@@ -651,12 +673,18 @@ TEST_F(Files, TexturesAreReadAsInputsAndOnlyFromTheDrawingsFolders) {
   const std::string outsideName = "out/brick.png";
   const Row rows[] = {
       {"fifo", "fifo", {"--gltf"}, "zaf_vrml: brick.png: not a regular file" + untextured, 0},
-      {"bomb", "bomb", {"--gltf"},
-       "zaf_vrml: brick.png: an image of 28000 x 28000 pixels, more than 8192 a side" + untextured, 0},
+      {"bomb",
+       "bomb",
+       {"--gltf"},
+       "zaf_vrml: brick.png: an image of 28000 x 28000 pixels, more than 8192 a side" + untextured,
+       0},
       {"small", "small", {"--gltf"}, "", 1},
-      {"outside", outsideName, {"--gltf"},
+      {"outside",
+       outsideName,
+       {"--gltf"},
        "zaf_vrml: " + outsideName +
-           ": not inside the folder of the drawing or of its materials (--textures-from adds one)" + untextured,
+           ": not inside the folder of the drawing or of its materials (--textures-from adds one)" +
+           untextured,
        0},
       {"widened", outsideName, {"--gltf", "--textures-from=" + outside.string()}, "", 1},
   };
@@ -667,7 +695,8 @@ TEST_F(Files, TexturesAreReadAsInputsAndOnlyFromTheDrawingsFolders) {
     fs::create_directories(work);
     const bool named = row.texture.find('/') != std::string::npos;
     write("jwc_temp.txt", BrickWall);
-    write("zaf_vrml.cfg", named ? "/brick,1,1,1,0.2,0," + row.texture + ",1000,500\n" : BrickMaterial);
+    write("zaf_vrml.cfg",
+          named ? "/brick,1,1,1,0.2,0," + row.texture + ",1000,500\n" : BrickMaterial);
     fs::create_directory_symlink(outside, work / "out");
     if (row.texture == "fifo") {
       ASSERT_EQ(mkfifo((work / "brick.png").c_str(), 0644), 0);
@@ -679,7 +708,9 @@ TEST_F(Files, TexturesAreReadAsInputsAndOnlyFromTheDrawingsFolders) {
     EXPECT_EQ(readFile(errors()), row.warning) << row.name;
     EXPECT_EQ(imagesIn(readFile(work / "zaf_vrml.glb")), row.images) << row.name;
     const std::string texture = named ? row.texture : "brick.png";
-    EXPECT_NE(readFile(work / "zaf_vrml.wrl").find("filename \"" + texture + "\""), std::string::npos) << row.name;
+    EXPECT_NE(readFile(work / "zaf_vrml.wrl").find("filename \"" + texture + "\""),
+              std::string::npos)
+        << row.name;
   }
 }
 
@@ -687,11 +718,26 @@ TEST_F(Files, TexturesAreReadAsInputsAndOnlyFromTheDrawingsFolders) {
 // the material records: the file is read once and embedded once.
 TEST_F(Files, OneTextureFileUnderManyNamesIsEmbeddedOnce) {
   if (!ZAF_HAS_GLTF) GTEST_SKIP() << "built without the glTF output";
-  const std::vector<std::string> spellings = {
-      "brick.png", "./brick.png", "././brick.png", ".//brick.png", "sub/../brick.png",
-      "sub/./../brick.png", "sub//../brick.png", "./sub/../brick.png", "sub/deeper/../../brick.png",
-      "sub/../sub/../brick.png", "hard.png", "./hard.png", "link.png", "./link.png", "sub/link.png",
-      "sub/../link.png", "sub/hard.png", "./sub/hard.png", "sub/deeper/../hard.png", "./././brick.png"};
+  const std::vector<std::string> spellings = {"brick.png",
+                                              "./brick.png",
+                                              "././brick.png",
+                                              ".//brick.png",
+                                              "sub/../brick.png",
+                                              "sub/./../brick.png",
+                                              "sub//../brick.png",
+                                              "./sub/../brick.png",
+                                              "sub/deeper/../../brick.png",
+                                              "sub/../sub/../brick.png",
+                                              "hard.png",
+                                              "./hard.png",
+                                              "link.png",
+                                              "./link.png",
+                                              "sub/link.png",
+                                              "sub/../link.png",
+                                              "sub/hard.png",
+                                              "./sub/hard.png",
+                                              "sub/deeper/../hard.png",
+                                              "./././brick.png"};
   fs::create_directories(work / "sub" / "deeper");
   write("brick.png", smallPng());
   fs::create_hard_link(work / "brick.png", work / "hard.png");
@@ -708,8 +754,16 @@ TEST_F(Files, OneTextureFileUnderManyNamesIsEmbeddedOnce) {
     drawing.append("lg").append(i < 16 ? "0" : "1").append("\nly").append(digit);
     drawing.append("\nlyn").append(layer).append("\nlt1\nlc1\n");
     drawing.append(" 0 ").append(y).append(" 4000 ").append(y).append("\n");
-    drawing.append("c2 0 ").append(y).append(" 1 0 \"0,2.5\nc2 4000 ").append(y).append(" 1 0 \"0,2.5\n");
-    config.append("/").append(layer).append(",1,1,1,0.2,0,").append(spellings[size_t(i)]).append(",1000,500\n");
+    drawing.append("c2 0 ")
+        .append(y)
+        .append(" 1 0 \"0,2.5\nc2 4000 ")
+        .append(y)
+        .append(" 1 0 \"0,2.5\n");
+    config.append("/")
+        .append(layer)
+        .append(",1,1,1,0.2,0,")
+        .append(spellings[size_t(i)])
+        .append(",1000,500\n");
   }
   write("jwc_temp.txt", drawing);
   write("zaf_vrml.cfg", config);
@@ -724,7 +778,8 @@ TEST_F(Files, TheProbeNeverCreatesAnInput) {
   write("jwc_temp.txt", OneCircle);
   const auto before = snapshot(work);
   EXPECT_TRUE(exitedWith(run({.args = {"/Fzaf_vrml.cfg"}}), 1));
-  EXPECT_EQ(readFile(errors()), "zaf_vrml: zaf_vrml.cfg: the output names the configuration file\n");
+  EXPECT_EQ(readFile(errors()),
+            "zaf_vrml: zaf_vrml.cfg: the output names the configuration file\n");
   EXPECT_EQ(readFile(console()), expand(Fatal1, ""));
   EXPECT_EQ(snapshot(work), before);
 }
@@ -753,8 +808,11 @@ TEST_F(Files, AConsoleWhoseReaderWentAwayLeavesNoTemporaryFile) {
   int pipeFds[2];
   ASSERT_EQ(pipe(pipeFds), 0);
   pid_t child = start(work,
-                      {.args = {"--gltf", "--html"}, .shimAt = "print:1", .shimSignal = SIGSTOP,
-                       .consoleFd = pipeFds[1], .closeFd = pipeFds[0]},
+                      {.args = {"--gltf", "--html"},
+                       .shimAt = "print:1",
+                       .shimSignal = SIGSTOP,
+                       .consoleFd = pipeFds[1],
+                       .closeFd = pipeFds[0]},
                       console(), errors());
   close(pipeFds[1]);
   ASSERT_TRUE(WIFSTOPPED(waitFor(child, WUNTRACED)));
@@ -796,7 +854,8 @@ TEST_F(Files, TheGltfSetIsReplacedAsOne) {
     EXPECT_NE(told.find(".png: File too large\n"), std::string::npos) << told;
     EXPECT_EQ(snapshot(work), before);
   }
-  for (const char* moment : {"rename:x-*", "rename:x.gltf", "rename:zaf_vrml.html", "rename:zaf_vrml.wrl"}) {
+  for (const char* moment :
+       {"rename:x-*", "rename:x.gltf", "rename:zaf_vrml.html", "rename:zaf_vrml.wrl"}) {
     SCOPED_TRACE(moment);
     oldSet();
     const int status = run({.args = args, .shimAt = moment, .shimSignal = SIGTERM});
@@ -835,7 +894,8 @@ TEST_F(Files, RunsAtOnceIntoOneSetLeaveTheSetOfOneRun) {
   if (!ZAF_HAS_HTML) GTEST_SKIP() << "built without the page";
   write("a.txt", wallGrid(16));
   write("b.txt", wallGrid(17));
-  const std::vector<std::string> names = {"-o", "scene.wrl", "--gltf=scene.gltf", "--html=scene.html"};
+  const std::vector<std::string> names = {"-o", "scene.wrl", "--gltf=scene.gltf",
+                                          "--html=scene.html"};
   // Each drawing alone, for what its set holds.
   std::map<std::string, std::string> alone[2];
   for (int d = 0; d < 2; ++d) {
@@ -862,10 +922,11 @@ TEST_F(Files, RunsAtOnceIntoOneSetLeaveTheSetOfOneRun) {
       EXPECT_TRUE(exitedWith(status, 0)) << describeStatus(status);
     }
     const std::string model = readFile(work / "scene.gltf");
-    const std::map<std::string, std::string> found = {{"scene.wrl", readFile(work / "scene.wrl")},
-                                                     {"scene.gltf", model},
-                                                     {"buffer", readFile(work / bufferOf(model))},
-                                                     {"scene.html", readFile(work / "scene.html")}};
+    const std::map<std::string, std::string> found = {
+        {"scene.wrl", readFile(work / "scene.wrl")},
+        {"scene.gltf", model},
+        {"buffer", readFile(work / bufferOf(model))},
+        {"scene.html", readFile(work / "scene.html")}};
     EXPECT_TRUE(found == alone[0] || found == alone[1])
         << "round " << round << ": the set holds files of both drawings";
     EXPECT_FALSE(holdsTemporaryFile(work));

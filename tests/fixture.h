@@ -130,7 +130,9 @@ inline void buildCircleShapes(Run& run) {
   LayerBuild b = layerBuild(run, currentAt(run));
   buildCircleShapes(b);
 }
-inline LayerMode setupLayerFrame(Run& run) { return setupLayerFrame(run.drawing, currentAt(run), run.frame); }
+inline LayerMode setupLayerFrame(Run& run) {
+  return setupLayerFrame(run.drawing, currentAt(run), run.frame);
+}
 inline void frameTransform(const Run& run, float& x, float& y, float& z) {
   frameTransform(run.drawing, run.frame, x, y, z);
 }
@@ -162,7 +164,8 @@ inline void addPoint(Run& run, float x, float y, int number) {
   r.number = static_cast<uint8_t>(number);
 }
 
-// The writer takes the options applied since the run began, as the driver gives them when its file opens.
+// The writer takes the options applied since the run began, as the driver gives them when its file
+// opens.
 inline void takeOptions(Run& run) {
   run.writer.lineEnd = run.drawing.settings.lineEnd;
   run.writer.noShiftJis = run.drawing.settings.noSjis;

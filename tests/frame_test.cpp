@@ -290,8 +290,8 @@ TEST(LayerFrame, HorizontalSlopeLineLaysTheDrawingFlat) {
     bool zeroLength;
   } cases[] = {{0.00001f, false}, {0.00001f, true}, {-0.5f, false}, {-0.5f, true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "tolerance " << c.tolerance << " zero length "
-                                    << c.zeroLength);
+    SCOPED_TRACE(testing::Message()
+                 << "tolerance " << c.tolerance << " zero length " << c.zeroLength);
     auto run = c.zeroLength ? slope(3, 2, 3, 2) : slope(9, 2, 3, 2);
     ::Run& r = *run;
     r.drawing.extents.tolerance = c.tolerance;

@@ -34,16 +34,21 @@ Glb readGlb(const std::string& bytes) {
 // The bytes a view reads, decoded where the codec encoded them.
 std::string viewBytes(const Glb& glb, size_t v) {
   const json& view = glb.document["bufferViews"][v];
-  if (!view.contains("extensions")) return glb.bin.substr(view.value("byteOffset", size_t(0)), view["byteLength"]);
+  if (!view.contains("extensions"))
+    return glb.bin.substr(view.value("byteOffset", size_t(0)), view["byteLength"]);
   const json& codec = view["extensions"]["EXT_meshopt_compression"];
   const size_t count = codec["count"], stride = codec["byteStride"];
-  const auto* source = reinterpret_cast<const unsigned char*>(glb.bin.data()) + codec["byteOffset"].get<size_t>();
+  const auto* source =
+      reinterpret_cast<const unsigned char*>(glb.bin.data()) + codec["byteOffset"].get<size_t>();
   const size_t size = codec["byteLength"];
   std::string out(count * stride, '\0');
   int failed = -1;
-  if (codec["mode"] == "ATTRIBUTES") failed = meshopt_decodeVertexBuffer(out.data(), count, stride, source, size);
-  if (codec["mode"] == "TRIANGLES") failed = meshopt_decodeIndexBuffer(out.data(), count, stride, source, size);
-  if (codec["mode"] == "INDICES") failed = meshopt_decodeIndexSequence(out.data(), count, stride, source, size);
+  if (codec["mode"] == "ATTRIBUTES")
+    failed = meshopt_decodeVertexBuffer(out.data(), count, stride, source, size);
+  if (codec["mode"] == "TRIANGLES")
+    failed = meshopt_decodeIndexBuffer(out.data(), count, stride, source, size);
+  if (codec["mode"] == "INDICES")
+    failed = meshopt_decodeIndexSequence(out.data(), count, stride, source, size);
   EXPECT_EQ(failed, 0) << "view " << v;
   return out;
 }
@@ -51,7 +56,8 @@ std::string viewBytes(const Glb& glb, size_t v) {
 // The house converted in a fresh folder with the given options; its .glb.
 std::string houseGlb(const std::string& tag, const std::vector<std::string>& args) {
   using namespace e2e;
-  const fs::path work = fs::temp_directory_path() / ("zaf_compress_" + tag + std::to_string(getpid()));
+  const fs::path work =
+      fs::temp_directory_path() / ("zaf_compress_" + tag + std::to_string(getpid()));
   fs::remove_all(work);
   fs::create_directories(work);
   for (const char* name : {"jwc_temp.txt", "zaf_vrml.cfg", "brick.png"})
@@ -84,7 +90,9 @@ TEST(GltfCompression, ThePagesModelDecodesToTheTrianglesOfTheFile) {
   std::vector<bool> isPosition(plain.document["bufferViews"].size(), false);
   for (const json& mesh : plain.document["meshes"])
     for (const json& p : mesh["primitives"])
-      isPosition[plain.document["accessors"][p["attributes"]["POSITION"].get<size_t>()]["bufferView"].get<size_t>()] = true;
+      isPosition[plain
+                     .document["accessors"][p["attributes"]["POSITION"].get<size_t>()]["bufferView"]
+                     .get<size_t>()] = true;
   int encoded = 0;
   for (size_t v = 0; v < isPosition.size(); ++v) {
     SCOPED_TRACE("view " + std::to_string(v));
@@ -92,7 +100,8 @@ TEST(GltfCompression, ThePagesModelDecodesToTheTrianglesOfTheFile) {
     encoded += packed.document["bufferViews"][v].contains("extensions") ? 1 : 0;
     ASSERT_EQ(got.size(), want.size());
     const json& view = packed.document["bufferViews"][v];
-    if (view.contains("extensions") && view["extensions"]["EXT_meshopt_compression"]["mode"] == "TRIANGLES") {
+    if (view.contains("extensions") &&
+        view["extensions"]["EXT_meshopt_compression"]["mode"] == "TRIANGLES") {
       // The codec may start a triangle at another corner: the same triangle, wound the same way.
       const size_t stride = view["extensions"]["EXT_meshopt_compression"]["byteStride"];
       auto corner = [&](const std::string& b, size_t k) {
@@ -103,7 +112,8 @@ TEST(GltfCompression, ThePagesModelDecodesToTheTrianglesOfTheFile) {
       for (size_t t = 0; t < want.size() / stride; t += 3) {
         bool same = false;
         for (size_t r = 0; r < 3; ++r)
-          same = same || (corner(got, t) == corner(want, t + r) && corner(got, t + 1) == corner(want, t + (r + 1) % 3) &&
+          same = same || (corner(got, t) == corner(want, t + r) &&
+                          corner(got, t + 1) == corner(want, t + (r + 1) % 3) &&
                           corner(got, t + 2) == corner(want, t + (r + 2) % 3));
         ASSERT_TRUE(same) << "triangle " << t / 3;
       }

@@ -23,11 +23,14 @@ TEST(GltfNames, ShiftJisBecomesUtf8) {
     const char* utf8;
   } rows[] = {
       {"wall 1", "wall 1"},
-      {"\x95\xC7", "\xE5\xA3\x81"},                // 壁, a double-byte character
-      {"\xB1\xB2", "\xEF\xBD\xB1\xEF\xBD\xB2"},    // ｱｲ, two half-width characters
-      {"\x8D\x4C\x8A\xD4" "A", "\xE5\xBA\x83\xE9\x96\x93" "A"},  // 広間 and a letter
-      {"a\x95", "a\xEF\xBF\xBD"},                  // a lead byte without its trail byte
-      {"\xA0x", "\xEF\xBF\xBDx"},                  // a byte that is no character
+      {"\x95\xC7", "\xE5\xA3\x81"},              // 壁, a double-byte character
+      {"\xB1\xB2", "\xEF\xBD\xB1\xEF\xBD\xB2"},  // ｱｲ, two half-width characters
+      {"\x8D\x4C\x8A\xD4"
+       "A",
+       "\xE5\xBA\x83\xE9\x96\x93"
+       "A"},                       // 広間 and a letter
+      {"a\x95", "a\xEF\xBF\xBD"},  // a lead byte without its trail byte
+      {"\xA0x", "\xEF\xBF\xBDx"},  // a byte that is no character
   };
   for (const Row& row : rows) EXPECT_EQ(utf8FromShiftJis(row.shiftJis), row.utf8) << row.shiftJis;
 }
@@ -101,7 +104,8 @@ const tinygltf::Node* nodeNamed(const tinygltf::Model& m, const std::string& nam
 TEST(GltfDocument, GroupsAndLayersAreNodesNamedInUtf8WithLevelsNumbersLinksAndTexts) {
   Scene s;
   s.sink.groupStart(s.sink.user, SceneGroup{0, "\x8D\x4C\x8A\xD4", 2.75f});
-  s.sink.layerStart(s.sink.user, SceneLayer{1, "\x95\xC7", nullptr, "inside.wrl", "link:inside.wrl", {}, 0});
+  s.sink.layerStart(s.sink.user,
+                    SceneLayer{1, "\x95\xC7", nullptr, "inside.wrl", "link:inside.wrl", {}, 0});
   s.material(0, 0, 1);
   s.square(0);
   s.sink.layerEnd(s.sink.user, SceneLayer{});
@@ -153,7 +157,7 @@ TEST(GltfDocument, OneMaterialPerDistinctLookInLinearColour) {
   s.square(1);
   s.material(1, 0.5f, 0);  // the first look again, as another layer might send it
   s.square(2);
-  s.material(0, 1, 0);  // sent, but no shape takes it
+  s.material(0, 1, 0);                  // sent, but no shape takes it
   s.material(1, 0.5f, 0, "", 0, true);  // the same colour on lines: it shines
   const Point3 ends[2] = {{0, 0, 0}, {1, 0, 0}};
   s.sink.lineSetStart(s.sink.user, SceneLineSet{1, ends});
@@ -224,7 +228,8 @@ TEST(GltfDocument, TexturesAreEmbeddedAsPngAndAMissingOneLeavesTheMaterialPlain)
   // The document prints nothing; it tells the run, once for the file.
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(s.d.warnings,
-            std::vector<std::string>{"missing.png: No such file or directory; its surfaces are shown untextured"});
+            std::vector<std::string>{
+                "missing.png: No such file or directory; its surfaces are shown untextured"});
   tinygltf::Model m = s.model();
   ASSERT_EQ(m.images.size(), 1u);
   EXPECT_EQ(m.images[0].mimeType, "image/png");
@@ -251,14 +256,20 @@ TEST(GltfDocument, TexturesAreEmbeddedAsPngAndAMissingOneLeavesTheMaterialPlain)
 TEST(GltfDocument, LightsOfEachKindStandWhereTheySayAndShineAsBright) {
   Scene s;
   // The spot of the VRML writer's own example: from (0, 0, 3) down to the origin.
-  s.sink.light(s.sink.user, SceneLight{SpotLightKind, true, 0, {0, 0, 3}, {0, 0, 0}, 0.321751f, 1, 1, 1, 0.5f, nullptr});
-  s.sink.light(s.sink.user, SceneLight{PointLightKind, true, 0, {1, 2, 3}, {1, 2, 3}, 0, 1, 0, 0, 1, nullptr});
-  s.sink.light(s.sink.user, SceneLight{DirectionalLightKind, true, 0, {0, 0, 0}, {0, 3, 0}, 0, 1, 1, 1, 1, nullptr});
+  s.sink.light(
+      s.sink.user,
+      SceneLight{SpotLightKind, true, 0, {0, 0, 3}, {0, 0, 0}, 0.321751f, 1, 1, 1, 0.5f, nullptr});
+  s.sink.light(s.sink.user,
+               SceneLight{PointLightKind, true, 0, {1, 2, 3}, {1, 2, 3}, 0, 1, 0, 0, 1, nullptr});
+  s.sink.light(
+      s.sink.user,
+      SceneLight{DirectionalLightKind, true, 0, {0, 0, 0}, {0, 3, 0}, 0, 1, 1, 1, 1, nullptr});
   // The model: one line 2 m long, so half the diagonal of its box is 1 m.
   s.sink.groupStart(s.sink.user, SceneGroup{0, "g", 0.0f});
   s.sink.layerStart(s.sink.user, SceneLayer{0, "a", nullptr, nullptr, nullptr, {}, 0});
   s.material(1, 1, 1);
-  s.sink.lineSetStart(s.sink.user, SceneLineSet{1, std::vector<Point3>{{-1, 0, 0}, {1, 0, 0}}.data()});
+  s.sink.lineSetStart(s.sink.user,
+                      SceneLineSet{1, std::vector<Point3>{{-1, 0, 0}, {1, 0, 0}}.data()});
   s.sink.line(s.sink.user, SceneLine{0});
   tinygltf::Model m = s.model();
   ASSERT_EQ(m.lights.size(), 3u);
@@ -271,7 +282,8 @@ TEST(GltfDocument, LightsOfEachKindStandWhereTheySayAndShineAsBright) {
   const tinygltf::Node& spotNode = m.nodes[0];
   EXPECT_EQ(spotNode.translation, (std::vector<double>{0, 3, 0}));
   ASSERT_EQ(spotNode.rotation.size(), 4u);
-  Quaternion q{spotNode.rotation[0], spotNode.rotation[1], spotNode.rotation[2], spotNode.rotation[3]};
+  Quaternion q{spotNode.rotation[0], spotNode.rotation[1], spotNode.rotation[2],
+               spotNode.rotation[3]};
   Vec3 shines = rotate(q, Vec3{0, 0, -1});
   EXPECT_NEAR(shines.y, -1.0, 1e-12);  // straight down
   const tinygltf::Light& point = m.lights[1];
@@ -282,7 +294,8 @@ TEST(GltfDocument, LightsOfEachKindStandWhereTheySayAndShineAsBright) {
   const tinygltf::Light& sun = m.lights[2];
   EXPECT_EQ(sun.type, "directional");
   EXPECT_NEAR(sun.intensity, Pi, 1e-12);
-  Quaternion r{m.nodes[2].rotation[0], m.nodes[2].rotation[1], m.nodes[2].rotation[2], m.nodes[2].rotation[3]};
+  Quaternion r{m.nodes[2].rotation[0], m.nodes[2].rotation[1], m.nodes[2].rotation[2],
+               m.nodes[2].rotation[3]};
   Vec3 along = rotate(r, Vec3{0, 0, -1});  // the drawing's +y is glTF's -z
   EXPECT_NEAR(along.z, -1.0, 1e-12);
   EXPECT_EQ(m.extensionsUsed, (std::vector<std::string>{"KHR_lights_punctual"}));
@@ -335,7 +348,8 @@ TEST(GltfDocument, ASpinningLayerTurnsOnceAboutItsAxisInTheReadPeriod) {
   Scene s;
   s.sink.groupStart(s.sink.user, SceneGroup{0, "g", 0.0f});
   // 0 0 1 0.05: about the vertical, 0.05 rad each frame at 30 frames a second.
-  s.sink.layerStart(s.sink.user, SceneLayer{0, "vane", " 0 0 1 0.05", nullptr, nullptr, {0, 0, 1}, 0.05});
+  s.sink.layerStart(s.sink.user,
+                    SceneLayer{0, "vane", " 0 0 1 0.05", nullptr, nullptr, {0, 0, 1}, 0.05});
   s.material(1, 1, 1);
   s.square(0);
   s.sink.layerEnd(s.sink.user, SceneLayer{});
@@ -343,7 +357,8 @@ TEST(GltfDocument, ASpinningLayerTurnsOnceAboutItsAxisInTheReadPeriod) {
   s.square(1);
   s.sink.layerEnd(s.sink.user, SceneLayer{});
   // A spinning layer that holds nothing is no node, and turns nothing.
-  s.sink.layerStart(s.sink.user, SceneLayer{2, "empty", "0 0 1 0.05", nullptr, nullptr, {0, 0, 1}, 0.05});
+  s.sink.layerStart(s.sink.user,
+                    SceneLayer{2, "empty", "0 0 1 0.05", nullptr, nullptr, {0, 0, 1}, 0.05});
   tinygltf::Model m = s.model();
   ASSERT_EQ(m.animations.size(), 1u);
   const tinygltf::Animation& a = m.animations[0];
@@ -405,7 +420,8 @@ TEST(GltfFile, BinaryAndJsonFormsReadBackAndAFailedWriteIsReported) {
                      : loader.LoadASCIIFromFile(&m, &error, &warning, name);
     ASSERT_TRUE(ok) << error;
     ASSERT_EQ(m.meshes.size(), 1u);
-    const tinygltf::Accessor& p = m.accessors[size_t(m.meshes[0].primitives[0].attributes["POSITION"])];
+    const tinygltf::Accessor& p =
+        m.accessors[size_t(m.meshes[0].primitives[0].attributes["POSITION"])];
     EXPECT_EQ(p.minValues, (std::vector<double>{0, 0, -2}));
     EXPECT_EQ(p.maxValues, (std::vector<double>{4, 0, 0}));
     ASSERT_EQ(m.images.size(), 1u);

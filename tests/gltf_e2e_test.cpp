@@ -25,7 +25,10 @@ struct Result {
   Result() = default;
   Result(const Result&) = delete;
   Result(Result&& other) noexcept
-      : status(other.status), model(std::move(other.model)), scratch(other.scratch), work(other.work) {
+      : status(other.status),
+        model(std::move(other.model)),
+        scratch(other.scratch),
+        work(other.work) {
     other.scratch.clear();
   }
   ~Result() {
@@ -38,7 +41,8 @@ struct Result {
 Result runWithGltf(const std::string& name, const std::map<std::string, std::string>& files,
                    const std::vector<std::string>& args, const std::string& gltfName) {
   Result r;
-  const fs::path scratch = fs::temp_directory_path() / ("zaf_gltf_" + name + "_" + std::to_string(getpid()));
+  const fs::path scratch =
+      fs::temp_directory_path() / ("zaf_gltf_" + name + "_" + std::to_string(getpid()));
   fs::remove_all(scratch);
   r.scratch = scratch;
   r.work = scratch / "work";
@@ -78,7 +82,8 @@ template <typename T>
 const T* data(const tinygltf::Model& m, int accessor) {
   const tinygltf::Accessor& a = m.accessors[size_t(accessor)];
   const tinygltf::BufferView& v = m.bufferViews[size_t(a.bufferView)];
-  return reinterpret_cast<const T*>(m.buffers[size_t(v.buffer)].data.data() + v.byteOffset + a.byteOffset);
+  return reinterpret_cast<const T*>(m.buffers[size_t(v.buffer)].data.data() + v.byteOffset +
+                                    a.byteOffset);
 }
 
 // The triangles of a node's mesh, as corner points.
@@ -99,7 +104,8 @@ std::vector<Vec3> triangleCorners(const tinygltf::Model& m, const tinygltf::Node
   return corners;
 }
 
-void expectVector(const std::vector<double>& actual, const std::vector<double>& expected, double tolerance) {
+void expectVector(const std::vector<double>& actual, const std::vector<double>& expected,
+                  double tolerance) {
   ASSERT_EQ(actual.size(), expected.size());
   for (size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << i;
 }
@@ -121,7 +127,8 @@ TEST(GltfEndToEnd, AnLShapedFloorStaysConcaveOnTheGround) {
   // Left-handed or not, the drawing lies on the ground: the file is the same.
   for (const char* hand : {"/X", "/L"}) {
     SCOPED_TRACE(hand);
-    Result r = runWithGltf("floor", {{"jwc_temp.txt", LFloor}}, {hand, "/Fplan.wrl", "--gltf"}, "plan.glb");
+    Result r = runWithGltf("floor", {{"jwc_temp.txt", LFloor}}, {hand, "/Fplan.wrl", "--gltf"},
+                           "plan.glb");
     EXPECT_EQ(r.status, 0);
     const tinygltf::Model& m = r.model;
     EXPECT_EQ(m.asset.generator, "zaf_vrml 1.34");
@@ -146,7 +153,8 @@ TEST(GltfEndToEnd, AnLShapedFloorStaysConcaveOnTheGround) {
     }
     EXPECT_NEAR(area, 3.0, 1e-5);
     // Colour 2 is red.
-    expectVector(m.materials[size_t(p.material)].pbrMetallicRoughness.baseColorFactor, {1, 0, 0, 1}, 0);
+    expectVector(m.materials[size_t(p.material)].pbrMetallicRoughness.baseColorFactor, {1, 0, 0, 1},
+                 0);
     EXPECT_TRUE(fs::exists(r.work / "plan.wrl"));
   }
 }
@@ -157,8 +165,8 @@ TEST(GltfEndToEnd, ATexturedWallInTheJsonFormWithItsFilesBeside) {
       " 0 0 4000 0\nc2 0 0 1 0 \"0,2.5\nc2 4000 0 1 0 \"0,2.5\n";
   // Tiles of 1 m by 0.5 m.
   const char config[] = "/brick,1,1,1,0.2,0,brick.bmp,1000,500\n";
-  Result r = runWithGltf("wall", {{"jwc_temp.txt", wall}, {"zaf_vrml.cfg", config}}, {"--gltf=wall.gltf"},
-                         "wall.gltf");
+  Result r = runWithGltf("wall", {{"jwc_temp.txt", wall}, {"zaf_vrml.cfg", config}},
+                         {"--gltf=wall.gltf"}, "wall.gltf");
   EXPECT_EQ(r.status, 0);
   EXPECT_FALSE(fs::exists(r.work / "zaf_vrml.glb"));
   const tinygltf::Model& m = r.model;
@@ -175,7 +183,8 @@ TEST(GltfEndToEnd, ATexturedWallInTheJsonFormWithItsFilesBeside) {
   ASSERT_EQ(material.pbrMetallicRoughness.baseColorTexture.index, 0);
   // The BMP as PNG, and the buffer, beside it under names of their own bytes.
   EXPECT_EQ(m.images.at(0).uri, bytesNamed((r.work / m.images.at(0).uri).string(), "wall", ".png"));
-  EXPECT_EQ(m.buffers.at(0).uri, bytesNamed((r.work / m.buffers.at(0).uri).string(), "wall", ".bin"));
+  EXPECT_EQ(m.buffers.at(0).uri,
+            bytesNamed((r.work / m.buffers.at(0).uri).string(), "wall", ".bin"));
   EXPECT_EQ(m.images.at(0).width, 2);
   // Intensity 0.2: shininess 0.8, a Phong exponent of 102.4, roughness sqrt(2 / 104.4).
   EXPECT_NEAR(material.pbrMetallicRoughness.roughnessFactor, std::sqrt(2 / 104.4), 1e-9);
@@ -243,18 +252,21 @@ TEST(GltfEndToEnd, PointSpotAndDirectionalLights) {
   // Each named by its layer and its kind.
   const tinygltf::Node& point = node(m, "#vrfffb point light");
   expectVector(point.translation, {-4, 2, 0}, 1e-6);
-  const tinygltf::Light& p = m.lights[size_t(point.extensions.at("KHR_lights_punctual").Get("light").GetNumberAsInt())];
+  const tinygltf::Light& p =
+      m.lights[size_t(point.extensions.at("KHR_lights_punctual").Get("light").GetNumberAsInt())];
   EXPECT_EQ(p.type, "point");
   EXPECT_NEAR(p.intensity, Pi * 0.75, 1e-9);
   expectVector(p.color, {1, 1, 1}, 0);
   // The point light shines on the whole scene, the others in their layer.
   const tinygltf::Node& layer = node(m, "#vrfffb");
-  EXPECT_EQ(childNames(m, layer), (std::vector<std::string>{"#vrfffb spot light", "#vrfffb directional light"}));
+  EXPECT_EQ(childNames(m, layer),
+            (std::vector<std::string>{"#vrfffb spot light", "#vrfffb directional light"}));
 
   const tinygltf::Node& spotNode = node(m, "#vrfffb spot light");
   expectVector(spotNode.translation, {0, 3, 0}, 1e-6);
   EXPECT_NEAR(shining(spotNode).y, -1, 1e-9);
-  const tinygltf::Light& spot = m.lights[size_t(spotNode.extensions.at("KHR_lights_punctual").Get("light").GetNumberAsInt())];
+  const tinygltf::Light& spot =
+      m.lights[size_t(spotNode.extensions.at("KHR_lights_punctual").Get("light").GetNumberAsInt())];
   EXPECT_EQ(spot.type, "spot");
   EXPECT_NEAR(spot.spot.outerConeAngle, std::atan2(1.0, 3.0), 1e-6);
   EXPECT_LT(spot.spot.innerConeAngle, spot.spot.outerConeAngle);
@@ -262,7 +274,8 @@ TEST(GltfEndToEnd, PointSpotAndDirectionalLights) {
 
   const tinygltf::Node& sunNode = node(m, "#vrfffb directional light");
   EXPECT_NEAR(shining(sunNode).y, -1, 1e-9);
-  const tinygltf::Light& sun = m.lights[size_t(sunNode.extensions.at("KHR_lights_punctual").Get("light").GetNumberAsInt())];
+  const tinygltf::Light& sun =
+      m.lights[size_t(sunNode.extensions.at("KHR_lights_punctual").Get("light").GetNumberAsInt())];
   EXPECT_EQ(sun.type, "directional");
   EXPECT_NEAR(sun.intensity, Pi * 0.75, 1e-9);
 }
@@ -280,7 +293,8 @@ TEST(GltfEndToEnd, TheCameraKeywordOrAnOverview) {
               {"overview", floor, "/X"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    Result r = runWithGltf("camera", {{"jwc_temp.txt", row.drawing}}, {row.hand, "--gltf"}, "zaf_vrml.glb");
+    Result r = runWithGltf("camera", {{"jwc_temp.txt", row.drawing}}, {row.hand, "--gltf"},
+                           "zaf_vrml.glb");
     EXPECT_EQ(r.status, 0);
     const tinygltf::Model& m = r.model;
     ASSERT_EQ(m.cameras.size(), 1u);
@@ -312,7 +326,8 @@ TEST(GltfEndToEnd, TheCameraKeywordOrAnOverview) {
 TEST(GltfEndToEnd, NamesThatTheDrawingRepeatsAreMadeUnique) {
   const std::string wall = "lt1\nlc1\n 0 0 4000 0\nc2 0 0 1 0 \"0,2.5\nc2 4000 0 1 0 \"0,2.5\n";
   const std::string twoLights =
-      "ci 1000 1000 200\nc2 1000 1000 1 0 \"2,2,400\nci 3000 1000 200\nc2 3000 1000 1 0 \"2,2,400\n";
+      "ci 1000 1000 200\nc2 1000 1000 1 0 \"2,2,400\nci 3000 1000 200\nc2 3000 1000 1 0 "
+      "\"2,2,400\n";
   struct Row {
     const char* name;
     std::string drawing;
@@ -320,19 +335,26 @@ TEST(GltfEndToEnd, NamesThatTheDrawingRepeatsAreMadeUnique) {
     const char* renamed;             // a node that took a counter, whose extras keep the given name
     const char* given;
   } rows[] = {
-      {"two_lights_in_a_layer", "hq\nlg0\nlgnplan\nly0\nlynliving\n" + wall + twoLights,
+      {"two_lights_in_a_layer",
+       "hq\nlg0\nlgnplan\nly0\nlynliving\n" + wall + twoLights,
        {"living point light", "living point light 2", "plan", "living", "overview"},
-       "living point light 2", "living point light"},
+       "living point light 2",
+       "living point light"},
       // The line of colour 2 is a second material of the layer: "living 2".
       {"two_layers_of_one_name",
        "hq\nlg0\nlgnplan\nly0\nlynliving\n" + wall + "lc2\n 0 500 4000 500\n" +
            "ly1\nlynliving\nlt1\nlc3\n 0 1000 4000 1000\n",
-       {"plan", "living", "living 2", "overview"}, "living 2", "living"},
+       {"plan", "living", "living 2", "overview"},
+       "living 2",
+       "living"},
       // A layer that is itself called "living 2" keeps its name; the counter passes over it.
       {"two_groups_layers_of_one_name",
-       "hq\nlg0\nlgnplan\nly0\nlynliving\n" + wall + "ly1\nlynliving 2\nlt2\nlc3\n 0 1500 4000 1500\n" +
+       "hq\nlg0\nlgnplan\nly0\nlynliving\n" + wall +
+           "ly1\nlynliving 2\nlt2\nlc3\n 0 1500 4000 1500\n" +
            "lg1\nlgnplan\nly0\nlynliving\nlt2\nlc3\n 0 2000 4000 2000\n",
-       {"plan", "living", "living 2", "plan 2", "living 3", "overview"}, "living 3", "living"},
+       {"plan", "living", "living 2", "plan 2", "living 3", "overview"},
+       "living 3",
+       "living"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -372,7 +394,8 @@ TEST(GltfEndToEnd, ShiftJisNamesAndTextsAreUtf8) {
   const tinygltf::Model& m = r.model;
   EXPECT_EQ(childNames(m, node(m, "1階")), std::vector<std::string>{"壁"});
   const tinygltf::Node& wall = node(m, "壁");
-  EXPECT_EQ(m.materials.at(size_t(m.meshes.at(size_t(wall.mesh)).primitives.at(0).material)).name, "壁");
+  EXPECT_EQ(m.materials.at(size_t(m.meshes.at(size_t(wall.mesh)).primitives.at(0).material)).name,
+            "壁");
   ASSERT_EQ(childNames(m, wall), std::vector<std::string>{"広間"});
   const tinygltf::Node& text = m.nodes[size_t(wall.children[0])];
   // At (1, 0.5) m less the drawing's middle (2, 0): glTF (-1, 0, -0.5).

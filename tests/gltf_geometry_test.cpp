@@ -34,7 +34,8 @@ double triangleArea(const double* p, uint32_t a, uint32_t b, uint32_t c) {
   const double* A = p + TessStride * a;
   const double* B = p + TessStride * b;
   const double* C = p + TessStride * c;
-  Vec3 n = cross(Vec3{B[0] - A[0], B[1] - A[1], B[2] - A[2]}, Vec3{C[0] - A[0], C[1] - A[1], C[2] - A[2]});
+  Vec3 n = cross(Vec3{B[0] - A[0], B[1] - A[1], B[2] - A[2]},
+                 Vec3{C[0] - A[0], C[1] - A[1], C[2] - A[2]});
   return length(n) / 2.0;
 }
 
@@ -62,7 +63,9 @@ TEST(GltfAxes, HeightsPointUpAndTheDrawingLiesOnTheGround) {
 TEST(GltfAxes, LookRotationTurnsMinusZOntoTheDirection) {
   struct Row {
     Vec3 forward, up;
-  } rows[] = {{{0, -1, 0}, {0, 0, -1}}, {{1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 1, 0}},
+  } rows[] = {{{0, -1, 0}, {0, 0, -1}},
+              {{1, 0, 0}, {0, 1, 0}},
+              {{0, 1, 0}, {0, 1, 0}},
               {{1, -1, 1}, {0, 1, 0}}};
   for (const Row& row : rows) {
     Quaternion q = lookRotation(row.forward, row.up);
@@ -90,7 +93,10 @@ TEST(GltfTessellation, ConcaveCollinearAndCrossingLoops) {
       // the missing square; the tessellator must not.
       {"L-shaped floor", {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, 4, 3.0},
       // Points in the middle of the edges, as where a wall meets the outline.
-      {"collinear points", {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}}, 0, 4.0},
+      {"collinear points",
+       {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}},
+       0,
+       4.0},
       // A bow tie crosses itself at (1, 1): two triangles of area 1 each.
       {"crossing outline", {{0, 0}, {2, 2}, {2, 0}, {0, 2}}, 2, 2.0},
   };
@@ -159,7 +165,8 @@ TEST(GltfFaces, AnLShapedFloorKeepsItsShapeWithFlatNormalsAndTiledTextureCoordin
     const float* a = &p.position[3 * p.index[k]];
     const float* b = &p.position[3 * p.index[k + 1]];
     const float* c = &p.position[3 * p.index[k + 2]];
-    Vec3 n = cross(Vec3{b[0] - a[0], b[1] - a[1], b[2] - a[2]}, Vec3{c[0] - a[0], c[1] - a[1], c[2] - a[2]});
+    Vec3 n = cross(Vec3{b[0] - a[0], b[1] - a[1], b[2] - a[2]},
+                   Vec3{c[0] - a[0], c[1] - a[1], c[2] - a[2]});
     EXPECT_GT(n.y, 0.0);
   }
   EXPECT_TRUE(p.uv.empty());  // an untextured material carries no texture coordinates
@@ -201,7 +208,8 @@ TEST(GltfFaces, FacesWithoutAreaGiveNoTriangles) {
 }
 
 // A primitive as the circle pass sends it: radius rx, second radius ry, from z1 to z2.
-ScenePrimitive shape(PrimitiveKind kind, float rx, float ry, float z1, float z2, float cx, float cy) {
+ScenePrimitive shape(PrimitiveKind kind, float rx, float ry, float z1, float z2, float cx,
+                     float cy) {
   ScenePrimitive s{};
   s.kind = kind;
   s.radius = rx;
@@ -239,16 +247,28 @@ TEST(GltfPrimitives, SpheresCylindersAndConesHaveTheirSizeAndPlace) {
       // An ellipsoid of radii 2 and 1 from height 0 to 3 at (0, 0).
       {"sphere", shape(SpherePrimitive, 2, 1, 0, 3, 0, 0), {{-2, 0, -1}, {2, 3, 1}}},
       // A column of radius 0.5 from 0 to 3 at (1, 2).
-      {"cylinder", shape(CylinderPrimitive, 0.5f, 0.5f, 0, 3, 1, 2), {{0.5f, 0, -2.5f}, {1.5f, 3, -1.5f}}},
+      {"cylinder",
+       shape(CylinderPrimitive, 0.5f, 0.5f, 0, 3, 1, 2),
+       {{0.5f, 0, -2.5f}, {1.5f, 3, -1.5f}}},
       // A tree's crown: radius 1 from 2 to 4 at (-1, 0).
       {"cone", shape(ConePrimitive, 1, 1, 2, 4, -1, 0), {{-2, 2, -1}, {0, 4, 1}}},
       // An elliptic cylinder hanging down from 3 to 1.
-      {"cylinder downwards", shape(CylinderPrimitive, 1, 0.5f, 3, 1, 0, 0), {{-1, 1, -0.5f}, {1, 3, 0.5f}}},
+      {"cylinder downwards",
+       shape(CylinderPrimitive, 1, 0.5f, 3, 1, 0, 0),
+       {{-1, 1, -0.5f}, {1, 3, 0.5f}}},
       // A circle of negative radius is the circle of its magnitude.
-      {"negative radius", shape(CylinderPrimitive, -0.5f, -0.5f, 0, 3, 1, 2), {{0.5f, 0, -2.5f}, {1.5f, 3, -1.5f}}},
+      {"negative radius",
+       shape(CylinderPrimitive, -0.5f, -0.5f, 0, 3, 1, 2),
+       {{0.5f, 0, -2.5f}, {1.5f, 3, -1.5f}}},
       // The column as /L sends it, its heights mirrored (so upside down in its definition).
-      {"left-handed column", shape(CylinderPrimitive, 0.5f, 0.5f, 0, -3, 1, 2), {{0.5f, 0, -2.5f}, {1.5f, 3, -1.5f}}, -1},
-      {"left-handed sphere", shape(SpherePrimitive, 2, 1, 0, -3, 0, 0), {{-2, 0, -1}, {2, 3, 1}}, -1},
+      {"left-handed column",
+       shape(CylinderPrimitive, 0.5f, 0.5f, 0, -3, 1, 2),
+       {{0.5f, 0, -2.5f}, {1.5f, 3, -1.5f}},
+       -1},
+      {"left-handed sphere",
+       shape(SpherePrimitive, 2, 1, 0, -3, 0, 0),
+       {{-2, 0, -1}, {2, 3, 1}},
+       -1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -266,10 +286,12 @@ TEST(GltfPrimitives, SpheresCylindersAndConesHaveTheirSizeAndPlace) {
       for (int k = 0; k < 3; ++k) {
         size_t v = 3 * size_t(p.index[t + size_t(k)]);
         corner[k] = Vec3{p.position[v], p.position[v + 1], p.position[v + 2]};
-        normal = Vec3{normal.x + p.normal[v], normal.y + p.normal[v + 1], normal.z + p.normal[v + 2]};
+        normal =
+            Vec3{normal.x + p.normal[v], normal.y + p.normal[v + 1], normal.z + p.normal[v + 2]};
       }
-      Vec3 wound = cross(Vec3{corner[1].x - corner[0].x, corner[1].y - corner[0].y, corner[1].z - corner[0].z},
-                         Vec3{corner[2].x - corner[0].x, corner[2].y - corner[0].y, corner[2].z - corner[0].z});
+      Vec3 wound = cross(
+          Vec3{corner[1].x - corner[0].x, corner[1].y - corner[0].y, corner[1].z - corner[0].z},
+          Vec3{corner[2].x - corner[0].x, corner[2].y - corner[0].y, corner[2].z - corner[0].z});
       if (dot(wound, normal) <= 0.0) ++against;
     }
     EXPECT_EQ(against, 0) << "triangles wound against their normals";

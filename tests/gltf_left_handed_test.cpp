@@ -20,13 +20,15 @@ std::vector<std::pair<std::string, std::string>> gltfFilesOf(const fs::path& wor
 }
 
 bool isLeftHanded(const std::string& argument) {
-  return (argument.size() >= 2 && argument[0] == '/' && (argument[1] == 'L' || argument[1] == 'l')) ||
+  return (argument.size() >= 2 && argument[0] == '/' &&
+          (argument[1] == 'L' || argument[1] == 'l')) ||
          argument == "--left-handed";
 }
 
 // Runs the drawing folder's files with the arguments (less any /L) and --gltf,
 // once right-handed and once with /L, and compares the glTF files they write.
-void expectSameWithAndWithoutL(const std::string& label, const fs::path& input, std::vector<std::string> args) {
+void expectSameWithAndWithoutL(const std::string& label, const fs::path& input,
+                               std::vector<std::string> args) {
   SCOPED_TRACE(label);
   args.erase(std::remove_if(args.begin(), args.end(), isLeftHanded), args.end());
   const fs::path scratch = fs::temp_directory_path() / ("zaf_left_" + std::to_string(getpid()));
@@ -46,13 +48,15 @@ void expectSameWithAndWithoutL(const std::string& label, const fs::path& input, 
   ASSERT_EQ(files[0].size(), files[1].size());
   for (size_t i = 0; i < files[0].size(); ++i) {
     EXPECT_EQ(files[0][i].first, files[1][i].first);
-    EXPECT_TRUE(files[0][i].second == files[1][i].second) << files[0][i].first << " differs with /L";
+    EXPECT_TRUE(files[0][i].second == files[1][i].second)
+        << files[0][i].first << " differs with /L";
   }
   if (!testing::Test::HasFailure()) fs::remove_all(scratch);
 }
 
 std::vector<std::string> argsOf(const fs::path& folder) {
-  return fs::exists(folder / "args") ? linesOf(readFile(folder / "args")) : std::vector<std::string>{};
+  return fs::exists(folder / "args") ? linesOf(readFile(folder / "args"))
+                                     : std::vector<std::string>{};
 }
 
 TEST(GltfLeftHanded, EveryCaseThatCompletesGivesTheSameFile) {
@@ -62,7 +66,8 @@ TEST(GltfLeftHanded, EveryCaseThatCompletesGivesTheSameFile) {
     if (!entry.is_directory() || linesOf(readFile(folder / "status")).at(0) != "0") continue;
     std::vector<std::string> args = argsOf(folder);
     // A case of its own glTF file is run with its name as it stands.
-    if (std::any_of(args.begin(), args.end(), [](const std::string& a) { return a.rfind("--gltf", 0) == 0; }))
+    if (std::any_of(args.begin(), args.end(),
+                    [](const std::string& a) { return a.rfind("--gltf", 0) == 0; }))
       continue;
     expectSameWithAndWithoutL(folder.filename().string(), folder / "input", args);
     ++checked;

@@ -57,7 +57,8 @@ TEST(GltfSharedShapes, APlacedShapeIsTheShapeMadeWhereItStands) {
   ellipsoid.placement = 1.0f;
   for (int handedness : {1, -1})
     for (const ScenePrimitive& s : {turned, hanging, ellipsoid}) {
-      SCOPED_TRACE("kind " + std::to_string(int(s.kind)) + ", handedness " + std::to_string(handedness));
+      SCOPED_TRACE("kind " + std::to_string(int(s.kind)) + ", handedness " +
+                   std::to_string(handedness));
       Document baked(handedness), placed(handedness);
       addShapeMesh(baked.d, baked.d.layerNode, baked.material(1), s);
       placeSharedShape(placed.d, placed.d.layerNode, placed.material(1), s);
@@ -68,7 +69,8 @@ TEST(GltfSharedShapes, APlacedShapeIsTheShapeMadeWhereItStands) {
       ASSERT_EQ(got.position.size(), want.position.size());
       ASSERT_EQ(got.index, want.index);
       for (size_t i = 0; i < got.position.size(); i += 3) {
-        Vec3 p = rotate(node.rotation, Vec3{got.position[i], got.position[i + 1], got.position[i + 2]});
+        Vec3 p =
+            rotate(node.rotation, Vec3{got.position[i], got.position[i + 1], got.position[i + 2]});
         Vec3 n = rotate(node.rotation, Vec3{got.normal[i], got.normal[i + 1], got.normal[i + 2]});
         EXPECT_NEAR(p.x + node.translation.x, want.position[i], 1e-5);
         EXPECT_NEAR(p.y + node.translation.y, want.position[i + 1], 1e-5);
@@ -99,15 +101,19 @@ TEST(GltfSharedShapes, ShapesOfOneLookShareOneMesh) {
     int material;
     bool shares;
   };
-  ScenePrimitive elsewhere = column, turned = column, wider = column, tiled = column, tilted = column;
+  ScenePrimitive elsewhere = column, turned = column, wider = column, tiled = column,
+                 tilted = column;
   elsewhere.centre = Point3{12, -4, 7};
   turned.placement = 1.2f;
   wider.radius = 0.2f;
   tiled.repeatV = 2;
   tilted.tilt = 0.5f;
-  const Row rows[] = {{"elsewhere", elsewhere, red, true},   {"turned", turned, red, true},
-                      {"another material", column, green, false}, {"wider", wider, red, false},
-                      {"tiled", tiled, red, false},          {"tilted", tilted, red, false}};
+  const Row rows[] = {{"elsewhere", elsewhere, red, true},
+                      {"turned", turned, red, true},
+                      {"another material", column, green, false},
+                      {"wider", wider, red, false},
+                      {"tiled", tiled, red, false},
+                      {"tilted", tilted, red, false}};
   placeSharedShape(d, d.layerNode, red, column);
   const int first = int(d.nodes.size() - 1);
   for (const Row& row : rows) {
@@ -172,7 +178,8 @@ TEST(GltfSharedShapes, ThePlansColumnsAreOneMeshPlacedByEveryColumn) {
   for (long r = 0; r <= n; ++r)
     for (long c = 0; c <= n; ++c) add("c2 %ld %ld 1 0 \"0,2.4\r\n", c * m, r * m);
   plan += "ly2\r\n";
-  for (long k = 0; k < 499; ++k) add("ci %ld %ld 150\r\n", (k % n) * m + 2000, (k / n % n) * m + 2000);
+  for (long k = 0; k < 499; ++k)
+    add("ci %ld %ld 150\r\n", (k % n) * m + 2000, (k / n % n) * m + 2000);
 
   const fs::path work = fs::temp_directory_path() / ("zaf_shared_plan_" + std::to_string(getpid()));
   fs::remove_all(work);
@@ -182,7 +189,8 @@ TEST(GltfSharedShapes, ThePlansColumnsAreOneMeshPlacedByEveryColumn) {
   tinygltf::Model model;
   tinygltf::TinyGLTF loader;
   std::string error, warning;
-  ASSERT_TRUE(loader.LoadBinaryFromFile(&model, &error, &warning, (work / "zaf_vrml.glb").string())) << error;
+  ASSERT_TRUE(loader.LoadBinaryFromFile(&model, &error, &warning, (work / "zaf_vrml.glb").string()))
+      << error;
   std::vector<int> uses(model.meshes.size(), 0);
   for (const tinygltf::Node& node : model.nodes)
     if (node.mesh >= 0) ++uses[size_t(node.mesh)];
@@ -203,17 +211,17 @@ TEST(GltfSharedShapes, ThePlansColumnsAreOneMeshPlacedByEveryColumn) {
 // moved by (dx, dy), between the marks of one face set; mirrored about
 // x = 0.5, across which the 12-gon lies symmetric, it has the same walls wound
 // the other way.
-constexpr float Gon[12][2] = {{0, 0},      {1, 0},     {2, 0.5f},  {2.5f, 1.5f}, {2.5f, 2.5f}, {2, 3.5f},
-                              {1, 4},      {0, 4},     {-1, 3.5f}, {-1.5f, 2.5f}, {-1.5f, 1.5f}, {-1, 0.5f}};
+constexpr float Gon[12][2] = {{0, 0}, {1, 0}, {2, 0.5f},  {2.5f, 1.5f},  {2.5f, 2.5f},  {2, 3.5f},
+                              {1, 4}, {0, 4}, {-1, 3.5f}, {-1.5f, 2.5f}, {-1.5f, 1.5f}, {-1, 0.5f}};
 
 struct Solid {
   const char* what;
   float dx, dy;
-  int facets;        // 12, or fewer for a small solid
+  int facets;  // 12, or fewer for a small solid
   bool mirrored;
-  bool nudged;       // one point a float step off its place
+  bool nudged;  // one point a float step off its place
   bool otherMaterial;
-  bool shares;       // shows the first solid's mesh
+  bool shares;  // shows the first solid's mesh
 };
 
 void sendSolid(SceneSink& sink, GltfDocument& d, int red, int green, const Solid& s, bool marked) {
@@ -253,12 +261,14 @@ std::vector<std::array<float, 9>> placedTriangles(const tinygltf::Model& model) 
     const tinygltf::Node& node = model.nodes[i];
     if (node.mesh < 0) continue;
     std::array<float, 3> move = offset[i];
-    for (size_t k = 0; k < node.translation.size(); ++k) move[k] = move[k] + float(node.translation[k]);
+    for (size_t k = 0; k < node.translation.size(); ++k)
+      move[k] = move[k] + float(node.translation[k]);
     for (const tinygltf::Primitive& p : model.meshes[size_t(node.mesh)].primitives) {
       if (p.mode != TINYGLTF_MODE_TRIANGLES) continue;
       const tinygltf::Accessor& positions = model.accessors[size_t(p.attributes.at("POSITION"))];
       const tinygltf::BufferView& view = model.bufferViews[size_t(positions.bufferView)];
-      const auto* xyz = reinterpret_cast<const float*>(model.buffers[0].data.data() + view.byteOffset);
+      const auto* xyz =
+          reinterpret_cast<const float*>(model.buffers[0].data.data() + view.byteOffset);
       const tinygltf::Accessor& indexes = model.accessors[size_t(p.indices)];
       const tinygltf::BufferView& indexView = model.bufferViews[size_t(indexes.bufferView)];
       const unsigned char* raw = model.buffers[0].data.data() + indexView.byteOffset;
@@ -327,7 +337,9 @@ TEST(GltfSharedFaceSets, ASolidRepeatedExactlyIsOneMeshPlacedByANodePerCopy) {
     }
   EXPECT_EQ(shown, 3);
   ASSERT_GE(solidMesh, 0);
-  EXPECT_EQ(withCopies.accessors[size_t(withCopies.meshes[size_t(solidMesh)].primitives[0].indices)].count, 3u * 24);
+  EXPECT_EQ(withCopies.accessors[size_t(withCopies.meshes[size_t(solidMesh)].primitives[0].indices)]
+                .count,
+            3u * 24);
   // 7 solids of 24 triangles and 2 of 8, as many as without the marks, at the same places.
   const auto want = placedTriangles(baked), got = placedTriangles(withCopies);
   EXPECT_EQ(want.size(), 6u * 24 + 2 * 8);
@@ -341,12 +353,16 @@ TEST(GltfSharedFaceSets, ASolidRepeatedExactlyIsOneMeshPlacedByANodePerCopy) {
 TEST(GltfSharedFaceSets, APastedSolidIsOneMeshPlacedThreeTimes) {
   using namespace e2e;
   std::string drawing = "hq\r\nlg0\r\nly0\r\nlt1\r\nlc1\r\n";
-  const char* const solids[][4] = {{"1000 1000", "0 180", "1000"}, {"7000 1000", "0 180", "1000"},
-                                   {"1000 7000", "0 180", "1000"}, {"7000 7000", "180 360", "1000"},
+  const char* const solids[][4] = {{"1000 1000", "0 180", "1000"},
+                                   {"7000 1000", "0 180", "1000"},
+                                   {"1000 7000", "0 180", "1000"},
+                                   {"7000 7000", "180 360", "1000"},
                                    {"4000 4000", "0 180", "1001"}};
   for (const auto& s : solids)
-    drawing += std::string("ci ") + s[0] + " 500 " + s[1] + "\r\nc2 " + s[0] + " 1 0 \"0," + s[2] + ",15\r\n";
-  const fs::path work = fs::temp_directory_path() / ("zaf_shared_solids_" + std::to_string(getpid()));
+    drawing += std::string("ci ") + s[0] + " 500 " + s[1] + "\r\nc2 " + s[0] + " 1 0 \"0," + s[2] +
+               ",15\r\n";
+  const fs::path work =
+      fs::temp_directory_path() / ("zaf_shared_solids_" + std::to_string(getpid()));
   fs::remove_all(work);
   fs::create_directories(work);
   std::ofstream(work / "jwc_temp.txt", std::ios::binary) << drawing;
@@ -354,7 +370,8 @@ TEST(GltfSharedFaceSets, APastedSolidIsOneMeshPlacedThreeTimes) {
   tinygltf::Model model;
   tinygltf::TinyGLTF loader;
   std::string error, warning;
-  ASSERT_TRUE(loader.LoadBinaryFromFile(&model, &error, &warning, (work / "zaf_vrml.glb").string())) << error;
+  ASSERT_TRUE(loader.LoadBinaryFromFile(&model, &error, &warning, (work / "zaf_vrml.glb").string()))
+      << error;
   std::vector<int> uses(model.meshes.size(), 0);
   size_t placed = 0;
   for (const tinygltf::Node& node : model.nodes)
@@ -370,7 +387,8 @@ TEST(GltfSharedFaceSets, APastedSolidIsOneMeshPlacedThreeTimes) {
   std::ifstream wrl(work / "zaf_vrml.wrl", std::ios::binary);
   const std::string vrml((std::istreambuf_iterator<char>(wrl)), std::istreambuf_iterator<char>());
   size_t facets = 0;
-  for (size_t at = vrml.find("IndexedFaceSet"); at != std::string::npos; at = vrml.find("IndexedFaceSet", at + 1))
+  for (size_t at = vrml.find("IndexedFaceSet"); at != std::string::npos;
+       at = vrml.find("IndexedFaceSet", at + 1))
     ++facets;
   EXPECT_EQ(facets, 5u * 12);
   if (!testing::Test::HasFailure()) fs::remove_all(work);

@@ -105,7 +105,8 @@ std::string outline(int n) {
     return number(200000.0 + 100000.0 * (axis == 0 ? std::cos(angle) : std::sin(angle)));
   };
   for (int k = 0; k < n; ++k) {
-    for (const std::string& value : {corner(k, 0), corner(k, 1), corner(k + 1, 0), corner(k + 1, 1)})
+    for (const std::string& value :
+         {corner(k, 0), corner(k, 1), corner(k + 1, 0), corner(k + 1, 1)})
       out.append(" ").append(value);
     out += '\n';
   }
@@ -155,21 +156,21 @@ std::string configurationRecords() {
 
 struct Row {
   const char* name;
-  std::string input;                          // bytes of jwc_temp.txt
+  std::string input;  // bytes of jwc_temp.txt
   std::vector<std::string> args = {};
-  std::string config = {};                    // bytes of zaf_vrml.cfg, none when empty
+  std::string config = {};  // bytes of zaf_vrml.cfg, none when empty
   int status = 0;
-  std::string errors = {};                    // standard error, exactly
-  std::string console = {};                   // the whole console (text form), when set
-  std::vector<std::string> shows = {};        // console parts that must appear (text form)
-  std::vector<std::string> hides = {};        // console parts that must not appear
-  std::vector<std::string> wrlHas = {};       // bytes the output file must hold
-  std::vector<std::string> wrlLacks = {};     // bytes it must not hold
+  std::string errors = {};                 // standard error, exactly
+  std::string console = {};                // the whole console (text form), when set
+  std::vector<std::string> shows = {};     // console parts that must appear (text form)
+  std::vector<std::string> hides = {};     // console parts that must not appear
+  std::vector<std::string> wrlHas = {};    // bytes the output file must hold
+  std::vector<std::string> wrlLacks = {};  // bytes it must not hold
   std::vector<std::pair<std::string, int>> wrlCounts = {};  // bytes and how often they stand
-  std::string output = "zaf_vrml.wrl";        // the file a complete run writes
-  bool readOnlyInterchange = false;           // jwc_temp.txt made read-only before the run
-  bool viewer = true;                         // the VRML file goes to the viewer check
-  unsigned seconds = 30;                      // the run counts as a hang after this
+  std::string output = "zaf_vrml.wrl";                      // the file a complete run writes
+  bool readOnlyInterchange = false;  // jwc_temp.txt made read-only before the run
+  bool viewer = true;                // the VRML file goes to the viewer check
+  unsigned seconds = 30;             // the run counts as a hang after this
   // The loop finder's plain twin gives the same bytes: not where the budget
   // runs out (it has none), nor where its plain scans take minutes.
   bool plainTwin = true;
@@ -184,35 +185,54 @@ std::vector<Row> rows() {
   std::vector<Row> r;
 
   // The signature: the file must begin with the two bytes "hq".
-  r.push_back({.name = "no_signature_line", .input = "ci 0 0 1000\nhq\nci 0 0 1000\n",
-               .status = 1, .errors = "zaf_vrml: jwc_temp.txt: does not begin with an 'hq' record\n", .console = Fatal3});
-  r.push_back({.name = "blank_before_signature", .input = " hq\nci 0 0 1000\n", .status = 1,
-               .errors = "zaf_vrml: jwc_temp.txt: does not begin with an 'hq' record\n", .console = Fatal3});
-  r.push_back({.name = "signature_cut_by_a_line_end", .input = "h\nq\nci 0 0 1000\n", .status = 1,
-               .errors = "zaf_vrml: jwc_temp.txt: does not begin with an 'hq' record\n", .console = Fatal3});
-  r.push_back({.name = "signature_alone", .input = "hq", .status = 1,
-               .errors = "zaf_vrml: jwc_temp.txt: holds no line, circle or text\n", .console = Fatal3});
-  r.push_back({.name = "record_on_the_signature_line", .input = "hqci 0 0 1000\n",
+  r.push_back({.name = "no_signature_line",
+               .input = "ci 0 0 1000\nhq\nci 0 0 1000\n",
+               .status = 1,
+               .errors = "zaf_vrml: jwc_temp.txt: does not begin with an 'hq' record\n",
+               .console = Fatal3});
+  r.push_back({.name = "blank_before_signature",
+               .input = " hq\nci 0 0 1000\n",
+               .status = 1,
+               .errors = "zaf_vrml: jwc_temp.txt: does not begin with an 'hq' record\n",
+               .console = Fatal3});
+  r.push_back({.name = "signature_cut_by_a_line_end",
+               .input = "h\nq\nci 0 0 1000\n",
+               .status = 1,
+               .errors = "zaf_vrml: jwc_temp.txt: does not begin with an 'hq' record\n",
+               .console = Fatal3});
+  r.push_back({.name = "signature_alone",
+               .input = "hq",
+               .status = 1,
+               .errors = "zaf_vrml: jwc_temp.txt: holds no line, circle or text\n",
+               .console = Fatal3});
+  r.push_back({.name = "record_on_the_signature_line",
+               .input = "hqci 0 0 1000\n",
                .console = plainRun(0, 1, 0)});
 
   // Binary bytes.
   r.push_back({.name = "binary_without_signature",
-               .input = "\x7f" "ELF\x02\x01\x01\0\0\0\0hq\nci 0 0 1000\n"s,
-               .status = 1, .errors = "zaf_vrml: jwc_temp.txt: does not begin with an 'hq' record\n", .console = Fatal3});
-  r.push_back({.name = "nul_before_signature", .input = "\0hq\nci 0 0 1000\n"s,
-               .status = 1, .errors = "zaf_vrml: jwc_temp.txt: does not begin with an 'hq' record\n", .console = Fatal3});
+               .input = "\x7f"
+                        "ELF\x02\x01\x01\0\0\0\0hq\nci 0 0 1000\n"s,
+               .status = 1,
+               .errors = "zaf_vrml: jwc_temp.txt: does not begin with an 'hq' record\n",
+               .console = Fatal3});
+  r.push_back({.name = "nul_before_signature",
+               .input = "\0hq\nci 0 0 1000\n"s,
+               .status = 1,
+               .errors = "zaf_vrml: jwc_temp.txt: does not begin with an 'hq' record\n",
+               .console = Fatal3});
   // A NUL byte ends what its line holds; control bytes, Ctrl-Z and bytes above
   // 0x7F begin no record; attribute records without a number change nothing.
   r.push_back({.name = "nul_and_control_bytes_after_signature",
                .input = "hq\r\n"
-                                    "\0ci 0 0 5000\r\n"
-                                    "ci 0 0 1000\0ci 5000 0 1000\r\n"
-                                    "c\0 1 2 3 4 \"x\r\n"
-                                    "\x1a\r\n"
-                                    "\x01\x02\xff\xfe\x80junk\r\n"
-                                    " \xff\xfe\r\n"
-                                    "lg\xff\r\nly\x80\r\nlc\xfe\r\nlt\x01\r\n"
-                                    "lyn\0abc\r\n"
+                        "\0ci 0 0 5000\r\n"
+                        "ci 0 0 1000\0ci 5000 0 1000\r\n"
+                        "c\0 1 2 3 4 \"x\r\n"
+                        "\x1a\r\n"
+                        "\x01\x02\xff\xfe\x80junk\r\n"
+                        " \xff\xfe\r\n"
+                        "lg\xff\r\nly\x80\r\nlc\xfe\r\nlt\x01\r\n"
+                        "lyn\0abc\r\n"
                         "\x1a"s,
                .console = plainRun(0, 1, 0)});
   // 2000 records of junk make no number, so only the circle at the end is an
@@ -225,8 +245,11 @@ std::vector<Row> rows() {
 
   // Line ends: only CR LF and LF end a line; a lone CR is an ordinary byte
   // (and a blank between numbers).
-  r.push_back({.name = "cr_only_line_ends", .input = "hq\rci 0 0 1000\rci 2000 0 1000\r",
-               .status = 1, .errors = "zaf_vrml: jwc_temp.txt: holds no line, circle or text\n", .console = Fatal3});
+  r.push_back({.name = "cr_only_line_ends",
+               .input = "hq\rci 0 0 1000\rci 2000 0 1000\r",
+               .status = 1,
+               .errors = "zaf_vrml: jwc_temp.txt: holds no line, circle or text\n",
+               .console = Fatal3});
   r.push_back({.name = "lone_cr_inside_records",
                .input = "hq\r\nci 0 0 1000\rci 2000 0 1000\r\nch 0 0 1 0 \"ab\rcd\r\n",
                .console = plainRun(1, 1, 0),
@@ -283,14 +306,16 @@ std::vector<Row> rows() {
     const std::string flip = "\t\t\tRotation { rotation 1 0 0 3.141592 }\r\n";
     const std::string cylinder = "\tSwitch { DEF CYL0 Separator {\r\n" + tilt;
     const std::string sphere = "\t\tSphere {\r\n\t\t\tradius 0.500000\r\n\t\t} } }\r\n";
-    const std::string cone = cylinder + "\t\tCone {\r\n\t\t\tparts ALL \r\n"
+    const std::string cone = cylinder +
+                             "\t\tCone {\r\n\t\t\tparts ALL \r\n"
                              "\t\t\tbottomRadius 0.500000 \r\n\t\t\theight 3.000025 \r\n";
     auto tube = [](const std::string& height) {
       return "\t\tCylinder {\r\n\t\t\tparts ALL \r\n\t\t\tradius 0.500000 \r\n\t\t\theight " +
              height + " \r\n";
     };
     auto placed = [](const std::string& z, const std::string& scale) {
-      return "\t\t\ttranslation\t0.000000 0.000000 " + z + "\r\n\t\t\tscaleFactor " + scale + "\r\n";
+      return "\t\t\ttranslation\t0.000000 0.000000 " + z + "\r\n\t\t\tscaleFactor " + scale +
+             "\r\n";
     };
     struct Signed {
       const char* name;
@@ -299,8 +324,8 @@ std::vector<Row> rows() {
       std::string definition, placement;
     } circles[] = {
         // r -0.5, r2 -0.5: the disc reaches down to -0.001.
-        {"negative_radius_on_a_cylinder", "12000 0 -500", "",
-         cylinder + flip + tube("0.001000"), placed("-0.000500", "1.000000 1.000000 1.000000")},
+        {"negative_radius_on_a_cylinder", "12000 0 -500", "", cylinder + flip + tube("0.001000"),
+         placed("-0.000500", "1.000000 1.000000 1.000000")},
         // r 0.5, r2 -0.25: up to 0.00025.
         {"negative_flattening_on_a_cylinder", "12000 0 500 0 0 -0.5", "",
          cylinder + tube("0.000250"), placed("0.000125", "1.000000 -0.500000 1.000000")},
@@ -341,7 +366,8 @@ std::vector<Row> rows() {
   r.push_back({.name = "layer_crowded_beyond_the_search_budget",
                .input = readFile(fs::path(ZAF_CASES) / ".." / "hostile" / "crowded_layer.txt"),
                .args = {"/M"},
-               .errors = "zaf_vrml: jwc_temp.txt: the face search was cut short: closed outlines gave no further faces\n",
+               .errors = "zaf_vrml: jwc_temp.txt: the face search was cut short: closed outlines "
+                         "gave no further faces\n",
                .shows = {SearchWarning},
                .seconds = 240,
                .plainTwin = false});
@@ -351,7 +377,8 @@ std::vector<Row> rows() {
   // at one point. It ends complete and without the face search's warning.
   r.push_back({.name = "crowded_layer_within_the_search_budget",
                .input = readFile(fs::path(ZAF_CASES) / ".." / ".." / "bench" / "crowded.txt"),
-               .errors = "zaf_vrml: jwc_temp.txt: the face registry was full at 4000 faces: further faces of closed "
+               .errors = "zaf_vrml: jwc_temp.txt: the face registry was full at 4000 faces: "
+                         "further faces of closed "
                          "outlines were left out\n",
                .hides = {SearchWarning},
                .seconds = 240,
@@ -359,99 +386,117 @@ std::vector<Row> rows() {
 
   // Group, layer, colour, line type, font and point numbers out of range:
   // groups and layers outside 0-15 select nothing, the others keep their low byte.
-  r.push_back({.name = "attribute_numbers_out_of_range",
-               .input = "hq\nlg10\nlg-1\nly1f\nlgfffff\nly-2\nlc300\nlt265\n 0 0 1000 0\n"
-                        "lt1\nlc-5\n 0 1000 1000 1000\ncn99\nch 0 0 1 0 \"big\n"
-                        "cn-1\nch 0 500 1 0 \"neg\npn300\npt 0 0\nhcc 99999 3\n",
-               .console = plainRun(2, 0, 2),
-               .wrlHas = {"Separator {\t\t\t\t \t#Group 0 start\r\n", stringLine("big"),
-                          stringLine("neg"),
-                          statistic("点 /MAX           ", "    1 /  100 (0.01)")},
-               .wrlCounts = {{"#Group", 2}, {"\tFontStyle {", 1}}});
+  r.push_back(
+      {.name = "attribute_numbers_out_of_range",
+       .input = "hq\nlg10\nlg-1\nly1f\nlgfffff\nly-2\nlc300\nlt265\n 0 0 1000 0\n"
+                "lt1\nlc-5\n 0 1000 1000 1000\ncn99\nch 0 0 1 0 \"big\n"
+                "cn-1\nch 0 500 1 0 \"neg\npn300\npt 0 0\nhcc 99999 3\n",
+       .console = plainRun(2, 0, 2),
+       .wrlHas = {"Separator {\t\t\t\t \t#Group 0 start\r\n", stringLine("big"), stringLine("neg"),
+                  statistic("点 /MAX           ", "    1 /  100 (0.01)")},
+       .wrlCounts = {{"#Group", 2}, {"\tFontStyle {", 1}}});
 
   // Texts that hold double quotes, backslashes and Shift_JIS characters whose
   // second byte is a backslash (表, 十) or a "|" (ポ): every string stays closed.
-  r.push_back(
-      {.name = "texts_with_quotes_and_backslashes",
-       .input = toShiftJis("hq\nch 0 0 1 0 \"say \"hi\"\nch 0 100 1 0 \"ab\\\n"
-                           "ch 0 200 1 0 \"表\nch 0 300 1 0 \"表示\nch 0 400 1 0 \"表\"\n"
-                           "ch 0 500 1 0 \"\\\"\nch 0 600 1 0 \"ポーチ\nch 0 700 1 0 \"\"\n"
-                           "ch 0 800 1 0 \"十\\\nch 0 900 1 0 \"ab|cd\n"),
-       .console = plainRun(10, 0, 0),
-       .wrlHas = {stringLine(R"(say \"hi\")"), stringLine(R"(ab\\)"), stringLine(R"(表\)"),
-                  stringLine("表示"), stringLine(R"(表\\")"), stringLine(R"(\\\")"),
-                  stringLine("ポーチ"), stringLine(R"(\")"), stringLine(R"(十\\\)"),
-                  stringLine("a")}});
+  r.push_back({.name = "texts_with_quotes_and_backslashes",
+               .input = toShiftJis("hq\nch 0 0 1 0 \"say \"hi\"\nch 0 100 1 0 \"ab\\\n"
+                                   "ch 0 200 1 0 \"表\nch 0 300 1 0 \"表示\nch 0 400 1 0 \"表\"\n"
+                                   "ch 0 500 1 0 \"\\\"\nch 0 600 1 0 \"ポーチ\nch 0 700 1 0 \"\"\n"
+                                   "ch 0 800 1 0 \"十\\\nch 0 900 1 0 \"ab|cd\n"),
+               .console = plainRun(10, 0, 0),
+               .wrlHas = {stringLine(R"(say \"hi\")"), stringLine(R"(ab\\)"), stringLine(R"(表\)"),
+                          stringLine("表示"), stringLine(R"(表\\")"), stringLine(R"(\\\")"),
+                          stringLine("ポーチ"), stringLine(R"(\")"), stringLine(R"(十\\\)"),
+                          stringLine("a")}});
 
   // A backslash before an ordinary character is written as it stands, the one
   // form of string that the independent reader warns about, so this file is
   // not handed to it.
   r.push_back({.name = "text_with_a_backslash_before_a_letter",
-               .input = "hq\nch 0 0 1 0 \"C:\\dir\\\n", .console = plainRun(1, 0, 0),
-               .wrlHas = {stringLine(R"(C:\dir\\)")}, .viewer = false});
+               .input = "hq\nch 0 0 1 0 \"C:\\dir\\\n",
+               .console = plainRun(1, 0, 0),
+               .wrlHas = {stringLine(R"(C:\dir\\)")},
+               .viewer = false});
 
   // Names longer than their fields keep what fits, whole characters only; a
   // later name record appends to the name as already cut.
   r.push_back({.name = "names_longer_than_their_fields",
-               .input = toShiftJis("hq\nlgn" + std::string(40, 'g') + "\nlynabcdefghij表\nlynXY\n"
-                                   " 0 0 1000 0\nly1\nlyn" + std::string(300, 'n') +
-                                   "\n 0 1000 1000 1000\n"),
+               .input = toShiftJis("hq\nlgn" + std::string(40, 'g') +
+                                   "\nlynabcdefghij表\nlynXY\n"
+                                   " 0 0 1000 0\nly1\nlyn" +
+                                   std::string(300, 'n') + "\n 0 1000 1000 1000\n"),
                .console = statusLine(0, 0, 2) + "\\e[1;66H0\\e[1;71H0\\e[1;71H1" + endOfRun(""),
                .wrlHas = {"#layer:0 abcdefghijX\r\n", "#layer:1 nnnnnnnnnnn\r\n"}});
 
   // Every capacity exceeded.
-  r.push_back({.name = "more_lines_than_the_table_holds", .input = sixThousandLines(),
-               .errors = "zaf_vrml: jwc_temp.txt: 2 lines over the capacity of 6000 were left out\n",
-               .shows = {statusLine(2, 0, 5999), endOfRun(LineWarning)},
-               .hides = {FaceWarning, EdgeWarning, TextWarning},
-               .wrlHas = {statistic("直線 /MAX         ", " 5999 / 6000 (1.00)")}});
+  r.push_back(
+      {.name = "more_lines_than_the_table_holds",
+       .input = sixThousandLines(),
+       .errors = "zaf_vrml: jwc_temp.txt: 2 lines over the capacity of 6000 were left out\n",
+       .shows = {statusLine(2, 0, 5999), endOfRun(LineWarning)},
+       .hides = {FaceWarning, EdgeWarning, TextWarning},
+       .wrlHas = {statistic("直線 /MAX         ", " 5999 / 6000 (1.00)")}});
   {
     std::string circles = "hq\n";
-    for (int k = 0; k < 501; ++k) circles += "ci " + std::to_string(1000 + 3000 * k) + " 1000 1000\n";
-    r.push_back({.name = "more_circles_than_the_table_holds", .input = circles,
-                 .errors = "zaf_vrml: jwc_temp.txt: 2 circles over the capacity of 500 were left out\n",
-                 .console = plainRun(0, 499, 0),
-                 .wrlHas = {statistic("円柱,球(光) /MAX  ", "  499 /  500 (1.00)")}});
+    for (int k = 0; k < 501; ++k)
+      circles += "ci " + std::to_string(1000 + 3000 * k) + " 1000 1000\n";
+    r.push_back(
+        {.name = "more_circles_than_the_table_holds",
+         .input = circles,
+         .errors = "zaf_vrml: jwc_temp.txt: 2 circles over the capacity of 500 were left out\n",
+         .console = plainRun(0, 499, 0),
+         .wrlHas = {statistic("円柱,球(光) /MAX  ", "  499 /  500 (1.00)")}});
   }
   {
     std::string texts = "hq\n";
     for (int k = 0; k < 3001; ++k) texts += "ch " + std::to_string(10 * k) + " 1000 1 0 \"t\n";
-    r.push_back({.name = "more_texts_than_the_table_holds", .input = texts,
-                 .errors = "zaf_vrml: jwc_temp.txt: 2 texts over the capacity of 3000 were left out\n",
-                 .console = plainRun(2999, 0, 0, TextWarning),
-                 .wrlHas = {statistic("文字 /MAX         ", " 2999 / 3000 (1.00)"),
-                            statistic("文字buffer /MAX   ", " 6002 /30000 (0.20)")}});
+    r.push_back(
+        {.name = "more_texts_than_the_table_holds",
+         .input = texts,
+         .errors = "zaf_vrml: jwc_temp.txt: 2 texts over the capacity of 3000 were left out\n",
+         .console = plainRun(2999, 0, 0, TextWarning),
+         .wrlHas = {statistic("文字 /MAX         ", " 2999 / 3000 (1.00)"),
+                    statistic("文字buffer /MAX   ", " 6002 /30000 (0.20)")}});
   }
   {
     std::string points = "hq\npn1\n";
     for (int k = 0; k < 101; ++k) points += "pt " + std::to_string(100 * k) + " 0\n";
-    r.push_back({.name = "more_points_than_the_table_holds", .input = points + "ci 5000 5000 1000\n",
-                 .errors = "zaf_vrml: jwc_temp.txt: 2 points over the capacity of 100 were left out\n",
-                 .console = plainRun(0, 1, 0),
-                 .wrlHas = {statistic("点 /MAX           ", "   99 /  100 (0.99)")}});
+    r.push_back(
+        {.name = "more_points_than_the_table_holds",
+         .input = points + "ci 5000 5000 1000\n",
+         .errors = "zaf_vrml: jwc_temp.txt: 2 points over the capacity of 100 were left out\n",
+         .console = plainRun(0, 1, 0),
+         .wrlHas = {statistic("点 /MAX           ", "   99 /  100 (0.99)")}});
   }
-  r.push_back({.name = "character_buffer_filled", .input = fullCharacterBuffer(),
-               .errors = "zaf_vrml: jwc_temp.txt: 1 text over the 30000 bytes of the text buffer was left out\n",
-               .console = plainRun(125, 0, 0),
-               .wrlHas = {statistic("文字 /MAX         ", "  125 / 3000 (0.04)"),
-                          statistic("文字buffer /MAX   ", "30126 /30000 (1.00)"),
-                          stringLine(std::string(241, 'b'))},
-               .wrlLacks = {stringLine("c")}});
-  r.push_back({.name = "more_faces_than_the_registry_holds", .input = registryFiller(),
-               .errors = "zaf_vrml: jwc_temp.txt: the face registry was full at 4000 faces: further faces of closed "
+  r.push_back(
+      {.name = "character_buffer_filled",
+       .input = fullCharacterBuffer(),
+       .errors =
+           "zaf_vrml: jwc_temp.txt: 1 text over the 30000 bytes of the text buffer was left out\n",
+       .console = plainRun(125, 0, 0),
+       .wrlHas = {statistic("文字 /MAX         ", "  125 / 3000 (0.04)"),
+                  statistic("文字buffer /MAX   ", "30126 /30000 (1.00)"),
+                  stringLine(std::string(241, 'b'))},
+       .wrlLacks = {stringLine("c")}});
+  r.push_back({.name = "more_faces_than_the_registry_holds",
+               .input = registryFiller(),
+               .errors = "zaf_vrml: jwc_temp.txt: the face registry was full at 4000 faces: "
+                         "further faces of closed "
                          "outlines were left out\n",
                .shows = {statusLine(36, 36, 0), FaceWarning + "\\e[2J"},
                .hides = {LineWarning, EdgeWarning, TextWarning},
                .wrlHas = {statistic("登録面 /MAX       ", " 3999 / 4000 (1.00)"),
                           statistic("直線 /MAX         ", " 4284 / 6000 (0.71)")}});
-  r.push_back({.name = "outline_of_more_than_99_edges", .input = outline(120),
+  r.push_back({.name = "outline_of_more_than_99_edges",
+               .input = outline(120),
                .errors = "zaf_vrml: jwc_temp.txt: a face of 100 or more edges was traced\n",
                .shows = {statusLine(0, 0, 120), endOfRun(EdgeWarning)},
                .hides = {LineWarning, FaceWarning, TextWarning},
                .wrlHas = {statistic("登録面 /MAX       ", "    1 / 4000 (0.00)")}});
   // Only 149 lines of a seed plane take part; of a closed outline of 200 lines
   // that leaves an open chain, which loses all its lines as loose ends.
-  r.push_back({.name = "more_than_149_lines_in_a_seed_plane", .input = outline(200),
+  r.push_back({.name = "more_than_149_lines_in_a_seed_plane",
+               .input = outline(200),
                .shows = {statusLine(0, 0, 200), endOfRun("")},
                .hides = {AnyWarning},
                .wrlHas = {statistic("登録面 /MAX       ", "    0 / 4000 (0.00)"), "IndexedLineSet"},
@@ -479,23 +524,36 @@ std::vector<Row> rows() {
 
   // /F names: too long for the file-name buffer, the longest that fits, a
   // directory, a file in a directory that does not exist.
-  r.push_back({.name = "option_f_too_long", .input = oneCircle,
-               .args = {"/F" + std::string(116, 'a') + ".wrl"}, .status = 1,
+  r.push_back({.name = "option_f_too_long",
+               .input = oneCircle,
+               .args = {"/F" + std::string(116, 'a') + ".wrl"},
+               .status = 1,
                .errors = "zaf_vrml: " + std::string(116, 'a') + ".wrl: File name too long\n",
                .console = Fatal1});
-  r.push_back({.name = "option_f_longest_name", .input = oneCircle, .args = {"/F" + fileNameOf119},
-               .console = statusLine(0, 1, 0) + "\\e[1;66H0\\e[1;71H0" + endOfRun("", fileNameOf119),
-               .output = fileNameOf119});
-  r.push_back({.name = "option_f_names_a_directory", .input = oneCircle, .args = {"/F."},
-               .status = 1, .errors = "zaf_vrml: .: Is a directory\n", .console = Fatal1});
-  r.push_back({.name = "option_f_in_a_missing_directory", .input = oneCircle,
-               .args = {"/Fno_such_folder/out.wrl"}, .status = 1,
+  r.push_back(
+      {.name = "option_f_longest_name",
+       .input = oneCircle,
+       .args = {"/F" + fileNameOf119},
+       .console = statusLine(0, 1, 0) + "\\e[1;66H0\\e[1;71H0" + endOfRun("", fileNameOf119),
+       .output = fileNameOf119});
+  r.push_back({.name = "option_f_names_a_directory",
+               .input = oneCircle,
+               .args = {"/F."},
+               .status = 1,
+               .errors = "zaf_vrml: .: Is a directory\n",
+               .console = Fatal1});
+  r.push_back({.name = "option_f_in_a_missing_directory",
+               .input = oneCircle,
+               .args = {"/Fno_such_folder/out.wrl"},
+               .status = 1,
                .errors = "zaf_vrml: no_such_folder/out.wrl: No such file or directory\n",
                .console = Fatal1});
 
   // The final overwrite of the interchange file fails: the VRML file is
   // complete, but nothing is reported as created.
-  r.push_back({.name = "interchange_file_read_only", .input = oneCircle, .status = 1,
+  r.push_back({.name = "interchange_file_read_only",
+               .input = oneCircle,
+               .status = 1,
                .errors = "zaf_vrml: jwc_temp.txt: Permission denied\n",
                .console = statusLine(0, 1, 0) + "\\e[1;66H0\\e[1;71H0\\e[33m\\e[1;58H" +
                           std::string(21, ' ') + "\\e[31m" + Fatal1,
@@ -529,7 +587,8 @@ bool cannotWrite(const fs::path& file) {
     childErrors = "/dev/null";
     if (!prepareChild()) _exit(2);
     if (geteuid() == 0) {
-      const char* argv[] = {"/bin/sh", "-c", "if (true 3>>\"$0\") 2>/dev/null; then exit 0; fi; exit 1",
+      const char* argv[] = {"/bin/sh", "-c",
+                            "if (true 3>>\"$0\") 2>/dev/null; then exit 0; fi; exit 1",
                             file.c_str(), nullptr};
       execv("/bin/sh", const_cast<char**>(argv));
       _exit(2);
@@ -560,8 +619,8 @@ class Hostile : public testing::TestWithParam<Row> {};
 
 TEST_P(Hostile, EndsAsTheUserMustSeeIt) {
   const Row& row = GetParam();
-  const fs::path scratch =
-      fs::temp_directory_path() / ("zaf_hostile_" + std::string(row.name) + "_" + std::to_string(getpid()));
+  const fs::path scratch = fs::temp_directory_path() / ("zaf_hostile_" + std::string(row.name) +
+                                                        "_" + std::to_string(getpid()));
   const fs::path work = scratch / "work";
   fs::remove_all(scratch);
   fs::create_directories(work);
@@ -586,9 +645,11 @@ TEST_P(Hostile, EndsAsTheUserMustSeeIt) {
   const std::string console = readFile(scratch / "console");
   if (!row.console.empty()) expectSame("console", expand(row.console, ""), console);
   for (const std::string& part : row.shows)
-    EXPECT_NE(console.find(expand(part, "")), std::string::npos) << "console lacks " << shown(expand(part, ""));
+    EXPECT_NE(console.find(expand(part, "")), std::string::npos)
+        << "console lacks " << shown(expand(part, ""));
   for (const std::string& part : row.hides)
-    EXPECT_EQ(console.find(expand(part, "")), std::string::npos) << "console shows " << shown(expand(part, ""));
+    EXPECT_EQ(console.find(expand(part, "")), std::string::npos)
+        << "console shows " << shown(expand(part, ""));
 
   // The interchange file: "dummy" after a complete run, untouched after a fatal error.
   if (row.status == 0) {
@@ -672,6 +733,8 @@ TEST_P(Hostile, PlainLoopFinderLeavesTheSameBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, Hostile, testing::ValuesIn(rows()),
-                         [](const testing::TestParamInfo<Row>& param) { return std::string(param.param.name); });
+                         [](const testing::TestParamInfo<Row>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace

@@ -124,13 +124,15 @@ TEST(HtmlEndToEnd, ThePageComesBesideAndChangesNothingElse) {
   ASSERT_EQ(plain.run({}, "console"), 0);
   ASSERT_EQ(page.run({"--html", "--gltf"}, "console"), 0);
   expectSame("console", readFile(plain.scratch / "console"), readFile(page.scratch / "console"));
-  expectSame("zaf_vrml.wrl", readFile(plain.dir / "zaf_vrml.wrl"), readFile(page.dir / "zaf_vrml.wrl"));
+  expectSame("zaf_vrml.wrl", readFile(plain.dir / "zaf_vrml.wrl"),
+             readFile(page.dir / "zaf_vrml.wrl"));
   EXPECT_EQ(readFile(page.dir / "jwc_temp.txt"), "dummy");
 
   const std::string html = readFile(page.dir / "zaf_vrml.html");
   // The house's page stays light.
   EXPECT_LT(html.size(), 2u * 1000 * 1000);
-  EXPECT_EQ(fromBase64(elementText(html, "scene-glb")), compressedGlb(readFile(page.dir / "zaf_vrml.glb")))
+  EXPECT_EQ(fromBase64(elementText(html, "scene-glb")),
+            compressedGlb(readFile(page.dir / "zaf_vrml.glb")))
       << "the page embeds the compressed form of the glTF file's bytes";
 
   // The counts and the version that the VRML file states.
@@ -146,7 +148,8 @@ TEST(HtmlEndToEnd, ThePageComesBesideAndChangesNothingElse) {
   const std::string shown =
       ",\"shown\":{\"faces\":" + std::to_string(linesWith(vrml, "\tIndexedFaceSet {")) +
       ",\"solids\":" +
-      std::to_string(linesWith(vrml, "\tSphere {") + linesWith(vrml, "\tCylinder {") + linesWith(vrml, "\tCone {")) +
+      std::to_string(linesWith(vrml, "\tSphere {") + linesWith(vrml, "\tCylinder {") +
+                     linesWith(vrml, "\tCone {")) +
       ",\"lines\":" + std::to_string(lineSetLines(vrml)) +
       ",\"labels\":" + std::to_string(linesWith(vrml, "\tAsciiText {")) + ",\"lights\":" +
       std::to_string(linesWith(vrml, "\tPointLight {") + linesWith(vrml, "\tSpotLight {") +
@@ -193,7 +196,8 @@ TEST(HtmlEndToEnd, APageThatCannotBeWrittenIsAFailedWrite) {
   EXPECT_EQ(failed.run({"--html=/dev/full"}, "console"), 1);
   EXPECT_EQ(readFile(failed.dir / "jwc_temp.txt"), original) << "the host's file is kept";
   const std::string console = readFile(failed.scratch / "console");
-  const std::string message = "\x1b[05;22H  " + toShiftJis("データを書き込めません ファイル名を確かめてください");
+  const std::string message =
+      "\x1b[05;22H  " + toShiftJis("データを書き込めません ファイル名を確かめてください");
   EXPECT_NE(console.find(message), std::string::npos) << shown(console);
   // The completion message is the last thing a complete run shows; this run has none.
   const std::string complete = readFile(plain.scratch / "console");
@@ -209,7 +213,9 @@ TEST(HtmlEndToEnd, ThePageNeverTakesTheNameOfAnInputOrTheScene) {
     const char* option;
     int status;  // 2: a usage error, refused before anything is read
   };
-  const Row rows[] = {{"--html=jwc_temp.txt", 1}, {"--html=zaf_vrml.cfg", 1}, {"--html=zaf_vrml.wrl", 1},
+  const Row rows[] = {{"--html=jwc_temp.txt", 1},
+                      {"--html=zaf_vrml.cfg", 1},
+                      {"--html=zaf_vrml.wrl", 1},
                       {"--html=", 2}};
   for (const auto& [option, status] : rows) {
     Work work(std::string("refused") + std::to_string(strlen(option)));

@@ -16,8 +16,14 @@ TEST(HtmlPage, Base64OfEveryTailLength) {
   };
   // The test vectors of the base64 standard, and bytes above 0x7F.
   const Row rows[] = {
-      {"", ""},          {"f", "Zg=="},         {"fo", "Zm8="},          {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xff\xfe\xfd", "//79"},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
+      {"\xff\xfe\xfd", "//79"},
   };
   for (const Row& row : rows) {
     std::string bytes = row.bytes;
@@ -36,10 +42,11 @@ TEST(HtmlPage, FactsCannotEndTheirScriptElement) {
   facts.statistics.texts = 39;
   facts.statistics.lights = 2;
   facts.shown = HtmlShownCounts{12, 1, 40, 30, 2};
-  EXPECT_EQ(factsJson(facts),
-            "{\"title\":\"a\\\"b\\\\\\u003c/script\\u003e\\u003c!--\\u0026\\u000a\",\"version\":\"1.34\","
-            "\"counts\":{\"lines\":43,\"faces\":7,\"texts\":39,\"lights\":2},"
-            "\"shown\":{\"faces\":12,\"solids\":1,\"lines\":40,\"labels\":30,\"lights\":2}}");
+  EXPECT_EQ(
+      factsJson(facts),
+      "{\"title\":\"a\\\"b\\\\\\u003c/script\\u003e\\u003c!--\\u0026\\u000a\",\"version\":\"1.34\","
+      "\"counts\":{\"lines\":43,\"faces\":7,\"texts\":39,\"lights\":2},"
+      "\"shown\":{\"faces\":12,\"solids\":1,\"lines\":40,\"labels\":30,\"lights\":2}}");
 }
 
 TEST(HtmlPage, TextAsHtml) {
@@ -63,8 +70,8 @@ TEST(HtmlPage, NamesBesideTheScene) {
       // Shift_JIS 玄関 in the name: the title is UTF-8, the file name keeps its bytes.
       {"\x8c\xba\x8a\xd6.wrl", "\x8c\xba\x8a\xd6.html", "\xe7\x8e\x84\xe9\x96\xa2"},
       // A UTF-8 name (平面図, as typed on Linux) stays UTF-8, not read again as Shift_JIS.
-      {"plans/\xe5\xb9\xb3\xe9\x9d\xa2\xe5\x9b\xb3.wrl", "plans/\xe5\xb9\xb3\xe9\x9d\xa2\xe5\x9b\xb3.html",
-       "\xe5\xb9\xb3\xe9\x9d\xa2\xe5\x9b\xb3"},
+      {"plans/\xe5\xb9\xb3\xe9\x9d\xa2\xe5\x9b\xb3.wrl",
+       "plans/\xe5\xb9\xb3\xe9\x9d\xa2\xe5\x9b\xb3.html", "\xe5\xb9\xb3\xe9\x9d\xa2\xe5\x9b\xb3"},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(htmlNameFor(row.scene), row.page) << row.scene;
@@ -81,7 +88,8 @@ TEST(HtmlPage, ThePageHoldsTitleFactsAndScene) {
   const std::string page = htmlPage(facts, glb);
   EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
   EXPECT_NE(page.find("<title>&lt;house&gt;</title>"), std::string::npos);
-  EXPECT_NE(page.find(">{\"title\":\"\\u003chouse\\u003e\",\"version\":\"1.34\""), std::string::npos);
+  EXPECT_NE(page.find(">{\"title\":\"\\u003chouse\\u003e\",\"version\":\"1.34\""),
+            std::string::npos);
   EXPECT_NE(page.find("id=\"scene-glb\">Z2xURg==</script>"), std::string::npos);
   // Nothing is left to fill in, and nothing is loaded from elsewhere.
   EXPECT_EQ(page.find('@' + std::string("TITLE@")), std::string::npos);

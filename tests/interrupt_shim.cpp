@@ -30,7 +30,8 @@ const char* momentOf(const char* kind) {
 long formattedWrites = 0;
 
 void countWrite(FILE* stream) {
-  if (const char* count = momentOf("print"); count != nullptr && stream != stdout && stream != stderr)
+  if (const char* count = momentOf("print");
+      count != nullptr && stream != stdout && stream != stderr)
     if (++formattedWrites == atol(count)) raise(signalToRaise());
 }
 

@@ -144,7 +144,8 @@ TEST(Texts, FreeSizeTextIsAFontOneText) {
                  "#layer:0 \n\tTexture2 { }\n\tMaterial {\n"
                  "\t\tdiffuseColor 1.000000 0.000000 1.000000\n"
                  "\t\tspecularColor 1.000000 1.000000 1.000000\n"
-                 "\t\tshininess     0.250000\n\t\ttransparency  0.000000\n\t\t}\n" + fontStyle +
+                 "\t\tshininess     0.250000\n\t\ttransparency  0.000000\n\t\t}\n" +
+                 fontStyle +
                  placedText("0.000000 0.000000 1.000000 0.000000", "0.000000 0.000000 0.000000",
                             "0.200000 0.200000 0.200000", "free")));
   EXPECT_EQ(run->scene.materialKey.colour, 3);
@@ -172,26 +173,25 @@ TEST(LineSet, NewSetAfterEveryMaterialBlock) {
   addLine(*run, 1, 0, 1, 2, 1, 1);
   addLine(*run, 1, 2, 0, 0, 1, 2);
   buildLineSet(*run);
-  EXPECT_EQ(outputOf(*run),
-            crlf("\n#----- LINES -----\n"
-                 "\tCoordinate3 {\n\t\tpoint [\n"
-                 "\t\t\t0.000000 0.000000 0.000000,\n"
-                 "\t\t\t1.000000 0.000000 0.000000,\n"
-                 "\t\t\t1.000000 0.000000 0.000000,\n"
-                 "\t\t\t1.000000 2.000000 0.000000,\n"
-                 "\t\t\t1.000000 2.000000 0.000000,\n"
-                 "\t\t\t0.000000 0.000000 0.000000,\n"
-                 "\t\t\t]\n\t\t}\n" +
-                 lineMaterial("0.000000 0.000000 1.000000") +
-                 "\tIndexedLineSet {\n\t\tcoordIndex [\n"
-                 "\t\t\t0, 1, -1,\n"
-                 "\t\t\t2, 3, -1,\n"
-                 "\t\t\t]\n\t\t}\n" +
-                 lineMaterial("1.000000 0.000000 0.000000") +
-                 "\tIndexedLineSet {\n\t\tcoordIndex [\n"
-                 "\t\t\t4, 5, -1,\n"
-                 "\t\t\t]\n"
-                 "\t\t}\t#IndexedLineSet end \n"));
+  EXPECT_EQ(outputOf(*run), crlf("\n#----- LINES -----\n"
+                                 "\tCoordinate3 {\n\t\tpoint [\n"
+                                 "\t\t\t0.000000 0.000000 0.000000,\n"
+                                 "\t\t\t1.000000 0.000000 0.000000,\n"
+                                 "\t\t\t1.000000 0.000000 0.000000,\n"
+                                 "\t\t\t1.000000 2.000000 0.000000,\n"
+                                 "\t\t\t1.000000 2.000000 0.000000,\n"
+                                 "\t\t\t0.000000 0.000000 0.000000,\n"
+                                 "\t\t\t]\n\t\t}\n" +
+                                 lineMaterial("0.000000 0.000000 1.000000") +
+                                 "\tIndexedLineSet {\n\t\tcoordIndex [\n"
+                                 "\t\t\t0, 1, -1,\n"
+                                 "\t\t\t2, 3, -1,\n"
+                                 "\t\t\t]\n\t\t}\n" +
+                                 lineMaterial("1.000000 0.000000 0.000000") +
+                                 "\tIndexedLineSet {\n\t\tcoordIndex [\n"
+                                 "\t\t\t4, 5, -1,\n"
+                                 "\t\t\t]\n"
+                                 "\t\t}\t#IndexedLineSet end \n"));
 }
 
 TEST(Texts, TextAfterALineReusesItsBlock) {

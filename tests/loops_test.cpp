@@ -43,7 +43,9 @@ void addOutline(Run& run, const std::vector<Point>& points, int colour = 1) {
 
 std::vector<Point> faceVertices(const Run& run) {
   std::vector<Point> points;
-  for (int i = 0; i < run.work.face.count; ++i) points.push_back({run.work.face.vertex[i].x, run.work.face.vertex[i].y, run.work.face.vertex[i].z});
+  for (int i = 0; i < run.work.face.count; ++i)
+    points.push_back(
+        {run.work.face.vertex[i].x, run.work.face.vertex[i].y, run.work.face.vertex[i].z});
   return points;
 }
 
@@ -55,7 +57,8 @@ std::vector<int> edgeUses(const Run& run) {
 
 std::vector<int> faceNumbers(const Run& run) {
   std::vector<int> numbers;
-  for (int k = 0; k < run.drawing.lines.count; ++k) numbers.push_back(run.drawing.lines.faceNumber[k]);
+  for (int k = 0; k < run.drawing.lines.count; ++k)
+    numbers.push_back(run.drawing.lines.faceNumber[k]);
   return numbers;
 }
 
@@ -123,8 +126,8 @@ TEST(LoopFinder, TwoRoomsSharingAWallGiveTheirCommonOutline) {
   addOutline(*run, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {0, 1, 0}});
   addLine(*run, 1, 0, 1, 1);  // the shared wall
   findLayerFaces(*run);
-  EXPECT_EQ(faceVertices(*run), (std::vector<Point>{{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0},
-                                                    {0, 1, 0}, {0, 0, 0}}));
+  EXPECT_EQ(faceVertices(*run),
+            (std::vector<Point>{{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}}));
   EXPECT_EQ(run->drawing.stats.registeredFaces, 1);
   EXPECT_EQ(edgeUses(*run), (std::vector<int>{1, 1, 1, 1, 1, 1, 0}));
   EXPECT_EQ(consoleOf(*run),
@@ -370,13 +373,20 @@ TEST(LoopFinder, CoreIsWhatPeelingTheWholeLayerLeaves) {
     std::vector<int> core;
   } rows[] = {
       {"triangle with a tail",
-       {{{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {1, 1, 0}}, {{1, 1, 0}, {0, 0, 0}},
-        {{1, 1, 0}, {2, 2, 0}}, {{2, 2, 0}, {3, 3, 0}}},
+       {{{0, 0, 0}, {1, 0, 0}},
+        {{1, 0, 0}, {1, 1, 0}},
+        {{1, 1, 0}, {0, 0, 0}},
+        {{1, 1, 0}, {2, 2, 0}},
+        {{2, 2, 0}, {3, 3, 0}}},
        {1, 1, 1, 0, 0}},
       {"triangles and a bridge",
-       {{{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 0}},
+       {{{0, 0, 0}, {1, 0, 0}},
+        {{1, 0, 0}, {0, 1, 0}},
+        {{0, 1, 0}, {0, 0, 0}},
         {{1, 0, 0}, {5, 0, 0}},
-        {{5, 0, 0}, {6, 0, 0}}, {{6, 0, 0}, {5, 1, 0}}, {{5, 1, 0}, {5, 0, 0}}},
+        {{5, 0, 0}, {6, 0, 0}},
+        {{6, 0, 0}, {5, 1, 0}},
+        {{5, 1, 0}, {5, 0, 0}}},
        {1, 1, 1, 1, 1, 1, 1}},
       {"triangle closed within the tolerance",
        {{{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {0.00004f, 0, 0}}},
@@ -387,8 +397,11 @@ TEST(LoopFinder, CoreIsWhatPeelingTheWholeLayerLeaves) {
       {"fan", {{{0, 0, 0}, {1, 0, 0}}, {{0, 0, 0}, {0, 1, 0}}, {{0, 0, 0}, {1, 1, 0}}}, {0, 0, 0}},
       // Both ends of a line of no length meet it; alone it is not a loop.
       {"line of no length on a triangle's corner",
-       {{{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 0}},
-        {{0, 0, 0}, {0, 0, 0}}, {{4, 4, 0}, {4, 4, 0}}},
+       {{{0, 0, 0}, {1, 0, 0}},
+        {{1, 0, 0}, {0, 1, 0}},
+        {{0, 1, 0}, {0, 0, 0}},
+        {{0, 0, 0}, {0, 0, 0}},
+        {{4, 4, 0}, {4, 4, 0}}},
        {1, 1, 1, 1, 0}},
   };
   for (const Row& row : rows) {
@@ -578,22 +591,27 @@ TEST(LoopFinder, EndpointIndexFindsWhatThePlainScansFind) {
 // has (where only the edge-count warning can still be raised), and the one with
 // both warnings raised (where a seed pair leaves only its face plane).
 TEST(LoopFinder, WalksOverAFullRegistryLeaveWhatThePlainSearchLeaves) {
-  int faces = compareWithThePlainScans(11, 60, [](::Run& run) {
-    run.drawing.stats.registeredFaces = MaxRegisteredFaces - 2;
-  }, false);
+  int faces = compareWithThePlainScans(
+      11, 60, [](::Run& run) { run.drawing.stats.registeredFaces = MaxRegisteredFaces - 2; },
+      false);
   EXPECT_GT(faces, 30) << faces;
-  compareWithThePlainScans(12, 60, [](::Run& run) {
-    run.drawing.stats.registeredFaces = MaxRegisteredFaces;
-  }, false);
-  compareWithThePlainScans(13, 60, [](::Run& run) {
-    run.drawing.stats.registeredFaces = MaxRegisteredFaces;
-    run.drawing.warnings.faceCount = 1;
-  }, false);
-  compareWithThePlainScans(14, 60, [](::Run& run) {
-    run.drawing.stats.registeredFaces = MaxRegisteredFaces;
-    run.drawing.warnings.faceCount = 1;
-    run.drawing.warnings.edgeCount = 1;
-  }, false);
+  compareWithThePlainScans(
+      12, 60, [](::Run& run) { run.drawing.stats.registeredFaces = MaxRegisteredFaces; }, false);
+  compareWithThePlainScans(
+      13, 60,
+      [](::Run& run) {
+        run.drawing.stats.registeredFaces = MaxRegisteredFaces;
+        run.drawing.warnings.faceCount = 1;
+      },
+      false);
+  compareWithThePlainScans(
+      14, 60,
+      [](::Run& run) {
+        run.drawing.stats.registeredFaces = MaxRegisteredFaces;
+        run.drawing.warnings.faceCount = 1;
+        run.drawing.warnings.edgeCount = 1;
+      },
+      false);
 }
 
 namespace {
@@ -635,8 +653,8 @@ void drawHall(Run& run, int tiles, int n, bool tilted) {
 void drawSlabEdge(Run& run, unsigned seed, int n) {
   std::mt19937 random(seed);
   const float t = f32(double(run.drawing.settings.scaleFactor) * 0.5);
-  const float heights[] = {0, t, -t, nextafterf(t, 0), nextafterf(t, 1), -nextafterf(t, 1),
-                           f32(2.0 * t), 0, 0};
+  const float heights[] = {
+      0, t, -t, nextafterf(t, 0), nextafterf(t, 1), -nextafterf(t, 1), f32(2.0 * t), 0, 0};
   auto height = [&] { return heights[random() % 9]; };
   for (int k = 0; k < n; ++k) {
     float x = float(random() % 6), y = float(random() % 6);
@@ -697,26 +715,35 @@ TEST(LoopFinder, SlabIndexFindsWhatThePlainScansFind) {
          for (int k = 0; k < 100; k += 5) {
            const LineTable& lines = run.drawing.lines;
            Point end{lines.x2[k], lines.y2[k], lines.z2[k]};
-           addOutline(run, {end, {end.x + 1, end.y, end.z}, {end.x + 1, end.y + 1, end.z},
+           addOutline(run, {end,
+                            {end.x + 1, end.y, end.z},
+                            {end.x + 1, end.y + 1, end.z},
                             {end.x, end.y + 1, end.z}});
          }
        },
        0},
-      {"square copies", [](::Run& run) { for (int k = 0; k < 16; ++k) addOutline(run, UnitSquare); }, 0},
+      {"square copies",
+       [](::Run& run) {
+         for (int k = 0; k < 16; ++k) addOutline(run, UnitSquare);
+       },
+       0},
       {"square copies, registry filling up",
-       [](::Run& run) { for (int k = 0; k < 16; ++k) addOutline(run, UnitSquare); },
+       [](::Run& run) {
+         for (int k = 0; k < 16; ++k) addOutline(run, UnitSquare);
+       },
        MaxRegisteredFaces - 40},
       {"hall", [](::Run& run) { drawHall(run, 6, 40, false); }, 0},
       {"tilted hall", [](::Run& run) { drawHall(run, 6, 40, true); }, 0},
       {"tilted hall, full registry", [](::Run& run) { drawHall(run, 6, 40, true); },
        MaxRegisteredFaces},
       {"square copies, full registry",
-       [](::Run& run) { for (int k = 0; k < 16; ++k) addOutline(run, UnitSquare); },
+       [](::Run& run) {
+         for (int k = 0; k < 16; ++k) addOutline(run, UnitSquare);
+       },
        MaxRegisteredFaces},
       // Corners that meet within the tolerance but not exactly, and not all
       // of them meet each other.
-      {"square copies moved within the tolerance",
-       [](::Run& run) { drawMovedCopies(run, 16); }, 0},
+      {"square copies moved within the tolerance", [](::Run& run) { drawMovedCopies(run, 16); }, 0},
       {"square copies moved within the tolerance, registry filling up",
        [](::Run& run) { drawMovedCopies(run, 16); }, MaxRegisteredFaces - 40},
       // 0 and -0 are equal, but angles towards them may differ by a full turn.
@@ -780,7 +807,8 @@ void drawGrid(Run& run, int n) {
   for (int r = 0; r <= n; ++r) {
     for (int c = 0; c < n; ++c) addLine3(run, {float(c), float(r), 0}, {float(c + 1), float(r), 0});
     if (r == n) break;
-    for (int c = 0; c <= n; ++c) addLine3(run, {float(c), float(r), 0}, {float(c), float(r + 1), 0});
+    for (int c = 0; c <= n; ++c)
+      addLine3(run, {float(c), float(r), 0}, {float(c), float(r + 1), 0});
   }
 }
 
@@ -805,10 +833,16 @@ TEST(LoopFinder, EachShortcutFiresWhereItWasMadeTo) {
       {"grid", [](::Run& run) { drawGrid(run, 12); }, 0, false, {LowestFromGroups}},
       // Every seed pair spans z = 0, in leaves wholly inside its slab; 40
       // joints meet at the middle corner and lead to one point each.
-      {"hall", [](::Run& run) { drawHall(run, 6, 40, false); }, 0, false,
+      {"hall",
+       [](::Run& run) { drawHall(run, 6, 40, false); },
+       0,
+       false,
        {SameGathering, RepeatedWalks, OnePointAhead, LowestFromGroups}},
-      {"tilted hall, full registry", [](::Run& run) { drawHall(run, 6, 40, true); },
-       MaxRegisteredFaces, false, {RegistryFull, RepeatedWalks, ShortWalks}},
+      {"tilted hall, full registry",
+       [](::Run& run) { drawHall(run, 6, 40, true); },
+       MaxRegisteredFaces,
+       false,
+       {RegistryFull, RepeatedWalks, ShortWalks}},
       // A fan has no core: every line has a loose end.
       {"flat fan", [](::Run& run) { drawFan(run, 60, false); }, 0, false, {FewCoreLinesAhead}},
       // A core of 80 lines, too large to be looked through before gathering.
@@ -818,21 +852,37 @@ TEST(LoopFinder, EachShortcutFiresWhereItWasMadeTo) {
          for (int k = 0; k < 100; k += 5) {
            const LineTable& lines = run.drawing.lines;
            Point end{lines.x2[k], lines.y2[k], lines.z2[k]};
-           addOutline(run, {end, {end.x + 1, end.y, end.z}, {end.x + 1, end.y + 1, end.z},
+           addOutline(run, {end,
+                            {end.x + 1, end.y, end.z},
+                            {end.x + 1, end.y + 1, end.z},
                             {end.x, end.y + 1, end.z}});
          }
        },
-       0, false, {FewCoreLines}},
+       0,
+       false,
+       {FewCoreLines}},
       // 32 ways on at each corner, to two points, each drawn 16 times over.
-      {"square copies", drawSquareCopies, 0, false,
+      {"square copies",
+       drawSquareCopies,
+       0,
+       false,
        {RepeatedWalks, OnePointAhead, TurnAsLast, LowestFromGroups}},
-      {"square copies, full registry", drawSquareCopies, MaxRegisteredFaces, false,
+      {"square copies, full registry",
+       drawSquareCopies,
+       MaxRegisteredFaces,
+       false,
        {ShortLayerWalks}},
-      {"square copies, full registry, both warnings", drawSquareCopies, MaxRegisteredFaces, true,
+      {"square copies, full registry, both warnings",
+       drawSquareCopies,
+       MaxRegisteredFaces,
+       true,
        {NothingLeft}},
       // Corners that meet within the tolerance but not at one point: no exact groups.
-      {"square copies moved within the tolerance", [](::Run& run) { drawMovedCopies(run, 16); },
-       0, false, {LowestAsBefore}},
+      {"square copies moved within the tolerance",
+       [](::Run& run) { drawMovedCopies(run, 16); },
+       0,
+       false,
+       {LowestAsBefore}},
   };
   bool fired[ShortcutKinds] = {};
   for (const Row& row : rows) {
@@ -900,10 +950,11 @@ TEST(LoopFinder, WritesTheSquareAsADoubleSidedFaceSet) {
   const std::string corners =
       "\t\t\t1.000000 0.000000 0.000000,\r\n\t\t\t1.000000 1.000000 0.000000,\r\n"
       "\t\t\t0.000000 1.000000 0.000000,\r\n\t\t\t0.000000 0.000000 0.000000,\r\n";
-  const std::string face = "\tCoordinate3 {\r\n\t\tpoint [\r\n" + corners + corners +
-                           "\t\t\t]\r\n\t\t}\r\n"
-                           "\tIndexedFaceSet {\r\n\t\tcoordIndex [\r\n"
-                           "\t\t\t0, 1, 2, 3, -1,\r\n\t\t\t7, 6, 5, 4, -1 \r\n\t\t\t]\r\n\t\t} \r\n";
+  const std::string face =
+      "\tCoordinate3 {\r\n\t\tpoint [\r\n" + corners + corners +
+      "\t\t\t]\r\n\t\t}\r\n"
+      "\tIndexedFaceSet {\r\n\t\tcoordIndex [\r\n"
+      "\t\t\t0, 1, 2, 3, -1,\r\n\t\t\t7, 6, 5, 4, -1 \r\n\t\t\t]\r\n\t\t} \r\n";
   std::string output = outputOf(*run);
   ASSERT_GE(output.size(), face.size());
   EXPECT_EQ(output.substr(output.size() - face.size()), face);
@@ -949,7 +1000,8 @@ TEST(LoopFinder, FullRegistryWithBothWarningsLeavesTheProgressAndTheLastFacePlan
     EXPECT_EQ(faceNumbers(*run), std::vector<int>(7, -1));
     EXPECT_EQ(run->drawing.stats.registeredFaces, MaxRegisteredFaces);
     const FacePlane& p = run->work.plane;
-    EXPECT_TRUE(p.a == 1 && p.b == 0 && p.c == 0 && p.d == -5) << p.a << " " << p.b << " " << p.c << " " << p.d;
+    EXPECT_TRUE(p.a == 1 && p.b == 0 && p.c == 0 && p.d == -5)
+        << p.a << " " << p.b << " " << p.c << " " << p.d;
   }
 }
 

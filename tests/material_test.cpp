@@ -97,7 +97,8 @@ TEST(MaterialBlock, LayerNamedByAColourCodeInCapitals) {
 TEST(MaterialBlock, ANewBlockOnlyWhenGroupLayerOrColourChange) {
   auto run = freshRun();
   CurrentAttributes& c = run->drawing.current;
-  const int steps[][3] = {{0, 0, 2}, {0, 0, 2}, {0, 0, 3}, {0, 0, 2}, {0, 1, 2}, {1, 1, 2}, {1, 1, 2}};
+  const int steps[][3] = {{0, 0, 2}, {0, 0, 2}, {0, 0, 3}, {0, 0, 2},
+                          {0, 1, 2}, {1, 1, 2}, {1, 1, 2}};
   const bool written[] = {true, false, true, true, true, true, false};
   for (int i = 0; i < 7; ++i) {
     c.group = steps[i][0];
@@ -157,8 +158,8 @@ TEST(MaterialBlock, RecordTextureAndItsFlag) {
     addConfigRecord(*run, "oak", c.red, c.red, 0.0f, 0.25f, 0.125f, c.texture);
     nameLayer(*run, "oak");
     useMaterial(*run);
-    EXPECT_EQ(outputOf(*run), "#layer:0 oak\r\n" + block(c.texture2, c.diffuse, "0.750000",
-                                                            "0.125000"))
+    EXPECT_EQ(outputOf(*run),
+              "#layer:0 oak\r\n" + block(c.texture2, c.diffuse, "0.750000", "0.125000"))
         << c.texture;
     EXPECT_TRUE(run->writer.textured);
     EXPECT_EQ(run->scene.materialRecord, 0);
@@ -184,7 +185,7 @@ TEST(MaterialBlock, TextureKeywordTextNamesTheTextureAndCounts) {
     run->drawing.keywords.texture = addText(*run, 'w', 0, 0, c.text);
     useMaterial(*run);
     EXPECT_EQ(outputOf(*run), "#layer:0 oak\r\n" + block(c.texture2, "0.500000 0.250000 0.000000",
-                                                            "1.000000", "0.000000"))
+                                                         "1.000000", "0.000000"))
         << c.text;
     EXPECT_TRUE(run->writer.textured);
     EXPECT_EQ(run->drawing.stats.keywordUses, 1);
@@ -194,9 +195,9 @@ TEST(MaterialBlock, TextureKeywordTextNamesTheTextureAndCounts) {
   run->drawing.keywords.texture = addText(*run, 'w', 0, 0, "vrml:texture brick.gif");
   run->drawing.current.colour = 0;
   useMaterial(*run);
-  EXPECT_EQ(outputOf(*run), "#layer:0 \r\n" + block("filename \"brick.gif\" ",
-                                                    "1.000000 1.000000 1.000000", "0.250000",
-                                                    "0.000000"));
+  EXPECT_EQ(outputOf(*run),
+            "#layer:0 \r\n" + block("filename \"brick.gif\" ", "1.000000 1.000000 1.000000",
+                                    "0.250000", "0.000000"));
   EXPECT_EQ(run->scene.materialRecord, -1);
 }
 
@@ -215,11 +216,16 @@ TEST(MaterialBlock, NoSjisLeavesShiftJISNamesOutButStillLooksThemUp) {
 
 TEST(MaterialBlock, ControlBytesOfTheNameStayOutOfTheComment) {
   auto run = freshRun();
-  addConfigRecord(*run, "a\rb\x01" "c", 0.0f, 0.0f, 1.0f);
-  nameLayer(*run, "a\rb\x01" "c");
+  addConfigRecord(*run,
+                  "a\rb\x01"
+                  "c",
+                  0.0f, 0.0f, 1.0f);
+  nameLayer(*run,
+            "a\rb\x01"
+            "c");
   useMaterial(*run);
-  EXPECT_EQ(outputOf(*run), "#layer:0 abc\r\n" + block("", "0.000000 0.000000 1.000000",
-                                                        "1.000000", "0.000000"));
+  EXPECT_EQ(outputOf(*run),
+            "#layer:0 abc\r\n" + block("", "0.000000 0.000000 1.000000", "1.000000", "0.000000"));
   EXPECT_EQ(run->scene.materialRecord, 0);
 }
 

@@ -18,11 +18,11 @@ TEST(Options, SetTheirRunSettings) {
     bool noSjis, ribbons, bareCr;
     float scale;
   } rows[] = {
-      {"/L", -1, false, false, false, 0.001f},   {"/lxyz", -1, false, false, false, 0.001f},
-      {"/J", 1, true, false, false, 0.001f},     {"/e", 1, false, true, false, 0.001f},
-      {"/A", 1, false, false, true, 0.001f},     {"/m", 1, false, false, false, 1.0f},
-      {"-M", 1, false, false, false, 0.001f},    {"M", 1, false, false, false, 0.001f},
-      {"/X", 1, false, false, false, 0.001f},    {"/", 1, false, false, false, 0.001f},
+      {"/L", -1, false, false, false, 0.001f}, {"/lxyz", -1, false, false, false, 0.001f},
+      {"/J", 1, true, false, false, 0.001f},   {"/e", 1, false, true, false, 0.001f},
+      {"/A", 1, false, false, true, 0.001f},   {"/m", 1, false, false, false, 1.0f},
+      {"-M", 1, false, false, false, 0.001f},  {"M", 1, false, false, false, 0.001f},
+      {"/X", 1, false, false, false, 0.001f},  {"/", 1, false, false, false, 0.001f},
       {"", 1, false, false, false, 0.001f},
   };
   for (const Row& row : rows) {
@@ -43,15 +43,16 @@ TEST(Options, ColourDigitsSetEntriesUntilTheFirstOtherCharacter) {
     const char* argument;
     uint8_t map[7];
   } rows[] = {
-      {"/C123456", {0, 1, 2, 3, 4, 5, 6}}, {"/C654321", {0, 6, 5, 4, 3, 2, 1}},
-      {"/c12", {0, 1, 2, 3, 4, 5, 6}},     {"/C99", {0, 9, 9, 3, 4, 5, 6}},
-      {"/C1x3456", {0, 1, 2, 3, 4, 5, 6}}, {"/C7x3456", {0, 7, 2, 3, 4, 5, 6}},
+      {"/C123456", {0, 1, 2, 3, 4, 5, 6}},  {"/C654321", {0, 6, 5, 4, 3, 2, 1}},
+      {"/c12", {0, 1, 2, 3, 4, 5, 6}},      {"/C99", {0, 9, 9, 3, 4, 5, 6}},
+      {"/C1x3456", {0, 1, 2, 3, 4, 5, 6}},  {"/C7x3456", {0, 7, 2, 3, 4, 5, 6}},
       {"/C0000009", {0, 0, 0, 0, 0, 0, 0}}, {"/C", {0, 1, 2, 3, 4, 5, 6}},
   };
   for (const Row& row : rows) {
     auto run = freshRun();
     applyOption(*run, row.argument);
-    for (int c = 0; c < 7; ++c) EXPECT_EQ(run->drawing.settings.colourMap[c], row.map[c]) << row.argument << " " << c;
+    for (int c = 0; c < 7; ++c)
+      EXPECT_EQ(run->drawing.settings.colourMap[c], row.map[c]) << row.argument << " " << c;
   }
 }
 

@@ -15,26 +15,28 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(PageLinks, ADrawingsLinkLeadsToItsPageWhenWrittenOrStanding) {
-  const fs::path folder = fs::temp_directory_path() / ("zaf_page_links_" + std::to_string(getpid()));
+  const fs::path folder =
+      fs::temp_directory_path() / ("zaf_page_links_" + std::to_string(getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder / "rooms");
   std::ofstream(folder / "standing.html") << "a page";
   std::ofstream(folder / "rooms" / "kitchen.html") << "a page";
   const std::string page = (folder / "house.html").string();
   const std::string here = folder.string() + "/";
-  const std::vector<std::string> call{here + "inside.html", "./plans/attic.html", here + "house.html"};
+  const std::vector<std::string> call{here + "inside.html", "./plans/attic.html",
+                                      here + "house.html"};
   struct Case {
     std::string link, page, expected;  // expected "" when the link stays as given
   } cases[] = {
-      {"inside.wrl", page, "inside.html"},          // written by the call
-      {"inside.txt", page, "inside.html"},          // the drawing's interchange file
-      {"INSIDE.WRL", page, ""},                     // no such page: names keep their case
-      {"standing.WRL", page, "standing.html"},      // already beside the page
+      {"inside.wrl", page, "inside.html"},      // written by the call
+      {"inside.txt", page, "inside.html"},      // the drawing's interchange file
+      {"INSIDE.WRL", page, ""},                 // no such page: names keep their case
+      {"standing.WRL", page, "standing.html"},  // already beside the page
       {"rooms/kitchen.wrl", page, "rooms/kitchen.html"},
-      {"house.wrl", page, "house.html"},            // its own page
+      {"house.wrl", page, "house.html"},  // its own page
       {"attic.wrl", "plans/house.html", "attic.html"},
-      {"garden.wrl", page, ""},                     // neither written nor standing
-      {"inside.gltf", page, ""},                    // not a drawing's scene
+      {"garden.wrl", page, ""},   // neither written nor standing
+      {"inside.gltf", page, ""},  // not a drawing's scene
       {"inside", page, ""},
       {".wrl", page, ""},
       {"rooms/.wrl", page, ""},

@@ -113,7 +113,8 @@ TEST_F(Platform, TheTemporaryFileIsMadeBesideItsTargetAndRenamedOverIt) {
     int fd = -1;
     ASSERT_EQ(createFileBeside(row.target, ".zaf_vrml-", temporary, fd), 0) << row.target;
     fs::path made(temporary);
-    EXPECT_TRUE(fs::equivalent(made.has_parent_path() ? made.parent_path() : ".", row.folder)) << temporary;
+    EXPECT_TRUE(fs::equivalent(made.has_parent_path() ? made.parent_path() : ".", row.folder))
+        << temporary;
     EXPECT_EQ(made.filename().string().rfind(".zaf_vrml-", 0), 0u) << temporary;
     // A second one never takes the first one's name.
     char second[TemporaryNameRoom];
@@ -154,16 +155,16 @@ TEST(PlatformText, ShiftJisConvertsWholeCharactersOnly) {
     const char* utf8;
   };
   const Row rows[] = {
-      {"A\\~", 3, "A\\~"},                   // ASCII, the backslash and tilde kept
-      {"\x82\xA0", 2, "\xE3\x81\x82"},       // hiragana a, U+3042
-      {"\xB1", 1, "\xEF\xBD\xB1"},           // half-width katakana a, U+FF71
-      {"\x87\x40", 2, "\xE2\x91\xA0"},       // circled one, U+2460 (the code page's own row 13)
-      {"\x81\x60", 2, "\xEF\xBD\x9E"},       // wave dash of the code page: full-width tilde U+FF5E
-      {"\xF0\x40", 2, "\xEE\x80\x80"},       // the first user-defined character, U+E000
-      {"A\x82\xA0\x82", 3, "A\xE3\x81\x82"}, // a lead byte cut off at the end stays
-      {"\x82", 0, ""},                       // a lone lead byte
-      {"\x82\x20", 0, ""},                   // a lead byte without its trail byte
-      {"\x80", 0, ""},                       // bytes the code page leaves unassigned
+      {"A\\~", 3, "A\\~"},                    // ASCII, the backslash and tilde kept
+      {"\x82\xA0", 2, "\xE3\x81\x82"},        // hiragana a, U+3042
+      {"\xB1", 1, "\xEF\xBD\xB1"},            // half-width katakana a, U+FF71
+      {"\x87\x40", 2, "\xE2\x91\xA0"},        // circled one, U+2460 (the code page's own row 13)
+      {"\x81\x60", 2, "\xEF\xBD\x9E"},        // wave dash of the code page: full-width tilde U+FF5E
+      {"\xF0\x40", 2, "\xEE\x80\x80"},        // the first user-defined character, U+E000
+      {"A\x82\xA0\x82", 3, "A\xE3\x81\x82"},  // a lead byte cut off at the end stays
+      {"\x82", 0, ""},                        // a lone lead byte
+      {"\x82\x20", 0, ""},                    // a lead byte without its trail byte
+      {"\x80", 0, ""},                        // bytes the code page leaves unassigned
       {"\xA0", 0, ""},
       {"\xFD", 0, ""},
       {"\xFF", 0, ""},
@@ -171,7 +172,8 @@ TEST(PlatformText, ShiftJisConvertsWholeCharactersOnly) {
   for (const Row& row : rows) {
     char out[32];
     size_t used = 99;
-    size_t written = convertShiftJis(row.in, std::char_traits<char>::length(row.in), used, out, sizeof out);
+    size_t written =
+        convertShiftJis(row.in, std::char_traits<char>::length(row.in), used, out, sizeof out);
     EXPECT_EQ(used, row.used) << row.in;
     EXPECT_EQ(std::string(out, written), row.utf8) << row.in;
   }

@@ -86,21 +86,23 @@ TEST(FaceSet, QuadIndexLinesWithAndWithoutTexture) {
   run->writer.textured = true;
   emitFace(*run);
   std::string textured = outputOf(*run);
-  size_t coordinates = textured.find(crlf("\tTextureCoordinate2{\n\t\tpoint [\n"
-                                          "\t\t\t0.000000 0.000000,\n"
-                                          "\t\t\t1.000000 0.000000,\n"
-                                          "\t\t\t1.000000 1.000000,\n"
-                                          "\t\t\t0.000000 1.000000,\n"
-                                          "\t\t\t]\n\t\t}\n"));
-  size_t faces = textured.find(crlf("\tIndexedFaceSet {\n\t\tcoordIndex [\n"
-                                    "\t\t\t0, 1, 2, 3, -1,\n"
-                                    "\t\t\t7, 6, 5, 4, -1 \n"
-                                    "\t\t\t]\n"
-                                    "\t\ttextureCoordIndex [\n"
-                                    "\t\t\t0, 1, 2, 3, -1,\n"
-                                    "\t\t\t3, 2, 1, 0, -1 \n"
-                                    "\t\t\t]\n"
-                                    "\t\t} \n"));
+  size_t coordinates =
+      textured.find(crlf("\tTextureCoordinate2{\n\t\tpoint [\n"
+                         "\t\t\t0.000000 0.000000,\n"
+                         "\t\t\t1.000000 0.000000,\n"
+                         "\t\t\t1.000000 1.000000,\n"
+                         "\t\t\t0.000000 1.000000,\n"
+                         "\t\t\t]\n\t\t}\n"));
+  size_t faces =
+      textured.find(crlf("\tIndexedFaceSet {\n\t\tcoordIndex [\n"
+                         "\t\t\t0, 1, 2, 3, -1,\n"
+                         "\t\t\t7, 6, 5, 4, -1 \n"
+                         "\t\t\t]\n"
+                         "\t\ttextureCoordIndex [\n"
+                         "\t\t\t0, 1, 2, 3, -1,\n"
+                         "\t\t\t3, 2, 1, 0, -1 \n"
+                         "\t\t\t]\n"
+                         "\t\t} \n"));
   ASSERT_NE(coordinates, std::string::npos);
   ASSERT_NE(faces, std::string::npos);
   EXPECT_LT(coordinates, faces);
@@ -292,10 +294,17 @@ TEST(FaceSet, LinkedTexturedFaceNestsInsideItsAnchor) {
   computeFacePlane(run->work.plane, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
   emitFace(*run);
   std::string out = outputOf(*run);
-  const char* order[] = {"#layer:0 ", "\tTexture2 { filename \"wall.gif\" }", "\tMaterial {",
-                         "  WWWAnchor {", "\tname \"room.wrl\" ", "\tCoordinate3 {",
-                         "  Separator {", "\tTextureCoordinate2{", "\tTexture2Transform {",
-                         "\tIndexedFaceSet {", "\t\ttextureCoordIndex [",
+  const char* order[] = {"#layer:0 ",
+                         "\tTexture2 { filename \"wall.gif\" }",
+                         "\tMaterial {",
+                         "  WWWAnchor {",
+                         "\tname \"room.wrl\" ",
+                         "\tCoordinate3 {",
+                         "  Separator {",
+                         "\tTextureCoordinate2{",
+                         "\tTexture2Transform {",
+                         "\tIndexedFaceSet {",
+                         "\t\ttextureCoordIndex [",
                          "  } \t\t\t\t\t#Texture Separater end\r\n\r\n",
                          "  } \t\t\t\t\t#WWWAnchor end\r\n"};
   size_t at = 0;

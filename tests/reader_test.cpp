@@ -42,9 +42,8 @@ TEST(InterchangeSignature, OnlyAFileBeginningWithLowerCaseHqIsRead) {
     size_t size;
     int result;
   } rows[] = {
-      {"", 0, 0},          {"HQ\r\n", 4, 0},  {" hq\r\n", 5, 0}, {"h", 1, 0},
-      {"h\r\nq\r\n", 6, 0}, {"h\0q", 3, 0},   {"hq", 2, 1},     {"hq\r\n", 4, 1},
-      {"hqx\r\n", 5, 1},
+      {"", 0, 0},     {"HQ\r\n", 4, 0}, {" hq\r\n", 5, 0}, {"h", 1, 0},       {"h\r\nq\r\n", 6, 0},
+      {"h\0q", 3, 0}, {"hq", 2, 1},     {"hq\r\n", 4, 1},  {"hqx\r\n", 5, 1},
   };
   for (const Row& row : rows)
     EXPECT_EQ(readBytes(std::string(row.bytes, row.size)).result, row.result) << row.bytes;
@@ -60,7 +59,8 @@ TEST(InterchangeSignature, TheRestOfTheFirstLineIsHandledAsALine) {
 }
 
 TEST(InterchangeLines, AreScaledAndCarryTheCurrentAttributes) {
-  Reading r = readBytes("hq\r\nlg3\r\nly2\r\nlt2\r\nlc5\r\n 1000 -2000 2500.5 1e3\r\n# note\r\n 0 0 1 1\r\n");
+  Reading r = readBytes(
+      "hq\r\nlg3\r\nly2\r\nlt2\r\nlc5\r\n 1000 -2000 2500.5 1e3\r\n# note\r\n 0 0 1 1\r\n");
   const LineTable& l = r.drawing().lines;
   ASSERT_EQ(l.count, 2);
   EXPECT_EQ(l.x1[0], f32(double(1000.0f) * 0.001f));
@@ -93,7 +93,8 @@ TEST(InterchangeLines, ValuesAreReadAsFloatsBeforeTheyAreScaled) {
 TEST(InterchangeLines, IncompleteOrMisplacedRecordsAreIgnored) {
   // A tab instead of the space, three numbers, a number cut by a hexadecimal
   // form, an overflowing number.
-  Reading r = readBytes("hq\r\n\t1 2 3 4\r\n 1 2 3\r\n 0x1A 1 2 3\r\n 1 2 3 1e39\r\n 1 2 3 4 extra\r\n");
+  Reading r =
+      readBytes("hq\r\n\t1 2 3 4\r\n 1 2 3\r\n 0x1A 1 2 3\r\n 1 2 3 1e39\r\n 1 2 3 4 extra\r\n");
   EXPECT_EQ(r.drawing().lines.count, 1);
   EXPECT_EQ(r.drawing().groups[0].elementCount, 1);
 }
@@ -135,7 +136,8 @@ TEST(InterchangeGroupScale, LinesOfGroupsAtAnotherScaleAreDropped) {
 }
 
 TEST(InterchangeAttributes, ReplaceTheCurrentValuesOnlyWhenANumberIsRead) {
-  Reading r = readBytes("hq\r\nlgF\r\nlyA\r\nly 16\r\nly x\r\nlg -1\r\nlt 3\r\nlt\r\nlc 70000\r\ncn 4\r\npn 6\r\n");
+  Reading r = readBytes(
+      "hq\r\nlgF\r\nlyA\r\nly 16\r\nly x\r\nlg -1\r\nlt 3\r\nlt\r\nlc 70000\r\ncn 4\r\npn 6\r\n");
   const CurrentAttributes& c = r.drawing().current;
   EXPECT_EQ(c.group, 15);
   EXPECT_EQ(c.layer, 10);
@@ -240,7 +242,8 @@ TEST(InterchangeTexts, TakeTheirKindFromTheSecondLetter) {
   for (char c : letters) file += std::string("c") + c + " 0 0 1 0 \"t\r\n";
   Reading r = readBytes(file);
   ASSERT_EQ(r.drawing().texts.count, static_cast<int>(letters.size()));
-  for (size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(r.drawing().texts.record[i].kind, kinds[i]) << i;
+  for (size_t i = 0; i < kinds.size(); ++i)
+    EXPECT_EQ(r.drawing().texts.record[i].kind, kinds[i]) << i;
 }
 
 TEST(InterchangeTexts, IncompleteRecordsAreIgnored) {
@@ -292,7 +295,8 @@ TEST(InterchangeTexts, OnceTheBufferIsPastItsLimitTextsAndFontsAreIgnored) {
 }
 
 TEST(InterchangeCircles, TakeThreeToSevenNumbers) {
-  Reading r = readBytes("hq\r\nlt2\r\nlc3\r\nci 1000 2000 500\r\nci 0 0 100 10 20 0.5 30 99\r\nci 1 2\r\n");
+  Reading r =
+      readBytes("hq\r\nlt2\r\nlc3\r\nci 1000 2000 500\r\nci 0 0 100 10 20 0.5 30 99\r\nci 1 2\r\n");
   const CircleTable& c = r.drawing().circles;
   ASSERT_EQ(c.count, 2);
   EXPECT_EQ(c.record[0].x, 1.0f);

@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,8 +49,8 @@ std::vector<Conversion> conversions() {
   }
   for (const auto& entry : fs::directory_iterator(ZAF_EXAMPLES))
     if (entry.is_directory())
-      all.push_back({"example_" + entry.path().filename().string(), entry.path(),
-                     entry.path() / "args"});
+      all.push_back(
+          {"example_" + entry.path().filename().string(), entry.path(), entry.path() / "args"});
   std::sort(all.begin(), all.end(),
             [](const Conversion& a, const Conversion& b) { return a.name < b.name; });
   return all;
@@ -95,8 +95,8 @@ class Recorded : public testing::TestWithParam<Conversion> {};
 
 TEST_P(Recorded, AgreesWithTheFileAndItsStatistics) {
   const Conversion& c = GetParam();
-  const fs::path work = fs::temp_directory_path() /
-                        ("zaf_recorded_" + c.name + "_" + std::to_string(getpid()));
+  const fs::path work =
+      fs::temp_directory_path() / ("zaf_recorded_" + c.name + "_" + std::to_string(getpid()));
   fs::remove_all(work);
   fs::create_directories(work);
   fs::copy(c.inputs, work, fs::copy_options::recursive);
@@ -169,9 +169,8 @@ TEST_P(Recorded, AgreesWithTheFileAndItsStatistics) {
   if (d.settings.noSjis) {
     EXPECT_TRUE(reported.empty());
   } else {
-    const std::vector<long> handed{s.texts,   s.heightTexts, s.anchors, s.keywordUses,
-                                   s.characters, s.circles,  s.lights,  s.lines,
-                                   s.points,  s.faces};
+    const std::vector<long> handed{s.texts,   s.heightTexts, s.anchors, s.keywordUses, s.characters,
+                                   s.circles, s.lights,      s.lines,   s.points,      s.faces};
     EXPECT_EQ(reported, handed);
   }
   if (!HasFailure()) fs::remove_all(work);
@@ -209,7 +208,7 @@ TEST(Sinks, EverySinkHearsEveryRecordUntilThereIsNoRoom) {
     ASSERT_EQ(r->faces.size(), 1u);
     EXPECT_EQ(r->faces[0].count, 4);
     EXPECT_EQ(r->faces[0].vertex[2].z, 2.500025f);  // a top is kept apart from its bottom
-    EXPECT_EQ(r->materials.size(), 1u);  // the text takes the wall's material
+    EXPECT_EQ(r->materials.size(), 1u);             // the text takes the wall's material
     ASSERT_EQ(r->texts.size(), 1u);
     EXPECT_EQ(r->texts[0].bytes, "wall");
   }

@@ -23,9 +23,9 @@ TEST(SceneCheck, FindsTheFaultsAReaderWouldMeet) {
       {"DEF BackgroundColor Info { string \"0 0 1\" }\r\n", false},  // Info is no number
       {"Separator {\r\n", true},
       {"}\r\n", true},
-      {"Separator { }", true},  // no line end last
+      {"Separator { }", true},                           // no line end last
       {"AsciiText { string \"{ \\\" }\" }\r\n", false},  // braces and a quote inside a string
-      {"#layer:3 {\r\nSeparator { }\r\n", false},      // a brace inside a comment
+      {"#layer:3 {\r\nSeparator { }\r\n", false},        // a brace inside a comment
       {"AsciiText { string \"open\r\n", true},
       {"Translation { translation 1 inf 2 }\r\n", true},
       {"Translation { translation -inf 0 0 }\r\n", true},
@@ -39,7 +39,7 @@ TEST(SceneCheck, FindsTheFaultsAReaderWouldMeet) {
       {"Cone { bottomRadius -2.5 height 1 }\r\n", true},
       {"Cone { bottomRadius 0.5 height -1.000000 }\r\n", true},
       {"Cylinder { radius 0.000000 height -0.000000 }\r\n", false},  // zero is no negative size
-      {"PerspectiveCamera { heightAngle -0.5 }\r\n", false},  // only the whole field name
+      {"PerspectiveCamera { heightAngle -0.5 }\r\n", false},         // only the whole field name
       {"Translation { translation -1 0 0 } Sphere { radius 1 }\r\n", false},
       {"AsciiText { string \"radius -1\" }\r\n", false},
   };

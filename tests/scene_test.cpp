@@ -34,7 +34,8 @@ TEST(Background, FromTheKeywordTextOrTheGroundRecord) {
   };
   for (const Case& c : cases) {
     auto run = freshRun();
-    if (c.groundRecord) addConfigRecord(*run, "B_GROUND", 0.25f, 0.5f, 0.75f, 0.0f, 0.0f, c.groundTexture);
+    if (c.groundRecord)
+      addConfigRecord(*run, "B_GROUND", 0.25f, 0.5f, 0.75f, 0.0f, 0.0f, c.groundTexture);
     addConfigRecord(*run, "sea", 0.3f, 0.6f, 0.9f);
     run->drawing.current.colour = 4;
     if (c.text != nullptr) run->drawing.keywords.background = addText(*run, 'w', 0, 0, c.text);
@@ -78,7 +79,8 @@ TEST(Camera, HeightViewAngleAndOrientationFromTheKeywordText) {
        "\tposition 2.500000 -1.250000 1.600000\r\n\theightAngle 0.600000\r\n"},
       {"vrml:pers 1.6 0.6 x", false,
        "\tposition 2.500000 -1.250000 1.600000\r\n\theightAngle 0.600000\r\n"},
-      {"vrml:pers 1.6", false, "\tposition 2.500000 -1.250000 1.600000\r\n\theightAngle 0.800000\r\n"},
+      {"vrml:pers 1.6", false,
+       "\tposition 2.500000 -1.250000 1.600000\r\n\theightAngle 0.800000\r\n"},
       // The letter stands where the view angle should: neither is read.
       {"vrml:pers 1.6 y", false,
        "\tposition 2.500000 -1.250000 1.600000\r\n\theightAngle 0.800000\r\n"},
@@ -135,24 +137,32 @@ TEST(Light, PointSpotAndDirectionalLights) {
     std::string expected;
   } cases[] = {
       // Coinciding points: a point light, whatever the radii.
-      {{1, 2, 3, 1, 2, 3}, 0.2f, 1.0f,
+      {{1, 2, 3, 1, 2, 3},
+       0.2f,
+       1.0f,
        "\tPointLight {\r\n\t\ton\tTRUE\r\n\t\tintensity 0.750000\r\n"
        "\t\tlocation 1.000000 2.000000 3.000000\r\n"
        "\t\tcolor 1.000000 1.000000 0.000000\r\n\t\t}\r\n"},
-      {{0, 0, 3, 0, 0, 0}, 0.2f, 1.0f,
+      {{0, 0, 3, 0, 0, 0},
+       0.2f,
+       1.0f,
        "\tSpotLight {\r\n\t\ton\tTRUE\r\n\t\tintensity 0.750000\r\n"
        "\t\tcolor 1.000000 1.000000 0.000000\r\n"
        "\t\tdirection 0.000000 0.000000 -0.100000\r\n"
        "\t\tlocation 0.000000 0.000000 3.000000\r\n"
        "\t\tdropOffRate 0 \r\n\t\tcutOffAngle 0.321751 \r\n\t\t}\r\n"},
       // m is 10 times the largest difference, 40 here; the distance is 5.
-      {{1, 1, 4, 4, 5, 4}, 1.0f, 5.0f,
+      {{1, 1, 4, 4, 5, 4},
+       1.0f,
+       5.0f,
        "\tSpotLight {\r\n\t\ton\tTRUE\r\n\t\tintensity 0.750000\r\n"
        "\t\tcolor 1.000000 1.000000 0.000000\r\n"
        "\t\tdirection 0.075000 0.100000 0.000000\r\n"
        "\t\tlocation 1.000000 1.000000 4.000000\r\n"
        "\t\tdropOffRate 0 \r\n\t\tcutOffAngle 0.785398 \r\n\t\t}\r\n"},
-      {{0, 0, 3, 0, 0, 0}, 1.0f, 1.0f,
+      {{0, 0, 3, 0, 0, 0},
+       1.0f,
+       1.0f,
        "\tDirectionalLight {\r\n\t\ton\tTRUE\r\n\t\tintensity 0.750000\r\n"
        "\t\tcolor 1.000000 1.000000 0.000000\r\n"
        "\t\tdirection 0.000000 0.000000 -3.000000\r\n\t\t}\r\n"},

@@ -164,8 +164,8 @@ TEST(BuildSolid, ArcsEndExactlyAtTheirEndAngle) {
     LineTable& l = run->drawing.lines;
     solid(*run, circleOf(c.lineType), SolidOutline{0, 0, 1, 1, 1, 1, 0, 0, 0, 1, 0.0f},
           SolidSweep{c.start, c.end, c.step});
-    SCOPED_TRACE(testing::Message() << "type " << c.lineType << " " << c.start << ".." << c.end
-                                    << " step " << c.step);
+    SCOPED_TRACE(testing::Message()
+                 << "type " << c.lineType << " " << c.start << ".." << c.end << " step " << c.step);
     ASSERT_EQ(l.count, c.lines);
     if (c.lastBottom < 0) continue;
     expectNear(l, c.lastBottom, true, c.lastX, c.lastY, 0.0f);

@@ -49,8 +49,9 @@ struct Streams {
 // Runs the converter in dir with only the given locale variables set;
 // standard output goes to a file, standard error to a file or, when asked, to
 // a pseudo-terminal of 80 columns (its bytes as written).
-Streams runWithStreams(const fs::path& dir, const std::vector<std::string>& args, const Environment& locale,
-                       bool errorsOnTerminal = false, const std::string& input = "") {
+Streams runWithStreams(const fs::path& dir, const std::vector<std::string>& args,
+                       const Environment& locale, bool errorsOnTerminal = false,
+                       const std::string& input = "") {
   const fs::path outFile = dir.parent_path() / "stdout", errorsFile = dir.parent_path() / "stderr";
   int master = -1, terminal = -1;
   if (errorsOnTerminal) {
@@ -72,7 +73,8 @@ Streams runWithStreams(const fs::path& dir, const std::vector<std::string>& args
   pid_t child = fork();
   if (child == 0) {
     if (chdir(dir.c_str()) != 0 || !freopen(outFile.c_str(), "wb", stdout)) _exit(127);
-    if (errorsOnTerminal ? dup2(terminal, STDERR_FILENO) < 0 : !freopen(errorsFile.c_str(), "wb", stderr))
+    if (errorsOnTerminal ? dup2(terminal, STDERR_FILENO) < 0
+                         : !freopen(errorsFile.c_str(), "wb", stderr))
       _exit(127);
     if (!input.empty() && !freopen((dir.parent_path() / "stdin").c_str(), "rb", stdin)) _exit(127);
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"}) unsetenv(name);
@@ -108,7 +110,8 @@ Streams runWithStreams(const fs::path& dir, const std::vector<std::string>& args
 struct Scratch {
   fs::path work;
   explicit Scratch(const std::string& name) {
-    const fs::path top = fs::temp_directory_path() / ("zaf_streams_" + name + "_" + std::to_string(getpid()));
+    const fs::path top =
+        fs::temp_directory_path() / ("zaf_streams_" + name + "_" + std::to_string(getpid()));
     fs::remove_all(top);
     work = top / "work";
     fs::create_directories(work);
@@ -118,8 +121,10 @@ struct Scratch {
   }
 };
 
-const char EnglishStatus[] = "zaf_vrml 1.34 texts:   2/3000 circles:  2/500 lines:   0/6000 G:0 L:0 100.0%";
-const char JapaneseStatus[] = "【ZAF_VRML ver1.34】 文字:   2/3000 円:  2/500 直線:   0/6000 G:0 L:0 100.0%";
+const char EnglishStatus[] =
+    "zaf_vrml 1.34 texts:   2/3000 circles:  2/500 lines:   0/6000 G:0 L:0 100.0%";
+const char JapaneseStatus[] =
+    "【ZAF_VRML ver1.34】 文字:   2/3000 円:  2/500 直線:   0/6000 G:0 L:0 100.0%";
 
 // Off a terminal: plain lines, the language by LC_ALL, then LC_MESSAGES, then
 // LANG; Japanese as UTF-8 whatever the character set, and the UTF-8 name as given.
@@ -130,17 +135,29 @@ TEST(Streams, FileModeConsoleIsPlainLinesOnStandardErrorInTheLocalesLanguage) {
     const char* input;
     std::string errors;
   } cases[] = {
-      {"no locale", {}, "plan.txt",
+      {"no locale",
+       {},
+       "plan.txt",
        std::string(EnglishStatus) + "\nzaf_vrml: created the VRML file plan.wrl\n"},
-      {"LANG Japanese", {{"LANG", "ja_JP.UTF-8"}}, "plan.txt",
+      {"LANG Japanese",
+       {{"LANG", "ja_JP.UTF-8"}},
+       "plan.txt",
        std::string(JapaneseStatus) + "\nVRMLfile【plan.wrl】を作成しました\n"},
-      {"LC_ALL before LANG", {{"LC_ALL", "C"}, {"LANG", "ja_JP.UTF-8"}}, "plan.txt",
+      {"LC_ALL before LANG",
+       {{"LC_ALL", "C"}, {"LANG", "ja_JP.UTF-8"}},
+       "plan.txt",
        std::string(EnglishStatus) + "\nzaf_vrml: created the VRML file plan.wrl\n"},
-      {"LC_MESSAGES before LANG", {{"LC_MESSAGES", "ja_JP.eucJP"}, {"LANG", "en_GB.UTF-8"}}, "plan.txt",
+      {"LC_MESSAGES before LANG",
+       {{"LC_MESSAGES", "ja_JP.eucJP"}, {"LANG", "en_GB.UTF-8"}},
+       "plan.txt",
        std::string(JapaneseStatus) + "\nVRMLfile【plan.wrl】を作成しました\n"},
-      {"a UTF-8 name in Japanese", {{"LANG", "ja_JP.UTF-8"}}, "平面図.txt",
+      {"a UTF-8 name in Japanese",
+       {{"LANG", "ja_JP.UTF-8"}},
+       "平面図.txt",
        std::string(JapaneseStatus) + "\nVRMLfile【平面図.wrl】を作成しました\n"},
-      {"a UTF-8 name in English", {}, "平面図.txt",
+      {"a UTF-8 name in English",
+       {},
+       "平面図.txt",
        std::string(EnglishStatus) + "\nzaf_vrml: created the VRML file 平面図.wrl\n"},
   };
   for (const auto& c : cases) {
@@ -162,9 +179,8 @@ TEST(Streams, FileModeStatusLineOnATerminalStandardError) {
   EXPECT_EQ(got.status, 0);
   EXPECT_EQ(got.out, "");
   const std::string counts = "zaf_vrml 1.34 texts:   2/3000 circles:  2/500 lines:   0/6000 ";
-  EXPECT_EQ(got.errors, "\r\x1b[33m" + counts + "G:  L:    0.0%" +
-                            "\r\x1b[33m" + counts + "G:0 L:    0.0%" +
-                            "\r\x1b[33m" + counts + "G:0 L:0   0.0%" +
+  EXPECT_EQ(got.errors, "\r\x1b[33m" + counts + "G:  L:    0.0%" + "\r\x1b[33m" + counts +
+                            "G:0 L:    0.0%" + "\r\x1b[33m" + counts + "G:0 L:0   0.0%" +
                             "\r\x1b[33m" + counts + "G:0 L:0 100.0%\x1b[0m\n" +
                             "zaf_vrml: created the VRML file plan.wrl\n");
 }
@@ -182,7 +198,8 @@ std::vector<Overflow> overflows() {
   for (int k = 0; k < 501; ++k) circles += "ci " + std::to_string(1000 + 3000 * k) + " 1000 1000\n";
   for (int k = 0; k < 101; ++k) points += "pt " + std::to_string(100 * k) + " 0\n";
   points += "ci 5000 5000 1000\n";
-  for (int k = 0; k < 6001; ++k) lines += " 1000 " + std::to_string(100 * k) + " 1050 " + std::to_string(100 * k) + "\n";
+  for (int k = 0; k < 6001; ++k)
+    lines += " 1000 " + std::to_string(100 * k) + " 1050 " + std::to_string(100 * k) + "\n";
   // The tables keep 2999 texts, 499 circles, 99 points and 5999 lines.
   return {
       {"texts", texts, "101 texts over the capacity of 3000 were left out"},
@@ -213,12 +230,14 @@ TEST(Streams, DropsAreWarnedInEnglishAndEndTheFileModeWithStatus3) {
       writeFile(scratch.work / (r.args.empty() ? "jwc_temp.txt" : "plan.txt"), o.drawing);
       Streams got = runWithStreams(scratch.work, r.args, {});
       EXPECT_EQ(got.status, r.status) << o.what << ", " << r.how;
-      const std::string line =
-          std::string("zaf_vrml: ") + (r.args.empty() ? "jwc_temp.txt" : "plan.txt") + ": " + o.warning + "\n";
+      const std::string line = std::string("zaf_vrml: ") +
+                               (r.args.empty() ? "jwc_temp.txt" : "plan.txt") + ": " + o.warning +
+                               "\n";
       if (r.args.empty()) {
         EXPECT_EQ(got.errors, line) << o.what << ": the host's console stays on standard output";
       } else if (r.warned) {
-        EXPECT_NE(got.errors.find("\n" + line), std::string::npos) << o.what << ", " << r.how << ": " << got.errors;
+        EXPECT_NE(got.errors.find("\n" + line), std::string::npos)
+            << o.what << ", " << r.how << ": " << got.errors;
         EXPECT_EQ(got.out, "") << o.what;
       } else {
         EXPECT_EQ(got.errors, "") << o.what << ", " << r.how;
@@ -263,7 +282,8 @@ TEST(Streams, TheSceneAloneGoesToStandardOutput) {
   for (const auto& c : cases) {
     Scratch scratch("stdout");
     if (!c.fromStandardInput) writeFile(scratch.work / "plan.txt", Drawing);
-    Streams got = runWithStreams(scratch.work, c.args, {}, false, c.fromStandardInput ? Drawing : "");
+    Streams got =
+        runWithStreams(scratch.work, c.args, {}, false, c.fromStandardInput ? Drawing : "");
     EXPECT_EQ(got.status, 0) << c.what << ": " << got.errors;
     EXPECT_TRUE(got.out == scene) << c.what << ": standard output is not the scene alone";
     EXPECT_NE(got.errors.find("zaf_vrml: created the VRML file"), std::string::npos) << c.what;
@@ -278,7 +298,8 @@ TEST(Streams, TheSceneAloneGoesToStandardOutput) {
   writeFile(scratch.work / "plan.txt", Drawing);
   Streams got = runWithStreams(scratch.work, {"--gltf=-", "plan.txt"}, {});
   EXPECT_EQ(got.status, 0) << got.errors;
-  EXPECT_TRUE(got.out == readFile(reference.work / "plan.glb")) << "standard output is not the .glb alone";
+  EXPECT_TRUE(got.out == readFile(reference.work / "plan.glb"))
+      << "standard output is not the .glb alone";
   EXPECT_EQ(readFile(scratch.work / "plan.wrl"), scene);
 #endif
 }
@@ -291,7 +312,8 @@ TEST(Streams, TheSceneAloneGoesToStandardOutput) {
 std::string withLinks(const std::string& page, const std::string& table) {
   const size_t facts = page.find("id=\"scene-facts\">");
   const size_t end = page.find("</script>", facts);
-  if (facts == std::string::npos || end == std::string::npos || page[end - 1] != '}') return "no facts";
+  if (facts == std::string::npos || end == std::string::npos || page[end - 1] != '}')
+    return "no facts";
   return page.substr(0, end - 1) + ",\"links\":" + table + "}" + page.substr(end);
 }
 
@@ -333,12 +355,15 @@ TEST(Streams, SeveralInputsAreEachConvertedAsAlone) {
     Streams got = runWithStreams(batch.work, args, {});
     EXPECT_EQ(got.status, 1) << "one of three failed";
     EXPECT_EQ(got.out, "");
-    EXPECT_NE(got.errors.find("zaf_vrml: broken.txt: does not begin with an 'hq' record\n"), std::string::npos)
+    EXPECT_NE(got.errors.find("zaf_vrml: broken.txt: does not begin with an 'hq' record\n"),
+              std::string::npos)
         << got.errors;
-    EXPECT_NE(got.errors.find("zaf_vrml: 1 of 3 drawings failed: broken.txt\n"), std::string::npos) << got.errors;
+    EXPECT_NE(got.errors.find("zaf_vrml: 1 of 3 drawings failed: broken.txt\n"), std::string::npos)
+        << got.errors;
     const fs::path folder = intoFolder ? batch.work / "out" : batch.work;
     for (const std::string& name : written)
-      EXPECT_TRUE(readFile(folder / name) == readFile(alone.work / name)) << name << " differs from its run alone";
+      EXPECT_TRUE(readFile(folder / name) == readFile(alone.work / name))
+          << name << " differs from its run alone";
     // The scene and the glTF file keep b.wrl; the page leads to b.html.
     if (ZAF_HAS_HTML) {
       EXPECT_TRUE(readFile(folder / "a.html") == withLinks(pageAlone, "{\"b.wrl\":\"b.html\"}"));

@@ -78,7 +78,9 @@ struct Piece {
 
 TEST(Utf8Console, ConvertsCharactersAndPassesTheRestOn) {
   const Piece pieces[] = {
-      {"ASCII and escape sequences", {"\x1b[33m\x1b[1;1Habc \\ ~ %"}, "\x1b[33m\x1b[1;1Habc \\ ~ %"},
+      {"ASCII and escape sequences",
+       {"\x1b[33m\x1b[1;1Habc \\ ~ %"},
+       "\x1b[33m\x1b[1;1Habc \\ ~ %"},
       {"a double-byte character", {"\x81y"}, "【"},
       {"a trail byte that is a backslash", {"\x83\x5c"}, "ソ"},
       {"a single-byte katakana", {"\xb1"}, "ｱ"},
@@ -283,7 +285,8 @@ const char DrawingConsole[] =
 struct WorkDir {
   fs::path path;
   explicit WorkDir(const std::string& name)
-      : path(fs::temp_directory_path() / ("zaf_terminal_" + name + "_" + std::to_string(getpid()))) {
+      : path(fs::temp_directory_path() /
+             ("zaf_terminal_" + name + "_" + std::to_string(getpid()))) {
     fs::remove_all(path);
     fs::create_directories(path);
   }
@@ -407,7 +410,8 @@ TEST(Terminal, LinesConsoleLeavesTheStatusTheWarningsAndTheCompletion) {
        {"【ZAF_VRML ver1.34】 文字:2999/3000 円:  0/500 直線:   0/6000 G:0 L:0 100.0%",
         // Standard error shares the screen: of 3100 texts, 2999 were kept.
         "zaf_vrml: jwc_temp.txt: 101 texts over the capacity of 3000 were left out",
-        "［警告］ 文字(高さ)の数が 3000 以上あります", "VRMLfile【zaf_vrml.wrl】を作成しました", ""}},
+        "［警告］ 文字(高さ)の数が 3000 以上あります", "VRMLfile【zaf_vrml.wrl】を作成しました",
+        ""}},
       // A control byte in the file name cannot drive the terminal.
       {"control_byte",
        Drawing,
@@ -432,7 +436,8 @@ TEST(Terminal, LinesConsoleLeavesTheStatusTheWarningsAndTheCompletion) {
     EXPECT_EQ(got.status, 0) << c.name;
     Screen screen = screenOf(got.console);
     EXPECT_EQ(screen.rows, c.rows) << c.name;
-    EXPECT_EQ(screen.foreign, std::vector<std::string>{}) << c.name << ": no clear, no cursor position";
+    EXPECT_EQ(screen.foreign, std::vector<std::string>{})
+        << c.name << ": no clear, no cursor position";
     EXPECT_EQ(screen.lastColour, "0") << c.name << ": the colour is reset";
     EXPECT_EQ(got.console.back(), '\n') << c.name << ": a final line end";
   }
@@ -445,9 +450,8 @@ TEST(Terminal, LinesConsoleRewritesTheStatusLineInPlace) {
   writeAll(dir.path / "jwc_temp.txt", Drawing);
   Outcome got = runIn(dir.path, Console::Terminal, "C.UTF-8", {});
   const std::string counts = "【ZAF_VRML ver1.34】 文字:   2/3000 円:  2/500 直線:   0/6000 ";
-  EXPECT_EQ(got.console, "\r\x1b[33m" + counts + "G:  L:    0.0%" +
-                             "\r\x1b[33m" + counts + "G:0 L:    0.0%" +
-                             "\r\x1b[33m" + counts + "G:0 L:0   0.0%" +
+  EXPECT_EQ(got.console, "\r\x1b[33m" + counts + "G:  L:    0.0%" + "\r\x1b[33m" + counts +
+                             "G:0 L:    0.0%" + "\r\x1b[33m" + counts + "G:0 L:0   0.0%" +
                              "\r\x1b[33m" + counts + "G:0 L:0 100.0%\x1b[0m\n" +
                              "VRMLfile【zaf_vrml.wrl】を作成しました\n");
 }
@@ -457,8 +461,10 @@ TEST(Terminal, LinesConsoleRewritesTheStatusLineInPlace) {
 int screenColumns(const std::string& text) {
   int columns = 0;
   for (unsigned char c : text)
-    if (c < 0x80) columns += 1;
-    else if (c >= 0xc0) columns += 2;
+    if (c < 0x80)
+      columns += 1;
+    else if (c >= 0xc0)
+      columns += 2;
   return columns;
 }
 
@@ -496,7 +502,8 @@ TEST(Terminal, StatusLineFitsTheTerminalWidth) {
     int redraws = 0;
     for (size_t at = line.find('\r'); at != std::string::npos; at = line.find('\r', at + 1)) {
       size_t next = line.find('\r', at + 1);
-      std::string drawn = line.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+      std::string drawn =
+          line.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
       ASSERT_EQ(drawn.rfind("\x1b[33m", 0), 0u) << drawn;
       EXPECT_LT(screenColumns(drawn.substr(5)), c.columns) << c.columns << ": " << drawn;
       ++redraws;
@@ -515,12 +522,14 @@ TEST(Terminal, LinesConsoleProgressOnlyGrowsToOneHundred) {
   Outcome got = runIn(dir.path, Console::Terminal, "C.UTF-8", {});
   EXPECT_EQ(got.status, 0);
   std::vector<double> figures;
-  for (size_t at = got.console.find('%'); at != std::string::npos; at = got.console.find('%', at + 1))
+  for (size_t at = got.console.find('%'); at != std::string::npos;
+       at = got.console.find('%', at + 1))
     figures.push_back(std::stod(got.console.substr(at - 5, 5)));
   ASSERT_GE(figures.size(), 3u);
   EXPECT_GT(figures[figures.size() - 2], 0.0) << "the loop finder showed its progress";
   EXPECT_LT(figures[figures.size() - 2], 100.0);
-  for (size_t k = 1; k < figures.size(); ++k) EXPECT_GE(figures[k], figures[k - 1]) << "figure " << k;
+  for (size_t k = 1; k < figures.size(); ++k)
+    EXPECT_GE(figures[k], figures[k - 1]) << "figure " << k;
   EXPECT_EQ(figures.back(), 100.0);
 }
 
@@ -539,11 +548,13 @@ TEST(Terminal, LinesConsoleEndsItsLineWhenInterrupted) {
   EXPECT_EQ(got.status, -1) << "ended by the signal";
   Screen screen = screenOf(got.console);
   ASSERT_EQ(screen.rows.size(), 2u) << got.console;
-  EXPECT_EQ(screen.rows[0].rfind("【ZAF_VRML ver1.34】 文字:  39/3000 円:  8/500 直線:", 0), 0u) << screen.rows[0];
+  EXPECT_EQ(screen.rows[0].rfind("【ZAF_VRML ver1.34】 文字:  39/3000 円:  8/500 直線:", 0), 0u)
+      << screen.rows[0];
   EXPECT_EQ(screen.rows[1], "");
   EXPECT_EQ(screen.lastColour, "0");
   EXPECT_EQ(screen.foreign, std::vector<std::string>{});
-  EXPECT_EQ(readAll(dir.path / "jwc_temp.txt"), readAll(fs::path(ZAF_EXAMPLES) / "house" / "jwc_temp.txt"));
+  EXPECT_EQ(readAll(dir.path / "jwc_temp.txt"),
+            readAll(fs::path(ZAF_EXAMPLES) / "house" / "jwc_temp.txt"));
 }
 
 // Through a pipe, --console=lines gives the Lines console in Shift_JIS, as
@@ -553,7 +564,8 @@ TEST(Terminal, LinesConsoleThroughAPipeWhenAskedFor) {
   writeAll(dir.path / "jwc_temp.txt", Drawing);
   Outcome got = runIn(dir.path, Console::Pipe, "C.UTF-8", {"--console=lines"});
   EXPECT_EQ(got.status, 0);
-  const std::string counts = "【ZAF_VRML ver1.34】 文字:   2/3000 円:  2/500 直線:   0/6000 G:0 L:0 100.0%";
+  const std::string counts =
+      "【ZAF_VRML ver1.34】 文字:   2/3000 円:  2/500 直線:   0/6000 G:0 L:0 100.0%";
   const std::string tail = toShiftJis(counts + "\x1b[0m\nVRMLfile【zaf_vrml.wrl】を作成しました\n");
   ASSERT_GE(got.console.size(), tail.size());
   EXPECT_EQ(got.console.substr(got.console.size() - tail.size()), tail);
@@ -567,10 +579,15 @@ TEST(Terminal, FatalErrorsShowAsUtf8) {
     std::vector<std::string> args;
     const char* expected;
   } cases[] = {
-      {"empty_interchange", "", {"--console=host"},
+      {"empty_interchange",
+       "",
+       {"--console=host"},
        "zaf_vrml: jwc_temp.txt: is empty\n\x1b[05;22H  JWC_TEMP.TXTを読めません"},
-      {"empty_file_name", Drawing, {"--console=host", "/F"},
-       "zaf_vrml: /F: names no file\n\x1b[05;22H  データを書き込めません ファイル名を確かめてください"},
+      {"empty_file_name",
+       Drawing,
+       {"--console=host", "/F"},
+       "zaf_vrml: /F: names no file\n\x1b[05;22H  データを書き込めません "
+       "ファイル名を確かめてください"},
   };
   for (const auto& c : cases) {
     WorkDir dir(c.name);
@@ -592,12 +609,16 @@ TEST(Terminal, LinesConsoleShowsAFatalErrorOnALineOfItsOwn) {
     std::vector<std::string> args;
     std::vector<std::string> rows;
   } cases[] = {
-      {"before_the_status", "", {}, {"zaf_vrml: jwc_temp.txt: is empty", "JWC_TEMP.TXTを読めません", ""}},
+      {"before_the_status",
+       "",
+       {},
+       {"zaf_vrml: jwc_temp.txt: is empty", "JWC_TEMP.TXTを読めません", ""}},
       {"after_the_status",
        Drawing,
        {"-o", "/dev/full"},
        {"【ZAF_VRML ver1.34】 文字:   2/3000 円:  2/500 直線:   0/6000 G:0 L:0   0.0%",
-        "zaf_vrml: /dev/full: No space left on device", "データを書き込めません ファイル名を確かめてください", ""}},
+        "zaf_vrml: /dev/full: No space left on device",
+        "データを書き込めません ファイル名を確かめてください", ""}},
   };
   for (const auto& c : cases) {
     WorkDir dir(c.name);
@@ -659,11 +680,26 @@ TEST(Terminal, HelpIsPlainTextThatNamesEveryOption) {
     lineStart = i + 1;
   }
   EXPECT_EQ(got.console.back(), '\n');
-  for (const char* item :
-       {"/L, --left-handed", "/J, --no-shift-jis", "/E, --line-ribbons", "/A, --cr-line-ends",
-        "/M, --drawing-units", "/C<DIGITS>, --colours=DIGITS", "/F<FILE>, -o, --output=FILE",
-        "--config=FILE", "--console=STYLE", "-h, --help", "--version", "jwc_temp.txt", "zaf_vrml.cfg",
-        "zaf_vrml.wrl", "Japanese", "0 black,", "4 green, 5 cyan, 6 yellow", "Exit status: 0", "1 after", "2 after"})
+  for (const char* item : {"/L, --left-handed",
+                           "/J, --no-shift-jis",
+                           "/E, --line-ribbons",
+                           "/A, --cr-line-ends",
+                           "/M, --drawing-units",
+                           "/C<DIGITS>, --colours=DIGITS",
+                           "/F<FILE>, -o, --output=FILE",
+                           "--config=FILE",
+                           "--console=STYLE",
+                           "-h, --help",
+                           "--version",
+                           "jwc_temp.txt",
+                           "zaf_vrml.cfg",
+                           "zaf_vrml.wrl",
+                           "Japanese",
+                           "0 black,",
+                           "4 green, 5 cyan, 6 yellow",
+                           "Exit status: 0",
+                           "1 after",
+                           "2 after"})
     EXPECT_NE(got.console.find(item), std::string::npos) << item;
 }
 

@@ -82,10 +82,11 @@ TEST(VrmlOutput, FixedNotationMatchesPrintfOnWholeBinades) {
     float from, to;
     uint32_t step;
   };
-  for (Binade b : {Binade{0x1p-21f, 0x1p-20f, 1}, Binade{8.0f, 16.0f, 1},
-                   Binade{-0x1p-20f, -0x1p-21f, 16}, Binade{0x1p23f, 0x1p24f, 16},
-                   Binade{0x1p29f, 0x1p30f, 16}}) {
-    uint32_t lo = std::min(bitsOf(b.from), bitsOf(b.to)), hi = std::max(bitsOf(b.from), bitsOf(b.to));
+  for (Binade b :
+       {Binade{0x1p-21f, 0x1p-20f, 1}, Binade{8.0f, 16.0f, 1}, Binade{-0x1p-20f, -0x1p-21f, 16},
+        Binade{0x1p23f, 0x1p24f, 16}, Binade{0x1p29f, 0x1p30f, 16}}) {
+    uint32_t lo = std::min(bitsOf(b.from), bitsOf(b.to)),
+             hi = std::max(bitsOf(b.from), bitsOf(b.to));
     EXPECT_EQ(compareFloats(lo, hi, b.step), 0) << b.from << " to " << b.to;
   }
 }
@@ -123,12 +124,37 @@ TEST(VrmlOutput, FixedNotationMatchesPrintfAcrossTheFloats) {
 
 TEST(VrmlOutput, FixedNotationMatchesPrintfAtTheEdges) {
   auto w = freshWriter();
-  const double edges[] = {0.0,       -0.0,       -1e-9,      -4.999999e-7, -5e-7,     5e-7,
-                          5.000001e-7, 0.0000005, 9.9999995,  999999.9999995, 1e9,    -1e9,
-                          double(FLT_MAX), -double(FLT_MAX), double(FLT_MIN), FLT_TRUE_MIN,
-                          -double(FLT_TRUE_MIN), DBL_MAX,  -DBL_MAX,   DBL_TRUE_MIN, HUGE_VAL,
-                          -HUGE_VAL,  std::nan(""), -std::nan(""), 3.14159265358979323846,
-                          0.5,       1.5,        2.5,        0.125,       0.0078125, 0.0234375};
+  const double edges[] = {0.0,
+                          -0.0,
+                          -1e-9,
+                          -4.999999e-7,
+                          -5e-7,
+                          5e-7,
+                          5.000001e-7,
+                          0.0000005,
+                          9.9999995,
+                          999999.9999995,
+                          1e9,
+                          -1e9,
+                          double(FLT_MAX),
+                          -double(FLT_MAX),
+                          double(FLT_MIN),
+                          FLT_TRUE_MIN,
+                          -double(FLT_TRUE_MIN),
+                          DBL_MAX,
+                          -DBL_MAX,
+                          DBL_TRUE_MIN,
+                          HUGE_VAL,
+                          -HUGE_VAL,
+                          std::nan(""),
+                          -std::nan(""),
+                          3.14159265358979323846,
+                          0.5,
+                          1.5,
+                          2.5,
+                          0.125,
+                          0.0078125,
+                          0.0234375};
   for (double v : edges) {
     EXPECT_EQ(written(*w, "%f", v), printed("%f", v)) << v;
     EXPECT_EQ(written(*w, "%.2f", v), printed("%.2f", v)) << v;

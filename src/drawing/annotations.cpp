@@ -51,7 +51,8 @@ int findKeywordText(DrawingStore& drawing, const char* keyword, const LayerAt* a
   return -1;
 }
 
-void listTextureNames(const DrawingStore& drawing, void (*each)(void* user, const char* name), void* user) {
+void listTextureNames(const DrawingStore& drawing, void (*each)(void* user, const char* name),
+                      void* user) {
   const size_t skip = strlen("vrml:texture") + 1;  // and one separator character
   for (int i = 0; i < drawing.texts.count; ++i) {
     if (drawing.texts.record[i].kind == '2') continue;

@@ -103,7 +103,8 @@ int readConfigurationFile(DrawingStore& drawing, const char* path, const char** 
   }
   char piece[PieceRoom];
   long read = 0;
-  for (int length; read < ConfigurationReadLimit && (length = readPiece(file, piece, PieceLength)) > 0;) {
+  for (int length;
+       read < ConfigurationReadLimit && (length = readPiece(file, piece, PieceLength)) > 0;) {
     read += length;
     // A NUL byte ends what the piece holds.
     if (piece[0] != '/' || config.count == ConfigCapacity) continue;

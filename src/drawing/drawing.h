@@ -23,11 +23,11 @@ inline bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 constexpr int GroupCount = 16;
 constexpr int LayerCount = 16;
 
-constexpr int LineRows = 6000;   // rows of the LineTable; the last is never filled
-constexpr int MaxLines = 5999;   // a line is refused when this many are stored
-constexpr int CircleCapacity = 500;  // including the spare slot
-constexpr int TextCapacity = 3000;   // including the spare slot
-constexpr int PointCapacity = 100;   // including the spare slot
+constexpr int LineRows = 6000;         // rows of the LineTable; the last is never filled
+constexpr int MaxLines = 5999;         // a line is refused when this many are stored
+constexpr int CircleCapacity = 500;    // including the spare slot
+constexpr int TextCapacity = 3000;     // including the spare slot
+constexpr int PointCapacity = 100;     // including the spare slot
 constexpr int CharacterLimit = 30000;  // a text is refused once more are used
 // Any text that passes the limit check still fits whole: one line piece is at
 // most 254 bytes, plus its terminator.
@@ -270,7 +270,8 @@ int readConfigurationFile(DrawingStore& drawing, const char* path, const char** 
 int findKeywordText(DrawingStore& drawing, const char* keyword, const LayerAt* at);
 // Calls each with every texture image name the drawing can give a material:
 // each "vrml:texture" text's and each material record's, as a material takes it.
-void listTextureNames(const DrawingStore& drawing, void (*each)(void* user, const char* name), void* user);
+void listTextureNames(const DrawingStore& drawing, void (*each)(void* user, const char* name),
+                      void* user);
 struct Heights {
   float bottom, top;
   int text;  // the height text found at the point, -1 for none

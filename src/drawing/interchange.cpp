@@ -271,8 +271,10 @@ const char* signatureFault(FILE* file, const char* start, int length) {
   char rest[8];
   readPiece(file, rest, 4);
   bool dummy = length == 2 && strcmp(start, "du") == 0 &&
-               (strcmp(rest, "mmy") == 0 || strcmp(rest, "mmy\n") == 0) && readCharacter(file) == EOF;
-  return dummy ? "holds only 'dummy': it was converted already" : "does not begin with an 'hq' record";
+               (strcmp(rest, "mmy") == 0 || strcmp(rest, "mmy\n") == 0) &&
+               readCharacter(file) == EOF;
+  return dummy ? "holds only 'dummy': it was converted already"
+               : "does not begin with an 'hq' record";
 }
 
 }  // namespace
@@ -293,7 +295,8 @@ int readInterchangeFile(DrawingStore& drawing, const char* path, const char** ca
   }
   float referenceScale = 0.0f;
   long read = 2;
-  for (int length; read < InterchangeReadLimit && (length = readPiece(file, line, PieceLength)) > 0;) {
+  for (int length;
+       read < InterchangeReadLimit && (length = readPiece(file, line, PieceLength)) > 0;) {
     read += length;
     switch (line[0]) {
       case ' ': readLine(drawing, line, referenceScale); break;

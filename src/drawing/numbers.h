@@ -14,8 +14,8 @@ constexpr double RealFloor = 1e-9;
 
 // Each scanner skips leading white space, reads the longest number at p and
 // moves p past it. On failure p is left where it was and false is returned.
-bool scanReal(const char*& p, double& value);   // fails beyond RealLimit
-bool scanInteger(const char*& p, int& value);   // decimal, -32768..32767
+bool scanReal(const char*& p, double& value);     // fails beyond RealLimit
+bool scanInteger(const char*& p, int& value);     // decimal, -32768..32767
 bool scanHexInteger(const char*& p, int& value);  // hexadecimal, -32768..32767
 // The value of the longest prefix that reads as a real, 0.0 when there is none.
 double numberInText(const char* text);

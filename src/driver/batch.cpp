@@ -26,7 +26,8 @@ struct Child {
 // The child's command line: the options as given, the console as plain lines
 // (the runs' lines mix on one screen; each line names what it is about), then
 // the one INPUT after "--", so that no name is taken for an option.
-std::vector<const char*> childArguments(const char* program, const std::vector<std::string>& options,
+std::vector<const char*> childArguments(const char* program,
+                                        const std::vector<std::string>& options,
                                         const std::string& input) {
   std::vector<const char*> argv{program};
   for (const std::string& o : options) argv.push_back(o.c_str());

@@ -1,7 +1,8 @@
 // The command line: every argument is a slash option as the host passes it, a
 // long or short option as a user types it, "--", or an interchange file of
 // the file mode (any other argument, or a name with folders such as
-// /home/me/plan.txt; "-" is standard input). The whole line is checked before the run touches a file.
+// /home/me/plan.txt; "-" is standard input). The whole line is checked before the run touches a
+// file.
 #include "driver/command_line.h"
 
 #include <cstdlib>
@@ -82,15 +83,15 @@ const OptionRow& optionRowAt(int i) {
 namespace {
 
 enum class ArgumentKind {
-  Slash,         // "/" and a letter: the host's option
-  Option,        // a row of the table, with its value where it takes one
-  Input,         // the interchange file of the file mode
-  EndOfOptions,  // "--": every later argument is the input
-  Unknown,       // begins with "-" and is no option
-  MissingValue,  // an option that needs a value, without one
-  UnwantedValue, // "--name=value" for an option without a value
-  BadValue,      // a value the option cannot take
-  ExtraInput,    // a further input: the call converts several
+  Slash,          // "/" and a letter: the host's option
+  Option,         // a row of the table, with its value where it takes one
+  Input,          // the interchange file of the file mode
+  EndOfOptions,   // "--": every later argument is the input
+  Unknown,        // begins with "-" and is no option
+  MissingValue,   // an option that needs a value, without one
+  UnwantedValue,  // "--name=value" for an option without a value
+  BadValue,       // a value the option cannot take
+  ExtraInput,     // a further input: the call converts several
 };
 
 struct Argument {
@@ -144,7 +145,8 @@ const char* valueFault(const OptionRow& row, const char* value) {
       if (strlen(value) >= PathRoom - 64) return "a folder name the system takes";
       return nullptr;
     case OptionAction::Jobs:
-      if (*value == 0 || strlen(value) > 3 || !allDigits(value) || atoi(value) == 0) return "1 to 999";
+      if (*value == 0 || strlen(value) > 3 || !allDigits(value) || atoi(value) == 0)
+        return "1 to 999";
       return nullptr;
     case OptionAction::Console:
       if (strcmp(value, "auto") != 0 && strcmp(value, "host") != 0 && strcmp(value, "lines") != 0 &&
@@ -159,7 +161,8 @@ const char* valueFault(const OptionRow& row, const char* value) {
 // those are a letter and what follows it, and only /F's file name may hold
 // a further "/".
 bool isPathName(const char* argument) {
-  return argument[1] != 'F' && argument[1] != 'f' && argument[1] != 0 && strchr(argument + 2, '/') != nullptr;
+  return argument[1] != 'F' && argument[1] != 'f' && argument[1] != 0 &&
+         strchr(argument + 2, '/') != nullptr;
 }
 
 // An input name leaves room for the output name made from it.
@@ -191,8 +194,10 @@ int scanArgument(int argc, const char* const* argv, int i, Scan& scan, Argument&
     } else {
       row = rowOfShortName(a[1]);
       if (row != nullptr && a[2] != 0) {
-        if (row->value == OptionValue::None) row = nullptr;  // "-hx": no such option
-        else attached = a + 2;
+        if (row->value == OptionValue::None)
+          row = nullptr;  // "-hx": no such option
+        else
+          attached = a + 2;
       }
     }
     out.kind = ArgumentKind::Unknown;
@@ -204,28 +209,36 @@ int scanArgument(int argc, const char* const* argv, int i, Scan& scan, Argument&
     if (row->value == OptionValue::None && attached != nullptr) {
       out.kind = ArgumentKind::UnwantedValue;
     } else if (row->value == OptionValue::Required && attached == nullptr) {
-      if (next < argc) out.value = argv[next++];
-      else out.kind = ArgumentKind::MissingValue;
+      if (next < argc)
+        out.value = argv[next++];
+      else
+        out.kind = ArgumentKind::MissingValue;
     } else {
       out.value = attached;
     }
-    if (out.kind == ArgumentKind::Option && out.value != nullptr && valueFault(*row, out.value) != nullptr)
+    if (out.kind == ArgumentKind::Option && out.value != nullptr &&
+        valueFault(*row, out.value) != nullptr)
       out.kind = ArgumentKind::BadValue;
     return next;
   }
-  if (a[0] == 0 || strlen(a) >= InputRoom) out.kind = ArgumentKind::BadValue;
-  else if (scan.inputSeen) out.kind = ArgumentKind::ExtraInput;
+  if (a[0] == 0 || strlen(a) >= InputRoom)
+    out.kind = ArgumentKind::BadValue;
+  else if (scan.inputSeen)
+    out.kind = ArgumentKind::ExtraInput;
   scan.inputSeen = true;
   return i + 1;
 }
 
 // A file name that stands for standard output.
-bool namesStandardOutput(const char* name) { return strcmp(name, "-") == 0 || strcmp(name, "/dev/stdout") == 0; }
+bool namesStandardOutput(const char* name) {
+  return strcmp(name, "-") == 0 || strcmp(name, "/dev/stdout") == 0;
+}
 
 // An argument as a message shows it: a control byte becomes '?', so that no
 // argument can drive the terminal.
 void writeShown(FILE* out, const char* text) {
-  for (; *text != 0; ++text) fputc(static_cast<unsigned char>(*text) < 0x20 || *text == 0x7f ? '?' : *text, out);
+  for (; *text != 0; ++text)
+    fputc(static_cast<unsigned char>(*text) < 0x20 || *text == 0x7f ? '?' : *text, out);
 }
 
 void writeUsageError(FILE* errors, const char* argument, const Argument& arg) {
@@ -265,7 +278,8 @@ void writeUsageError(FILE* errors, const char* argument, const Argument& arg) {
 }  // namespace
 
 CommandAction readCommandLine(int argc, const char* const* argv, CommandLine& line, FILE* errors) {
-  line = CommandLine{CommandAction::Convert, ConsoleChoice::Auto, false, false, 0, 0, false, nullptr};
+  line =
+      CommandLine{CommandAction::Convert, ConsoleChoice::Auto, false, false, 0, 0, false, nullptr};
   const char* namedFile = nullptr;  // the first argument that names an output file
   // Each output's file as last named (nullptr for its usual name), and whether
   // the drawing comes from standard input: which outputs go to standard output.
@@ -279,11 +293,13 @@ CommandAction readCommandLine(int argc, const char* const* argv, CommandLine& li
       case ArgumentKind::Option:
         if (arg.row->action == OptionAction::Help) return line.action = CommandAction::Help;
         if (arg.row->action == OptionAction::Version) return line.action = CommandAction::Version;
-        // An output this build cannot make (the page without its viewer): nothing is read or written.
+        // An output this build cannot make (the page without its viewer): nothing is read or
+        // written.
         if (arg.row->action == OptionAction::Output) {
           const char* missing = OutputRows[outputOfOption(arg.row)].unavailable();
           if (missing != nullptr) {
-            fprintf(errors, "zaf_vrml: --%s: %s\nTry 'zaf_vrml --help'.\n", arg.row->longName, missing);
+            fprintf(errors, "zaf_vrml: --%s: %s\nTry 'zaf_vrml --help'.\n", arg.row->longName,
+                    missing);
             return line.action = CommandAction::UsageError;
           }
         }
@@ -324,8 +340,10 @@ CommandAction readCommandLine(int argc, const char* const* argv, CommandLine& li
   if (line.inputCount > 1 && namedFile != nullptr) {
     fputs("zaf_vrml: '", errors);
     writeShown(errors, namedFile);
-    fputs("' names one file: with several INPUTs, --output-dir names their folder\n"
-          "Try 'zaf_vrml --help'.\n", errors);
+    fputs(
+        "' names one file: with several INPUTs, --output-dir names their folder\n"
+        "Try 'zaf_vrml --help'.\n",
+        errors);
     return line.action = CommandAction::UsageError;
   }
   // Standard output carries one file alone: two would run into each other.
@@ -338,7 +356,8 @@ CommandAction readCommandLine(int argc, const char* const* argv, CommandLine& li
       firstToOutput = OutputRows[r].noun;
       continue;
     }
-    fprintf(errors, "zaf_vrml: %s and %s cannot both go to standard output\nTry 'zaf_vrml --help'.\n",
+    fprintf(errors,
+            "zaf_vrml: %s and %s cannot both go to standard output\nTry 'zaf_vrml --help'.\n",
             firstToOutput, OutputRows[r].noun);
     return line.action = CommandAction::UsageError;
   }
@@ -348,9 +367,7 @@ CommandAction readCommandLine(int argc, const char* const* argv, CommandLine& li
 namespace {
 
 // The folder part of a file name, with its last separator; empty for a bare name.
-size_t folderLength(const char* name) {
-  return folderPartLength(name);
-}
+size_t folderLength(const char* name) { return folderPartLength(name); }
 
 }  // namespace
 
@@ -359,7 +376,8 @@ size_t folderLength(const char* name) {
 void outputNameOf(const char* input, char* out) {
   size_t folder = folderLength(input);
   const char* dot = strrchr(input + folder, '.');
-  size_t stem = dot != nullptr && dot != input + folder ? static_cast<size_t>(dot - input) : strlen(input);
+  size_t stem =
+      dot != nullptr && dot != input + folder ? static_cast<size_t>(dot - input) : strlen(input);
   memcpy(out, input, stem);
   strcpy(out + stem, ".wrl");
 }
@@ -409,7 +427,8 @@ bool applyArguments(Run& run, int argc, const char* const* argv) {
     } else if (arg.kind == ArgumentKind::Option && arg.row->action == OptionAction::AllowDrops) {
       run.allowDrops = true;
     } else if (arg.kind == ArgumentKind::Option && arg.row->action == OptionAction::Letter) {
-      if (!applyOptionLetter(run, arg.row->slashLetter, arg.value != nullptr ? arg.value : "")) return false;
+      if (!applyOptionLetter(run, arg.row->slashLetter, arg.value != nullptr ? arg.value : ""))
+        return false;
     } else if (arg.kind == ArgumentKind::Option && arg.row->action == OptionAction::GltfCompress) {
       run.gltfCompressed = true;
       run.outputs[GltfOutputRow].wanted = true;

@@ -14,16 +14,30 @@ enum class OptionValue { None, Required, Optional };
 
 // What an option row does beyond the slash letter it may stand for.
 // Output: a row of the outputs table, which says which output.
-enum class OptionAction { Letter, Output, Config, TexturesFrom, Console, Quiet, AllowDrops, OutputDir, Jobs, Help, Version, GltfCompress, CallPage };
+enum class OptionAction {
+  Letter,
+  Output,
+  Config,
+  TexturesFrom,
+  Console,
+  Quiet,
+  AllowDrops,
+  OutputDir,
+  Jobs,
+  Help,
+  Version,
+  GltfCompress,
+  CallPage
+};
 
 struct OptionRow {
-  const char* longName;   // after "--"
-  char shortName;         // after "-", 0 for none
-  char slashLetter;       // the host's option that does the same, 0 for none
+  const char* longName;  // after "--"
+  char shortName;        // after "-", 0 for none
+  char slashLetter;      // the host's option that does the same, 0 for none
   OptionValue value;
   const char* valueName;  // as --help shows it: FILE, DIGITS, STYLE
   OptionAction action;
-  const char* help;       // lines of --help, '\n' between them; nullptr hides the row
+  const char* help;  // lines of --help, '\n' between them; nullptr hides the row
 };
 
 extern const OptionRow OptionRows[];
@@ -40,10 +54,10 @@ enum class ConsoleChoice { Auto, Host, Lines, Plain };
 struct CommandLine {
   CommandAction action;
   ConsoleChoice console;
-  bool fileMode;  // an interchange file is named
-  bool quiet;     // --quiet: nothing on the console, only the errors
-  int inputCount;  // how many interchange files are named
-  int jobs;        // -j: conversions at a time, 0 for as many as processors
+  bool fileMode;          // an interchange file is named
+  bool quiet;             // --quiet: nothing on the console, only the errors
+  int inputCount;         // how many interchange files are named
+  int jobs;               // -j: conversions at a time, 0 for as many as processors
   bool page;              // --html is asked for
   const char* outputDir;  // --output-dir's folder, nullptr for none
 };

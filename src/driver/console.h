@@ -21,11 +21,11 @@ enum class ConsoleLanguage { Japanese, English };
 // The status line of the Lines console, redrawn in place with a carriage
 // return, in the widest of its forms that the terminal's width leaves room for.
 struct StatusLine {
-  bool shown;         // on screen, the cursor at its end
-  int group, layer;   // -1 until the second pass shows them
-  float progress;     // the largest figure shown: it never goes back
-  char drawn[160];    // the text last written, not written again while unchanged
-  int drawnColumns;   // how many columns it took on the screen
+  bool shown;        // on screen, the cursor at its end
+  int group, layer;  // -1 until the second pass shows them
+  float progress;    // the largest figure shown: it never goes back
+  char drawn[160];   // the text last written, not written again while unchanged
+  int drawnColumns;  // how many columns it took on the screen
 };
 
 // The columns a Shift_JIS text takes on a terminal: two for a double-byte
@@ -67,11 +67,11 @@ int fatalError(Run& run, int code);
 // The console on a UTF-8 terminal: the stream's state, held by its owner for
 // the whole run, so that nothing is allocated while the console is written.
 struct Utf8Console {
-  int fd;              // where the converted bytes go
-  bool leadPending;    // a write ended in the first byte of a double-byte character
-  char lead;           // that byte, joined to the first byte of the next write
-  bool asGiven;        // bytes pass unchanged: a file name, as the user gave it
-  char buffer[4096];   // the stream's own buffer
+  int fd;             // where the converted bytes go
+  bool leadPending;   // a write ended in the first byte of a double-byte character
+  char lead;          // that byte, joined to the first byte of the next write
+  bool asGiven;       // bytes pass unchanged: a file name, as the user gave it
+  char buffer[4096];  // the stream's own buffer
 };
 
 // Writes a file name as the bytes the user gave (UTF-8 stays UTF-8), on a

@@ -80,22 +80,24 @@ void formatJapaneseStatus(const Run& run, int form, char* text, size_t room) {
   switch (form) {
     case 0:
       snprintf(text, room,
-               ZAF_TITLE " " ZAF_TEXTS "%4d/%d " ZAF_CIRCLES "%3d/%d " ZAF_LINES "%4d/%d G:%c L:%c %5.1f%%",
+               ZAF_TITLE " " ZAF_TEXTS "%4d/%d " ZAF_CIRCLES "%3d/%d " ZAF_LINES
+                         "%4d/%d G:%c L:%c %5.1f%%",
                d.settings.version, d.texts.count, TextCapacity, d.circles.count, CircleCapacity,
                d.lines.count, LineRows, group, layer, percent);
       return;
     case 1:
-      snprintf(text, room, ZAF_TEXTS "%4d/%d " ZAF_CIRCLES "%3d/%d " ZAF_LINES "%4d/%d G:%c L:%c %5.1f%%",
-               d.texts.count, TextCapacity, d.circles.count, CircleCapacity, d.lines.count, LineRows,
-               group, layer, percent);
+      snprintf(text, room,
+               ZAF_TEXTS "%4d/%d " ZAF_CIRCLES "%3d/%d " ZAF_LINES "%4d/%d G:%c L:%c %5.1f%%",
+               d.texts.count, TextCapacity, d.circles.count, CircleCapacity, d.lines.count,
+               LineRows, group, layer, percent);
       return;
     case 2:
       snprintf(text, room, ZAF_TEXTS "%4d " ZAF_CIRCLES "%3d " ZAF_LINES "%4d G:%c L:%c %5.1f%%",
                d.texts.count, d.circles.count, d.lines.count, group, layer, percent);
       return;
     case 3:
-      snprintf(text, room, ZAF_TEXTS "%4d " ZAF_CIRCLES "%3d " ZAF_LINES "%4d %5.1f%%", d.texts.count,
-               d.circles.count, d.lines.count, percent);
+      snprintf(text, room, ZAF_TEXTS "%4d " ZAF_CIRCLES "%3d " ZAF_LINES "%4d %5.1f%%",
+               d.texts.count, d.circles.count, d.lines.count, percent);
       return;
     default: snprintf(text, room, "%5.1f%%", percent); return;
   }
@@ -113,20 +115,24 @@ void formatEnglishStatus(const Run& run, int form, char* text, size_t room) {
                d.lines.count, LineRows, group, layer, percent);
       return;
     case 1:
-      snprintf(text, room, "texts:%4d/%d circles:%3d/%d lines:%4d/%d G:%c L:%c %5.1f%%", d.texts.count,
-               TextCapacity, d.circles.count, CircleCapacity, d.lines.count, LineRows, group, layer, percent);
+      snprintf(text, room, "texts:%4d/%d circles:%3d/%d lines:%4d/%d G:%c L:%c %5.1f%%",
+               d.texts.count, TextCapacity, d.circles.count, CircleCapacity, d.lines.count,
+               LineRows, group, layer, percent);
       return;
     case 2:
       snprintf(text, room, "texts:%4d circles:%3d lines:%4d G:%c L:%c %5.1f%%", d.texts.count,
                d.circles.count, d.lines.count, group, layer, percent);
       return;
-    case 3: snprintf(text, room, "texts:%4d lines:%4d %5.1f%%", d.texts.count, d.lines.count, percent); return;
+    case 3:
+      snprintf(text, room, "texts:%4d lines:%4d %5.1f%%", d.texts.count, d.lines.count, percent);
+      return;
     default: snprintf(text, room, "%5.1f%%", percent); return;
   }
 }
 
 void formatStatus(const Run& run, int form, char* text, size_t room) {
-  if (run.consoleLanguage == ConsoleLanguage::English) return formatEnglishStatus(run, form, text, room);
+  if (run.consoleLanguage == ConsoleLanguage::English)
+    return formatEnglishStatus(run, form, text, room);
   formatJapaneseStatus(run, form, text, room);
 }
 constexpr int StatusForms = 5;
@@ -167,7 +173,8 @@ void showLinesProgress(Run& run, float percent) {
   if (percent > 100.0f) percent = 100.0f;
   if (!(percent > s.progress)) return;
   // Most calls move the figure by less than the tenth it is shown with.
-  bool sameTenth = static_cast<int>(percent * 10.0f + 0.5f) == static_cast<int>(s.progress * 10.0f + 0.5f);
+  bool sameTenth =
+      static_cast<int>(percent * 10.0f + 0.5f) == static_cast<int>(s.progress * 10.0f + 0.5f);
   s.progress = percent;
   if (!sameTenth) showLinesStatus(run);
 }

@@ -25,7 +25,8 @@ bool addDrawingWarnings(Run& run) {
       {drops.lines + w.lineCount, LineRows, "line", "lines", "the capacity of %d"},
       {drops.circles, CircleCapacity, "circle", "circles", "the capacity of %d"},
       {drops.texts, TextCapacity, "text", "texts", "the capacity of %d"},
-      {drops.textsPastCharacters, CharacterLimit, "text", "texts", "the %d bytes of the text buffer"},
+      {drops.textsPastCharacters, CharacterLimit, "text", "texts",
+       "the %d bytes of the text buffer"},
       {drops.points, PointCapacity, "point", "points", "the capacity of %d"},
   };
   char text[160];
@@ -34,14 +35,16 @@ bool addDrawingWarnings(Run& run) {
     if (l.count == 0) continue;
     char room[64];
     snprintf(room, sizeof room, l.room, l.capacity);
-    snprintf(text, sizeof text, "%d %s over %s %s left out", l.count, l.count == 1 ? l.noun : l.nouns, room,
-             l.count == 1 ? "was" : "were");
+    snprintf(text, sizeof text, "%d %s over %s %s left out", l.count,
+             l.count == 1 ? l.noun : l.nouns, room, l.count == 1 ? "was" : "were");
     addWarning(run, text);
     leftOut = true;
   }
   if (w.faceCount != 0) {
-    snprintf(text, sizeof text, "the face registry was full at %d faces: further faces of closed outlines were left out",
-             FaceSignatureRoom);
+    snprintf(
+        text, sizeof text,
+        "the face registry was full at %d faces: further faces of closed outlines were left out",
+        FaceSignatureRoom);
     addWarning(run, text);
     leftOut = true;
   }

@@ -44,8 +44,10 @@ void forgetTemporary(int slot) {
 // The folder part of name without its last separator: "." for a bare name.
 void folderOf(const char* name, char* folder) {
   size_t length = folderNameLength(name);
-  if (length == 0) strcpy(folder, ".");
-  else snprintf(folder, TemporaryPathRoom, "%.*s", static_cast<int>(length), name);
+  if (length == 0)
+    strcpy(folder, ".");
+  else
+    snprintf(folder, TemporaryPathRoom, "%.*s", static_cast<int>(length), name);
 }
 
 // The file a write through name replaces: the target of a symbolic link, else
@@ -217,7 +219,8 @@ bool openOutputFile(OutputFile& output, const char* name) {
   // Opened without emptying it: whether it may be written, and what it is.
   int fd = -1;
   int error = openFile(name, OpenFor::Appending, fd);
-  if (error == ENOENT && isSymbolicLink(name)) error = openFile(name, OpenFor::AppendingOrCreating, fd);
+  if (error == ENOENT && isSymbolicLink(name))
+    error = openFile(name, OpenFor::AppendingOrCreating, fd);
   FileFacts existing{};
   bool exists = error == 0;
   if (!exists && error != ENOENT) return fail(name, error);

@@ -21,13 +21,13 @@ constexpr int PendingTemporaryRoom = 8 + ConfigCapacity + GroupCount * LayerCoun
 // An output as the run writes it: to a temporary file in the folder of the
 // file it replaces, or, for a device, a pipe or the standard output, directly.
 struct OutputFile {
-  FILE* stream;                        // open while it is written
-  bool direct;                         // written to the named file itself
-  bool complete;                       // written, synced and closed
-  int slot;                            // in the interrupt's list of temporary files, -1 for none
-  char name[PathRoom];                 // the name as given, for the messages
-  char target[TemporaryPathRoom];      // the file the temporary one replaces
-  char temporary[TemporaryPathRoom];   // empty when written directly or gone
+  FILE* stream;                       // open while it is written
+  bool direct;                        // written to the named file itself
+  bool complete;                      // written, synced and closed
+  int slot;                           // in the interrupt's list of temporary files, -1 for none
+  char name[PathRoom];                // the name as given, for the messages
+  char target[TemporaryPathRoom];     // the file the temporary one replaces
+  char temporary[TemporaryPathRoom];  // empty when written directly or gone
 };
 
 // From now on an interrupt (SIGINT, SIGTERM, SIGHUP, SIGPIPE; Ctrl+C,

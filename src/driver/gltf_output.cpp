@@ -22,7 +22,8 @@ struct GltfOutput {
 
 namespace {
 
-// The full path of the folder of name (of name itself when it is a folder), with its separator at the end.
+// The full path of the folder of name (of name itself when it is a folder), with its separator at
+// the end.
 void addTextureFolder(GltfDocument& document, const std::string& name, bool folder) {
   std::string path = name;
   if (!folder) {
@@ -60,7 +61,8 @@ void forgetTextureFiles(Run& run) {
 std::string gltfOutputNameFor(const char* vrmlName) { return gltfNameFor(vrmlName); }
 
 bool startGltfOutput(Run& run, OutputWork& work, const char* name) {
-  work.file = openSetFile(run.outputSet, name, SetRank::Model, OutputRows[work.row].noun, gltfOldSideFiles);
+  work.file =
+      openSetFile(run.outputSet, name, SetRank::Model, OutputRows[work.row].noun, gltfOldSideFiles);
   if (work.file < 0) return false;
   auto* output = new GltfOutput;
   work.state = output;
@@ -80,8 +82,8 @@ bool finishGltfOutput(Run& run, OutputWork& work, const char* name) {
   if (!gltfFiles(output->document, name, files) || files.empty()) return false;
   // The last file is the one named; the others are its buffer and images.
   for (size_t i = 0; i + 1 < files.size(); ++i)
-    if (!addWholeFile(run.outputSet, files[i].path.c_str(), files[i].bytes.data(), files[i].bytes.size(),
-                      SetRank::SideFile, "a file of the glTF file"))
+    if (!addWholeFile(run.outputSet, files[i].path.c_str(), files[i].bytes.data(),
+                      files[i].bytes.size(), SetRank::SideFile, "a file of the glTF file"))
       return false;
   GltfFile& model = files.back();
   if (files.size() == 1) {

@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
   Run* run = new (std::nothrow) Run;
   if (run == nullptr) {
     reportReason(nullptr, "not enough memory for the drawing's tables");
-    return console.language == ConsoleLanguage::English ? FatalStatus : fatalError(console.stream, 5);
+    return console.language == ConsoleLanguage::English ? FatalStatus
+                                                        : fatalError(console.stream, 5);
   }
   resetRun(*run);
 #ifdef ZAF_PLAIN_LOOP_FINDER

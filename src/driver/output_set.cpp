@@ -93,7 +93,8 @@ bool spareSetName(const OutputSet& set, const char* name, const char* noun) {
   return true;
 }
 
-int openSetFile(OutputSet& set, const char* name, SetRank rank, const char* noun, OldSideFiles oldSideFiles) {
+int openSetFile(OutputSet& set, const char* name, SetRank rank, const char* noun,
+                OldSideFiles oldSideFiles) {
   if (!spareSetName(set, name, noun)) return -1;
   if (set.count >= int(sizeof set.file / sizeof set.file[0])) {
     reportReason(name, "the run writes too many files");
@@ -136,7 +137,8 @@ bool commitOutputSet(OutputSet& set) {
   // What the replaced files referred to is read under the lock, before they go.
   std::vector<std::string> oldSide;
   for (int i = 0; i < set.count; ++i)
-    if (set.file[i].oldSideFiles != nullptr) set.file[i].oldSideFiles(set.file[i].file.target, oldSide);
+    if (set.file[i].oldSideFiles != nullptr)
+      set.file[i].oldSideFiles(set.file[i].file.target, oldSide);
   holdInterrupts();
   bool placed = true;
   for (int rank = int(SetRank::SideFile); rank <= int(SetRank::Scene); ++rank)

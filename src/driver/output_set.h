@@ -23,15 +23,15 @@ using OldSideFiles = void (*)(const char* path, std::vector<std::string>& names)
 struct SetFile {
   OutputFile file;
   SetRank rank;
-  const char* noun;   // as messages name it: "the glTF file"
+  const char* noun;  // as messages name it: "the glTF file"
   OldSideFiles oldSideFiles;
-  FileKey key;        // the name it replaces, by its folder and its name there
+  FileKey key;  // the name it replaces, by its folder and its name there
 };
 
 // What no file of the set may be: an input of the run.
 struct SetInput {
   FileKey key;
-  const char* noun;   // "the interchange file"
+  const char* noun;  // "the interchange file"
 };
 
 constexpr int SetInputRoom = 2 + ConfigCapacity + GroupCount * LayerCount;

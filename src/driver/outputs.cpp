@@ -38,22 +38,40 @@ constexpr OutputRow OutputRows[OutputRowCount] = {
       "write the scene to FILE; - (or /dev/stdout) is\n"
       "standard output, which then carries the scene alone;\n"
       "/F creates FILE at once and takes at most 119 bytes"},
-     "the VRML file", SetRank::Scene, vrmlNameFor, alwaysAvailable, startVrmlOutput, finishVrmlOutput,
-     dropVrmlOutput, 0},
+     "the VRML file",
+     SetRank::Scene,
+     vrmlNameFor,
+     alwaysAvailable,
+     startVrmlOutput,
+     finishVrmlOutput,
+     dropVrmlOutput,
+     0},
     {{"gltf", 0, 0, OptionValue::Optional, "FILE", OptionAction::Output,
       "also write the scene as glTF 2.0, for today's\n"
       "viewers: a .glb named like the scene, or FILE; a\n"
       "FILE ending in .gltf gives the JSON form, its .bin\n"
       "and images beside it; - sends the .glb to standard\n"
       "output"},
-     "the glTF file", SetRank::Model, gltfOutputNameFor, alwaysAvailable, startGltfOutput, finishGltfOutput,
-     dropGltfOutput, 1},
+     "the glTF file",
+     SetRank::Model,
+     gltfOutputNameFor,
+     alwaysAvailable,
+     startGltfOutput,
+     finishGltfOutput,
+     dropGltfOutput,
+     1},
     {{"html", 0, 0, OptionValue::Optional, "FILE", OptionAction::Output,
       "also write a walk-through page: one HTML file that\n"
       "shows the scene in any browser, offline; named like\n"
       "the scene with .html, or FILE"},
-     "the page", SetRank::Page, htmlOutputNameFor, htmlOutputUnavailable, startHtmlOutput, finishHtmlOutput,
-     dropHtmlOutput, 2},
+     "the page",
+     SetRank::Page,
+     htmlOutputNameFor,
+     htmlOutputUnavailable,
+     startHtmlOutput,
+     finishHtmlOutput,
+     dropHtmlOutput,
+     2},
 };
 
 // The VRML writer's sink and every output's fit among the scene's sinks.

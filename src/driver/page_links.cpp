@@ -13,7 +13,8 @@ bool endsWithExtension(const std::string& link, const char* extension) {
   size_t n = std::char_traits<char>::length(extension);
   if (link.size() <= n) return false;
   for (size_t i = 0; i < n; ++i)
-    if (tolower(static_cast<unsigned char>(link[link.size() - n + i])) != extension[i]) return false;
+    if (tolower(static_cast<unsigned char>(link[link.size() - n + i])) != extension[i])
+      return false;
   // The name before the extension is not empty: "rooms/.wrl" is no drawing's.
   char before = link[link.size() - n - 1];
   return before != '/' && before != '\\';

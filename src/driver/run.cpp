@@ -184,7 +184,8 @@ void addTextureInput(void* user, const char* name) {
 bool outputsSpareTextures(Run& run) {
   listTextureNames(run.drawing, addTextureInput, &run);
   for (int r = 0; r < OutputRowCount; ++r)
-    if (run.outputs[r].wanted && !spareSetName(run.outputSet, outputName(run, r).c_str(), OutputRows[r].noun))
+    if (run.outputs[r].wanted &&
+        !spareSetName(run.outputSet, outputName(run, r).c_str(), OutputRows[r].noun))
       return false;
   return true;
 }
@@ -197,7 +198,8 @@ bool startOutputs(Run& run) {
   for (int r = 0; r < OutputRowCount; ++r)
     if (run.outputs[r].wanted) removeStaleTemporaries(outputName(run, r).c_str());
   for (int r = 0; r < OutputRowCount; ++r)
-    if (run.outputs[r].wanted && !OutputRows[r].start(run, run.outputWork[r], outputName(run, r).c_str()))
+    if (run.outputs[r].wanted &&
+        !OutputRows[r].start(run, run.outputWork[r], outputName(run, r).c_str()))
       return false;
   return true;
 }
@@ -205,7 +207,8 @@ bool startOutputs(Run& run) {
 // Every output's files complete, then all put in place together.
 bool finishOutputs(Run& run) {
   for (int r = 0; r < OutputRowCount; ++r)
-    if (run.outputs[r].wanted && !OutputRows[r].finish(run, run.outputWork[r], outputName(run, r).c_str()))
+    if (run.outputs[r].wanted &&
+        !OutputRows[r].finish(run, run.outputWork[r], outputName(run, r).c_str()))
       return false;
   return commitOutputSet(run.outputSet);
 }
@@ -266,7 +269,8 @@ int convert(Run& run, int argc, const char* const* argv) {
   // The host's file is overwritten before the file is reported as created, so
   // that an overwrite that fails (a read-only file) ends with its error alone.
   // The file mode never writes its input.
-  if (!run.fileMode && !replaceFileContents(run.interchangeName, "dummy")) return fatalError(run, 1);
+  if (!run.fileMode && !replaceFileContents(run.interchangeName, "dummy"))
+    return fatalError(run, 1);
   showCompletion(run, d.settings.fileName);
   fflush(run.console);
   // A script can tell a drawing that did not fit whole; the host expects 0.

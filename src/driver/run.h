@@ -19,8 +19,8 @@ struct GltfTextureFiles;
 
 struct Run {
   DrawingStore drawing;
-  Scene scene;         // the records built, to every sink
-  VrmlWriter writer;   // the first sink
+  Scene scene;        // the records built, to every sink
+  VrmlWriter writer;  // the first sink
   LayerFrame frame;
   FaceWork work;
   LoopFinder loops;
@@ -36,9 +36,9 @@ struct Run {
   bool fileMode;
   char interchangeName[PathRoom];
   char configName[PathRoom];
-  bool configNamed;  // by --config: then it must be there
+  bool configNamed;     // by --config: then it must be there
   bool gltfCompressed;  // --gltf-compress: the .glb's meshes through the mesh codec
-  bool allowDrops;   // --allow-drops: a drawing that did not fit whole still ends with 0
+  bool allowDrops;      // --allow-drops: a drawing that did not fit whole still ends with 0
   // What the command line asked of each output (the VRML file's name is the
   // settings' fileName), what each collects, and the files they write.
   OutputRequest outputs[OutputRowCount];

@@ -23,7 +23,8 @@ struct Converted {
 // not know are passed on as they are.
 void convertCharacter(Converted& out, const char* character, size_t size) {
   size_t used = 0;
-  size_t written = convertShiftJis(character, size, used, out.bytes + out.length, OutRoom - out.length);
+  size_t written =
+      convertShiftJis(character, size, used, out.bytes + out.length, OutRoom - out.length);
   if (used != size) {
     memcpy(out.bytes + out.length, character, size);
     out.length += size;
@@ -109,13 +110,16 @@ ConsoleSetup openConsole(Utf8Console& state, const CommandLine& line) {
     case ConsoleChoice::Lines: setup.style = ConsoleStyle::Lines; break;
     case ConsoleChoice::Plain: setup.style = ConsoleStyle::Plain; break;
     case ConsoleChoice::Auto:
-      setup.style = terminal ? ConsoleStyle::Lines : line.fileMode ? ConsoleStyle::Plain : ConsoleStyle::Host;
+      setup.style = terminal        ? ConsoleStyle::Lines
+                    : line.fileMode ? ConsoleStyle::Plain
+                                    : ConsoleStyle::Host;
       break;
   }
   if (line.quiet) setup.style = ConsoleStyle::Quiet;
   if (line.fileMode) {
     setup.stream = stderr;
-    if (setup.style != ConsoleStyle::Host && !localeIsJapanese()) setup.language = ConsoleLanguage::English;
+    if (setup.style != ConsoleStyle::Host && !localeIsJapanese())
+      setup.language = ConsoleLanguage::English;
   }
   // A terminal is readied for the escape sequences whatever it shows.
   TerminalText text = terminal ? startTerminal(fd) : TerminalText::AsTheyAre;

@@ -56,7 +56,9 @@ void formsOf(const OptionRow& row, char* out, size_t room) {
       snprintf(slash, sizeof slash, "/%c<%s>, ", row.slashLetter, row.valueName);
   }
   if (row.shortName != 0) snprintf(shortForm, sizeof shortForm, "-%c, ", row.shortName);
-  const char* equals = row.value == OptionValue::Required ? "=" : row.value == OptionValue::Optional ? "[=" : "";
+  const char* equals = row.value == OptionValue::Required   ? "="
+                       : row.value == OptionValue::Optional ? "[="
+                                                            : "";
   const char* closing = row.value == OptionValue::Optional ? "]" : "";
   snprintf(out, room, "%s%s--%s%s%s%s", slash, shortForm, row.longName, equals,
            row.valueName != nullptr ? row.valueName : "", closing);

@@ -28,7 +28,9 @@ uint32_t readWord(const std::string& bytes, size_t at) {
   return word;
 }
 
-void appendWord(std::string& out, uint32_t word) { out.append(reinterpret_cast<const char*>(&word), 4); }
+void appendWord(std::string& out, uint32_t word) {
+  out.append(reinterpret_cast<const char*>(&word), 4);
+}
 
 void padTo4(std::string& bytes, char fill) {
   while (bytes.size() % 4 != 0) bytes.push_back(fill);
@@ -48,8 +50,10 @@ struct ViewPlan {
 
 size_t componentSize(int type) {
   switch (type) {
-    case 5120: case 5121: return 1;
-    case 5122: case 5123: return 2;
+    case 5120:
+    case 5121: return 1;
+    case 5122:
+    case 5123: return 2;
     default: return 4;
   }
 }
@@ -61,7 +65,8 @@ size_t components(const std::string& type) {
   return 4;
 }
 
-void planAccessor(std::vector<ViewPlan>& plans, const json& accessors, int index, ViewUse use, bool position) {
+void planAccessor(std::vector<ViewPlan>& plans, const json& accessors, int index, ViewUse use,
+                  bool position) {
   if (index < 0 || size_t(index) >= accessors.size()) return;
   const json& a = accessors[size_t(index)];
   if (!a.contains("bufferView") || a.value("byteOffset", 0) != 0) return;
@@ -173,10 +178,12 @@ std::string compressedGlb(const std::string& glb) {
     for (const json& primitive : mesh.value("primitives", json::array())) {
       const json attributes = primitive.value("attributes", json::object());
       for (const auto& [name, accessor] : attributes.items())
-        planAccessor(plans, accessors, accessor.get<int>(), ViewUse::Attributes, name == "POSITION");
+        planAccessor(plans, accessors, accessor.get<int>(), ViewUse::Attributes,
+                     name == "POSITION");
       if (primitive.contains("indices"))
         planAccessor(plans, accessors, primitive["indices"].get<int>(),
-                     primitive.value("mode", 4) == 4 ? ViewUse::Triangles : ViewUse::Indices, false);
+                     primitive.value("mode", 4) == 4 ? ViewUse::Triangles : ViewUse::Indices,
+                     false);
     }
 
   // The binary chunk anew: each view's bytes, encoded where the codec takes
@@ -186,7 +193,8 @@ std::string compressedGlb(const std::string& glb) {
   size_t fallback = 0;
   for (size_t v = 0; v < views.size(); ++v) {
     json& view = views[v];
-    const size_t offset = view.value("byteOffset", size_t(0)), length = view.value("byteLength", size_t(0));
+    const size_t offset = view.value("byteOffset", size_t(0)),
+                 length = view.value("byteLength", size_t(0));
     if (view.value("buffer", 0) != 0 || offset + length > bin.size()) return "";
     auto* data = reinterpret_cast<unsigned char*>(bin.data() + offset);
     ViewPlan& p = plans[v];
@@ -202,8 +210,12 @@ std::string compressedGlb(const std::string& glb) {
       continue;
     }
     static const char* const Modes[] = {"", "ATTRIBUTES", "TRIANGLES", "INDICES"};
-    json codec = {{"buffer", 0}, {"byteOffset", packed.size()}, {"byteLength", encoded.size()},
-                  {"byteStride", p.stride}, {"count", p.count}, {"mode", Modes[int(p.use)]}};
+    json codec = {{"buffer", 0},
+                  {"byteOffset", packed.size()},
+                  {"byteLength", encoded.size()},
+                  {"byteStride", p.stride},
+                  {"count", p.count},
+                  {"mode", Modes[int(p.use)]}};
     packed += encoded;
     fallback = (fallback + 3) / 4 * 4;
     view["buffer"] = 1;

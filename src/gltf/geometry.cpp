@@ -99,25 +99,29 @@ double determinant(const Frame& f) { return dot(f.c0, cross(f.c1, f.c2)); }
 Vec3 applyToNormal(const Frame& f, const Vec3& n) {
   Vec3 r0 = cross(f.c1, f.c2), r1 = cross(f.c2, f.c0), r2 = cross(f.c0, f.c1);
   double side = determinant(f) < 0.0 ? -1.0 : 1.0;
-  Vec3 m{side * (r0.x * n.x + r1.x * n.y + r2.x * n.z), side * (r0.y * n.x + r1.y * n.y + r2.y * n.z),
+  Vec3 m{side * (r0.x * n.x + r1.x * n.y + r2.x * n.z),
+         side * (r0.y * n.x + r1.y * n.y + r2.y * n.z),
          side * (r0.z * n.x + r1.z * n.y + r2.z * n.z)};
   return normalised(m);
 }
 
 // (x, y, z) of a matrix product, column by column.
 Vec3 times(const Vec3 (&m)[3], const Vec3& v) {
-  return Vec3{m[0].x * v.x + m[1].x * v.y + m[2].x * v.z, m[0].y * v.x + m[1].y * v.y + m[2].y * v.z,
+  return Vec3{m[0].x * v.x + m[1].x * v.y + m[2].x * v.z,
+              m[0].y * v.x + m[1].y * v.y + m[2].y * v.z,
               m[0].z * v.x + m[1].z * v.y + m[2].z * v.z};
 }
 
 void rotateAboutZ(Vec3 (&m)[3], double angle) {
   double c = std::cos(angle), s = std::sin(angle);
-  for (Vec3& column : m) column = Vec3{c * column.x - s * column.y, s * column.x + c * column.y, column.z};
+  for (Vec3& column : m)
+    column = Vec3{c * column.x - s * column.y, s * column.x + c * column.y, column.z};
 }
 
 void rotateAboutX(Vec3 (&m)[3], double angle) {
   double c = std::cos(angle), s = std::sin(angle);
-  for (Vec3& column : m) column = Vec3{column.x, c * column.y - s * column.z, s * column.y + c * column.z};
+  for (Vec3& column : m)
+    column = Vec3{column.x, c * column.y - s * column.z, s * column.y + c * column.z};
 }
 
 // The shape's own frame (its axis along y, as the VRML primitives stand) into
@@ -293,7 +297,8 @@ bool triangulateLoop(GltfDocument& document, const double* points, int n, const 
   if (corners.size() < 3) return tessellatePolygon(document, points, n, normal);
   std::vector<double>& kept = document.faceKept;
   kept.clear();
-  for (int c : corners) kept.insert(kept.end(), points + TessStride * c, points + TessStride * (c + 1));
+  for (int c : corners)
+    kept.insert(kept.end(), points + TessStride * c, points + TessStride * (c + 1));
   const int m = int(corners.size());
   if (!convex) return tessellatePolygon(document, kept.data(), m, normal);
   document.tessPoints = kept;
@@ -367,7 +372,8 @@ void addFaceTriangles(GltfDocument& document, int node, int material, const Scen
   }
 }
 
-void addLineSegment(GltfDocument& document, int node, int material, const Point3& a, const Point3& b) {
+void addLineSegment(GltfDocument& document, int node, int material, const Point3& a,
+                    const Point3& b) {
   GltfPrimitive& primitive = primitiveOf(document, node, material, true);
   uint32_t first = addVertex(document, primitive, gltfPoint(document, a), nullptr, 0, 0);
   uint32_t second = addVertex(document, primitive, gltfPoint(document, b), nullptr, 0, 0);

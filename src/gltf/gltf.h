@@ -25,7 +25,7 @@ struct Quaternion {
 // One draw call: the triangles (or lines) of one material in one node.
 struct GltfPrimitive {
   int material;
-  bool lines;                  // LINES; otherwise TRIANGLES
+  bool lines;                   // LINES; otherwise TRIANGLES
   std::vector<float> position;  // x, y, z per vertex
   std::vector<float> normal;    // per vertex, triangles only
   std::vector<float> uv;        // per vertex, textured materials only
@@ -47,7 +47,7 @@ struct GltfNode {
   int textFont;  // 0 when the node is no text
   bool group;    // a group's node, whose extras give its level
   double level;
-  int layer;     // a layer's number (0 to 15) in its group, -1 for other nodes
+  int layer;  // a layer's number (0 to 15) in its group, -1 for other nodes
 };
 
 // An image of a texture, ready to embed: PNG or JPEG bytes.
@@ -89,9 +89,9 @@ struct GltfLight {
 
 struct GltfSpin {
   int node;
-  Vec3 axis;          // unit length, glTF frame
-  double period;      // seconds for one whole turn
-  bool clockwise;     // the turn is negative about the axis
+  Vec3 axis;       // unit length, glTF frame
+  double period;   // seconds for one whole turn
+  bool clockwise;  // the turn is negative about the axis
 };
 
 // A sphere, cylinder or cone whose mesh later shapes of its look share: the
@@ -113,7 +113,7 @@ struct GltfFaceSet {
   int node;                        // the node of its own mesh, -1 while it has none
   size_t firstVertex, firstIndex;  // where they start in the primitive
   std::vector<float> position, normal, uv;
-  std::vector<uint32_t> index;     // from its own first vertex
+  std::vector<uint32_t> index;  // from its own first vertex
 };
 
 // A solid of fewer triangles than this stays in its layer's mesh: a copy saves
@@ -125,7 +125,7 @@ constexpr size_t SharedFaceSetTriangles = 24;
 
 // Everything the run has sent so far, and where the next record goes.
 struct GltfDocument {
-  int handedness;  // -1 with /L: heights were mirrored and are turned back
+  int handedness;       // -1 with /L: heights were mirrored and are turned back
   std::string version;  // the converter's version text, for the file's generator
   // What the user should know of the file (a texture that cannot be read),
   // one line each; the run shows them, the document never prints.
@@ -170,11 +170,11 @@ struct GltfDocument {
   int material;
   std::vector<Point3> linePoints;  // the open line set's points
 
-  std::vector<double> facePoints;    // the face being added, TessStride values a point
-  std::vector<int64_t> faceVertex;   // its points' vertexes in the primitive, -1 for none
-  std::vector<int> faceCorners;      // its corners: its points less those on straight edges
-  std::vector<double> faceKept;      // the corners' points
-  void* tessellator;  // the polygon tessellator, made on first use
+  std::vector<double> facePoints;   // the face being added, TessStride values a point
+  std::vector<int64_t> faceVertex;  // its points' vertexes in the primitive, -1 for none
+  std::vector<int> faceCorners;     // its corners: its points less those on straight edges
+  std::vector<double> faceKept;     // the corners' points
+  void* tessellator;                // the polygon tessellator, made on first use
   std::vector<double> tessPoints;
   std::vector<uint32_t> tessTriangles;
   bool tessFailed;
@@ -236,7 +236,8 @@ bool tessellatePolygon(GltfDocument& document, const double* points, int n, cons
 // The geometry of the records, added to a node's primitive of the given material.
 void addFaceTriangles(GltfDocument& document, int node, int material, const SceneFace& face);
 void addShapeMesh(GltfDocument& document, int node, int material, const ScenePrimitive& shape);
-void addLineSegment(GltfDocument& document, int node, int material, const Point3& a, const Point3& b);
+void addLineSegment(GltfDocument& document, int node, int material, const Point3& a,
+                    const Point3& b);
 // A faceted solid's faces: begun for the given layer node, and ended, when the
 // triangles added since either stay where they are or, when an earlier solid
 // of at least SharedFaceSetTriangles triangles had the same ones moved by an
@@ -246,7 +247,8 @@ void beginGltfFaceSet(GltfDocument& document, int node);
 void endGltfFaceSet(GltfDocument& document);
 // A sphere, cylinder or cone as a node of its own below parent, showing the
 // mesh of the first shape of the same look and material, made when it is new.
-void placeSharedShape(GltfDocument& document, int parent, int material, const ScenePrimitive& shape);
+void placeSharedShape(GltfDocument& document, int parent, int material,
+                      const ScenePrimitive& shape);
 
 // The document's material for a scene material, made when it is new: one per distinct look.
 int findMaterial(GltfDocument& document, const SceneMaterial& material);

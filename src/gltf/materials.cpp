@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "gltf/gltf.h"
+#include "platform/platform.h"
 #include "stb_image.h"
 #include "stb_image_write.h"
-#include "platform/platform.h"
 
 namespace {
 

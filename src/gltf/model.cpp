@@ -132,7 +132,8 @@ void addMaterials(tinygltf::Model& model, const GltfDocument& d, const GltfWrite
     material.name = m.name;
     double alpha = 1.0 - double(m.scene.transparency);
     alpha = alpha < 0.0 ? 0.0 : alpha > 1.0 ? 1.0 : alpha;
-    material.pbrMetallicRoughness.baseColorFactor = linearColour(m.scene.red, m.scene.green, m.scene.blue);
+    material.pbrMetallicRoughness.baseColorFactor =
+        linearColour(m.scene.red, m.scene.green, m.scene.blue);
     material.pbrMetallicRoughness.baseColorFactor.push_back(alpha);
     material.pbrMetallicRoughness.metallicFactor = 0.0;
     material.pbrMetallicRoughness.roughnessFactor = roughnessOf(m.scene.intensity);
@@ -184,7 +185,8 @@ void addMaterials(tinygltf::Model& model, const GltfDocument& d, const GltfWrite
 bool hasOnlyFlatNormals(const GltfPrimitive& p) {
   if (p.lines || p.normal.empty()) return false;
   for (size_t t = 0; t + 2 < p.index.size(); t += 3) {
-    const size_t a = 3 * size_t(p.index[t]), b = 3 * size_t(p.index[t + 1]), c = 3 * size_t(p.index[t + 2]);
+    const size_t a = 3 * size_t(p.index[t]), b = 3 * size_t(p.index[t + 1]),
+                 c = 3 * size_t(p.index[t + 2]);
     for (int k = 0; k < 3; ++k)
       if (p.normal[a + k] != p.normal[b + k] || p.normal[a + k] != p.normal[c + k]) return false;
     Vec3 e1{double(p.position[b]) - p.position[a], double(p.position[b + 1]) - p.position[a + 1],
@@ -197,7 +199,8 @@ bool hasOnlyFlatNormals(const GltfPrimitive& p) {
   return true;
 }
 
-int addMesh(tinygltf::Model& model, const GltfDocument& d, const GltfNode& node, const KeptParts& kept) {
+int addMesh(tinygltf::Model& model, const GltfDocument& d, const GltfNode& node,
+            const KeptParts& kept) {
   tinygltf::Mesh mesh;
   mesh.name = node.name;
   for (int p : node.primitives) {
@@ -209,9 +212,11 @@ int addMesh(tinygltf::Model& model, const GltfDocument& d, const GltfNode& node,
     primitive.attributes["POSITION"] =
         addFloatAccessor(model, source.position, TINYGLTF_TYPE_VEC3, 3, true);
     if (!source.normal.empty() && !hasOnlyFlatNormals(source))
-      primitive.attributes["NORMAL"] = addFloatAccessor(model, source.normal, TINYGLTF_TYPE_VEC3, 3, false);
+      primitive.attributes["NORMAL"] =
+          addFloatAccessor(model, source.normal, TINYGLTF_TYPE_VEC3, 3, false);
     if (!source.uv.empty())
-      primitive.attributes["TEXCOORD_0"] = addFloatAccessor(model, source.uv, TINYGLTF_TYPE_VEC2, 2, false);
+      primitive.attributes["TEXCOORD_0"] =
+          addFloatAccessor(model, source.uv, TINYGLTF_TYPE_VEC2, 2, false);
     primitive.indices = addIndexAccessor(model, source.index, source.position.size() / 3);
     mesh.primitives.push_back(primitive);
   }
@@ -342,8 +347,8 @@ void addSpin(tinygltf::Model& model, const GltfSpin& spin, int node) {
 }
 
 tinygltf::Value colourValue(float r, float g, float b) {
-  return tinygltf::Value(tinygltf::Value::Array{tinygltf::Value(double(r)), tinygltf::Value(double(g)),
-                                                tinygltf::Value(double(b))});
+  return tinygltf::Value(tinygltf::Value::Array{
+      tinygltf::Value(double(r)), tinygltf::Value(double(g)), tinygltf::Value(double(b))});
 }
 
 void addNodeExtras(const GltfNode& source, tinygltf::Node& node) {
@@ -385,8 +390,7 @@ void buildGltfModel(const GltfDocument& d, const GltfWriteForm& form, tinygltf::
     if (source.translation.x != 0.0 || source.translation.y != 0.0 || source.translation.z != 0.0)
       node.translation = {source.translation.x, source.translation.y, source.translation.z};
     const Quaternion& q = source.rotation;
-    if (q.x != 0.0 || q.y != 0.0 || q.z != 0.0)
-      node.rotation = {q.x, q.y, q.z, q.w};
+    if (q.x != 0.0 || q.y != 0.0 || q.z != 0.0) node.rotation = {q.x, q.y, q.z, q.w};
     if (source.sharesMeshOf >= 0)
       node.mesh = meshOfNode[size_t(source.sharesMeshOf)];
     else if (!source.primitives.empty())
@@ -413,10 +417,13 @@ void buildGltfModel(const GltfDocument& d, const GltfWriteForm& form, tinygltf::
   if (d.hasBackground && d.background.asked && !d.backgroundImage.empty())
     extras["backgroundImage"] = tinygltf::Value(utf8FromShiftJis(d.backgroundImage.c_str()));
   else if (d.hasBackground && d.background.asked)
-    extras["backgroundColor"] = colourValue(d.background.red, d.background.green, d.background.blue);
+    extras["backgroundColor"] =
+        colourValue(d.background.red, d.background.green, d.background.blue);
   else
-    extras["backgroundColor"] = colourValue(NeutralBackground, NeutralBackground, NeutralBackground);
-  if (d.ambient.on) extras["ambientColor"] = colourValue(d.ambient.red, d.ambient.green, d.ambient.blue);
+    extras["backgroundColor"] =
+        colourValue(NeutralBackground, NeutralBackground, NeutralBackground);
+  if (d.ambient.on)
+    extras["ambientColor"] = colourValue(d.ambient.red, d.ambient.green, d.ambient.blue);
   if (!extras.empty()) scene.extras = tinygltf::Value(extras);
   scene.name = "zaf_vrml scene";
   model.scenes.push_back(scene);

@@ -16,7 +16,8 @@ struct GltfWriteForm {
   std::string generator;
 };
 
-void buildGltfModel(const GltfDocument& document, const GltfWriteForm& form, tinygltf::Model& model);
+void buildGltfModel(const GltfDocument& document, const GltfWriteForm& form,
+                    tinygltf::Model& model);
 
 // The names in their order, each unique: the first of a name keeps it, a later
 // one takes a counter ("living 2") that no other name has.

@@ -29,7 +29,8 @@ void widenBox(GltfDocument& document, const Vec3& p) {
 
 }  // namespace
 
-void placeSharedShape(GltfDocument& document, int parent, int material, const ScenePrimitive& shape) {
+void placeSharedShape(GltfDocument& document, int parent, int material,
+                      const ScenePrimitive& shape) {
   // The mesh is the shape standing at the origin unturned; the node moves it
   // to its centre and turns it about glTF's +Y, which the scene's vertical
   // becomes (with /L as well: the mirror turns the axis and the sense of the turn).
@@ -71,8 +72,10 @@ void placeSharedShape(GltfDocument& document, int parent, int material, const Sc
   for (int p : n.primitives) {
     const std::vector<float>& position = document.primitives[size_t(p)].position;
     for (size_t i = 0; i + 2 < position.size(); i += 3) {
-      lo = Vec3{std::fmin(lo.x, position[i]), std::fmin(lo.y, position[i + 1]), std::fmin(lo.z, position[i + 2])};
-      hi = Vec3{std::fmax(hi.x, position[i]), std::fmax(hi.y, position[i + 1]), std::fmax(hi.z, position[i + 2])};
+      lo = Vec3{std::fmin(lo.x, position[i]), std::fmin(lo.y, position[i + 1]),
+                std::fmin(lo.z, position[i + 2])};
+      hi = Vec3{std::fmax(hi.x, position[i]), std::fmax(hi.y, position[i + 1]),
+                std::fmax(hi.z, position[i + 2])};
     }
   }
   if (lo.x > hi.x) return;

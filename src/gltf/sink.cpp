@@ -98,7 +98,8 @@ void onLayerStart(void* user, const SceneLayer& layer) {
   node.layer = layer.layer;
   if (layer.linkName != nullptr) {
     node.extraLink = link;
-    node.extraLinkText = utf8FromShiftJis(layer.linkDescription != nullptr ? layer.linkDescription : "");
+    node.extraLinkText =
+        utf8FromShiftJis(layer.linkDescription != nullptr ? layer.linkDescription : "");
   }
   if (layer.spinRotation != nullptr) {
     // The file is that of the run without /L: the spin's axis and angle as

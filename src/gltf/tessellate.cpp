@@ -35,7 +35,7 @@ void CALLBACK vertex(void* vertexData, void* polygonData) {
 // A point where two edges cross becomes a new point of the polygon, with the
 // texture coordinates weighed from the points it lies between.
 void CALLBACK combine(GLdouble coords[3], void* from[4], GLfloat weight[4], void** out,
-                        void* polygonData) {
+                      void* polygonData) {
   auto& t = *static_cast<Tessellation*>(polygonData);
   std::vector<double>& points = t.document->tessPoints;
   double u = 0.0, v = 0.0;
@@ -90,8 +90,7 @@ bool tessellatePolygon(GltfDocument& document, const double* points, int n, cons
   gluTessNormal(tess, normal.x, normal.y, normal.z);
   gluTessBeginPolygon(tess, &t);
   gluTessBeginContour(tess);
-  for (int i = 0; i < n; ++i)
-    gluTessVertex(tess, &input[TessStride * i], pointData(size_t(i)));
+  for (int i = 0; i < n; ++i) gluTessVertex(tess, &input[TessStride * i], pointData(size_t(i)));
   gluTessEndContour(tess);
   gluTessEndPolygon(tess);
   if (document.tessFailed) document.tessTriangles.clear();

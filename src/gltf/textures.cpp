@@ -48,7 +48,9 @@ bool readRegularFile(const char* path, std::vector<unsigned char>& bytes, FileId
   }
   ok = ok && ferror(file) == 0 && !bytes.empty();
   fclose(file);
-  if (!ok) cause = bytes.size() > size_t(TextureFileLimit) ? "larger than any texture" : "not an image that can be read";
+  if (!ok)
+    cause = bytes.size() > size_t(TextureFileLimit) ? "larger than any texture"
+                                                    : "not an image that can be read";
   return ok;
 }
 
@@ -67,7 +69,8 @@ int readTextureFile(GltfDocument& document, const std::string& path, std::string
     return -1;
   }
   // A drawing may name any file on the disk; only its own folders' go into the files.
-  if (!insideFolders(full, document.textureFolders.empty() ? workingFolder() : document.textureFolders)) {
+  if (!insideFolders(full,
+                     document.textureFolders.empty() ? workingFolder() : document.textureFolders)) {
     cause = "not inside the folder of the drawing or of its materials (--textures-from adds one)";
     return -1;
   }

@@ -17,9 +17,10 @@ SceneSink gltfSink(GltfDocument& document) {
 
 bool gltfFiles(GltfDocument&, const char*, std::vector<GltfFile>& files) {
   files.clear();
-  fputs("zaf_vrml: this build has no glTF output (it was built without libtinygltf-dev, "
-        "nlohmann-json3-dev, libstb-dev, libglu1-mesa-dev or libmeshoptimizer-dev)\n",
-        stderr);
+  fputs(
+      "zaf_vrml: this build has no glTF output (it was built without libtinygltf-dev, "
+      "nlohmann-json3-dev, libstb-dev, libglu1-mesa-dev or libmeshoptimizer-dev)\n",
+      stderr);
   return false;
 }
 

@@ -22,9 +22,7 @@ bool endsWith(const std::string& name, const char* suffix) {
 }
 
 // The folder part of a path with its slash ("" for none), and the name after it.
-size_t nameStart(const std::string& path) {
-  return folderPartLength(path.c_str());
-}
+size_t nameStart(const std::string& path) { return folderPartLength(path.c_str()); }
 
 std::string stemOf(const std::string& path) {
   std::string name = path.substr(nameStart(path));
@@ -55,12 +53,14 @@ std::string bytesName(const unsigned char* bytes, size_t size) {
 // versions, stem.bin or stem, "-" and a number with .png or .jpg.
 bool isOwnSideName(const std::string& name, const std::string& stem) {
   if (name == stem + ".bin") return true;
-  if (name.size() <= stem.size() + 1 || name.compare(0, stem.size() + 1, stem + "-") != 0) return false;
+  if (name.size() <= stem.size() + 1 || name.compare(0, stem.size() + 1, stem + "-") != 0)
+    return false;
   size_t dot = name.rfind('.');
   if (dot == std::string::npos || dot <= stem.size() + 1) return false;
   std::string ext = name.substr(dot);
   std::string middle = name.substr(stem.size() + 1, dot - stem.size() - 1);
-  bool hex = middle.size() == 16 && middle.find_first_not_of("0123456789abcdef") == std::string::npos;
+  bool hex =
+      middle.size() == 16 && middle.find_first_not_of("0123456789abcdef") == std::string::npos;
   bool number = middle.find_first_not_of("0123456789") == std::string::npos;
   return (hex && (ext == ".bin" || ext == ".png" || ext == ".jpg")) ||
          (number && (ext == ".png" || ext == ".jpg"));
@@ -118,7 +118,8 @@ bool gltfFiles(GltfDocument& document, const char* path, std::vector<GltfFile>& 
   for (size_t i = 0; i < document.images.size(); ++i) {
     const GltfImage& image = document.images[i];
     if (image.readable)
-      files.push_back(GltfFile{folder + form.imageNames[i], std::string(image.bytes.begin(), image.bytes.end())});
+      files.push_back(GltfFile{folder + form.imageNames[i],
+                               std::string(image.bytes.begin(), image.bytes.end())});
   }
   files.push_back(GltfFile{target, json.dump(2) + "\n"});
   return true;
@@ -134,7 +135,8 @@ void gltfOldSideFiles(const char* path, std::vector<std::string>& names) {
   char block[65536];
   size_t n;
   // An old .gltf of this writer is small beside its buffer; a huge one is not ours.
-  while ((n = fread(block, 1, sizeof block, file)) > 0 && text.size() < (64u << 20)) text.append(block, n);
+  while ((n = fread(block, 1, sizeof block, file)) > 0 && text.size() < (64u << 20))
+    text.append(block, n);
   fclose(file);
   nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
   if (json.is_discarded() || !json.is_object()) return;

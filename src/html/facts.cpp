@@ -12,7 +12,9 @@ void onStart(void* user, const SceneStart& start) {
   factsOf(user).version = start.version != nullptr ? start.version : "";
 }
 
-void onFinish(void* user, const SceneStatistics& statistics) { factsOf(user).statistics = statistics; }
+void onFinish(void* user, const SceneStatistics& statistics) {
+  factsOf(user).statistics = statistics;
+}
 
 void onLayerStart(void* user, const SceneLayer& layer) {
   if (layer.linkName == nullptr) return;
@@ -80,11 +82,13 @@ std::string factsJson(const HtmlFacts& facts) {
   const SceneStatistics& s = facts.statistics;
   const HtmlShownCounts& c = facts.shown;
   return "{\"title\":" + jsonString(facts.title) + ",\"version\":" + jsonString(facts.version) +
-         ",\"counts\":{\"lines\":" + std::to_string(s.lines) + ",\"faces\":" + std::to_string(s.faces) +
-         ",\"texts\":" + std::to_string(s.texts) + ",\"lights\":" + std::to_string(s.lights) + "}" +
-         ",\"shown\":{\"faces\":" + std::to_string(c.faces) + ",\"solids\":" + std::to_string(c.solids) +
-         ",\"lines\":" + std::to_string(c.lines) + ",\"labels\":" + std::to_string(c.labels) +
-         ",\"lights\":" + std::to_string(c.lights) + "}" + linksJson(facts) + "}";
+         ",\"counts\":{\"lines\":" + std::to_string(s.lines) +
+         ",\"faces\":" + std::to_string(s.faces) + ",\"texts\":" + std::to_string(s.texts) +
+         ",\"lights\":" + std::to_string(s.lights) + "}" +
+         ",\"shown\":{\"faces\":" + std::to_string(c.faces) +
+         ",\"solids\":" + std::to_string(c.solids) + ",\"lines\":" + std::to_string(c.lines) +
+         ",\"labels\":" + std::to_string(c.labels) + ",\"lights\":" + std::to_string(c.lights) +
+         "}" + linksJson(facts) + "}";
 }
 
 std::string htmlText(const std::string& text) {

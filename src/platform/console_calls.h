@@ -16,7 +16,8 @@ struct ConsoleCalls {
   BOOL(WINAPI* getMode)(HANDLE console, LPDWORD mode);
   BOOL(WINAPI* setMode)(HANDLE console, DWORD mode);
   UINT(WINAPI* outputCodePage)();
-  BOOL(WINAPI* writeWide)(HANDLE console, const void* text, DWORD length, LPDWORD written, LPVOID reserved);
+  BOOL(WINAPI* writeWide)
+  (HANDLE console, const void* text, DWORD length, LPDWORD written, LPVOID reserved);
 };
 
 // The calls in use: the system's, unless a test put its own in place.

@@ -11,6 +11,7 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+
 #include <GL/glu.h>
 #else
 #include <GL/glu.h>

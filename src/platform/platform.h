@@ -32,7 +32,7 @@ struct FileIdentity {
 
 // What an open file is.
 struct FileFacts {
-  bool regular;          // a plain file on a disk, not a folder, device or pipe
+  bool regular;  // a plain file on a disk, not a folder, device or pipe
   bool folder;
   FileIdentity identity;
   uint32_t permissions;  // the mode's 07777 bits; on Windows only 0200 (writable) is kept
@@ -150,7 +150,8 @@ int terminalColumns(int fd);
 
 // How a terminal shows the console's Shift_JIS texts.
 enum class TerminalText {
-  AsTheyAre,  // the bytes as they are: a terminal in Shift_JIS (code page 932), or one no converter serves
+  AsTheyAre,  // the bytes as they are: a terminal in Shift_JIS (code page 932), or one no converter
+              // serves
   Utf8,       // converted to UTF-8 and written with writeTerminal
 };
 // Readies the terminal on fd for the console's escape sequences and says how

@@ -7,10 +7,10 @@
 #include <locale.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -114,7 +114,8 @@ int createFileBeside(const char* target, const char* prefix, char* temporary, in
   if (slash == nullptr)
     snprintf(temporary, TemporaryNameRoom, "%sXXXXXX", prefix);
   else
-    snprintf(temporary, TemporaryNameRoom, "%.*s/%sXXXXXX", static_cast<int>(slash - target), target, prefix);
+    snprintf(temporary, TemporaryNameRoom, "%.*s/%sXXXXXX", static_cast<int>(slash - target),
+             target, prefix);
   fd = mkostemp(temporary, O_CLOEXEC);
   return fd >= 0 ? 0 : errno;
 }
@@ -161,7 +162,8 @@ int listFolder(const char* folder, void (*each)(void* user, const char* name), v
   DIR* dir = opendir(folder);
   if (dir == nullptr) return errno;
   while (const dirent* entry = readdir(dir))
-    if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) each(user, entry->d_name);
+    if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
+      each(user, entry->d_name);
   closedir(dir);
   return 0;
 }
@@ -223,7 +225,8 @@ void catchInterrupts(void (*onInterrupt)()) {
   struct sigaction action {};
   action.sa_handler = onSignal;
   sigemptyset(&action.sa_mask);
-  for (int i = 0; i < InterruptSignalCount; ++i) sigaction(InterruptSignals[i], nullptr, &savedActions[i]);
+  for (int i = 0; i < InterruptSignalCount; ++i)
+    sigaction(InterruptSignals[i], nullptr, &savedActions[i]);
   for (int i = 0; i < InterruptSignalCount; ++i) {
     // A signal that was ignored (SIGHUP under nohup) stays ignored.
     if (savedActions[i].sa_handler == SIG_IGN) continue;
@@ -237,7 +240,8 @@ void catchInterrupts(void (*onInterrupt)()) {
 }
 
 void releaseInterrupts() {
-  for (int i = 0; i < InterruptSignalCount; ++i) sigaction(InterruptSignals[i], &savedActions[i], nullptr);
+  for (int i = 0; i < InterruptSignalCount; ++i)
+    sigaction(InterruptSignals[i], &savedActions[i], nullptr);
   sigaction(SIGXFSZ, &savedFileSize, nullptr);
 }
 
@@ -362,7 +366,8 @@ extern char** environ;
 
 int startProcess(const char* const* argv, intptr_t& process) {
   pid_t pid = 0;
-  int error = posix_spawnp(&pid, argv[0], nullptr, nullptr, const_cast<char* const*>(argv), environ);
+  int error =
+      posix_spawnp(&pid, argv[0], nullptr, nullptr, const_cast<char* const*>(argv), environ);
   if (error != 0) return error;
   process = pid;
   return 0;

@@ -11,8 +11,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -103,9 +103,9 @@ bool isFolderName(const wchar_t* wide) {
 
 // A name in the device space of pipes: looking at it would take one of the pipe's instances.
 bool isPipeName(const char* name) {
-  return (name[0] == '\\' || name[0] == '/') && (name[1] == '\\' || name[1] == '/') && name[2] == '.' &&
-         (name[3] == '\\' || name[3] == '/') && _strnicmp(name + 4, "pipe", 4) == 0 &&
-         (name[8] == '\\' || name[8] == '/');
+  return (name[0] == '\\' || name[0] == '/') && (name[1] == '\\' || name[1] == '/') &&
+         name[2] == '.' && (name[3] == '\\' || name[3] == '/') &&
+         _strnicmp(name + 4, "pipe", 4) == 0 && (name[8] == '\\' || name[8] == '/');
 }
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
@@ -124,8 +124,8 @@ bool identifyFile(const char* name, FileIdentity& identity) {
   wchar_t wide[PathLimit];
   if (isPipeName(name) || !wideName(name, wide, PathLimit)) return false;
   // No access asked: only what the file is, whoever holds it open.
-  HANDLE file = CreateFileW(wide, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE file = CreateFileW(wide, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION info;
   bool known = isDiskFile(file) && GetFileInformationByHandle(file, &info) != 0;
@@ -168,12 +168,13 @@ int openFile(const char* name, OpenFor purpose, int& fd) {
     case OpenFor::Emptying: disposition = TRUNCATE_EXISTING; break;
   }
   // Opening a pipe never waits on Windows: a pipe without a free instance fails at once.
-  HANDLE file = CreateFileW(wide, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            disposition, flags, nullptr);
+  HANDLE file = CreateFileW(wide, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, disposition, flags, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     DWORD code = GetLastError();
     // A folder opened for writing is refused for being one, as on POSIX.
-    if (code == ERROR_ACCESS_DENIED && purpose != OpenFor::Reading && isFolderName(wide)) return EISDIR;
+    if (code == ERROR_ACCESS_DENIED && purpose != OpenFor::Reading && isFolderName(wide))
+      return EISDIR;
     return errorFromWindows(code);
   }
   fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), mode);
@@ -244,7 +245,8 @@ size_t folderNameLength(const char* path) {
 
 bool isAbsolutePath(const char* path) {
   if (isSeparator(path[0])) return true;
-  return ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) && path[1] == ':';
+  return ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+         path[1] == ':';
 }
 
 bool isSymbolicLink(const char* name) {
@@ -257,11 +259,12 @@ bool isSymbolicLink(const char* name) {
 int resolvePath(const char* name, char* resolved) {
   wchar_t wide[PathLimit];
   if (!wideName(name, wide, PathLimit)) return ENAMETOOLONG;
-  HANDLE file = CreateFileW(wide, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE file = CreateFileW(wide, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return lastError();
   wchar_t final[PathLimit];
-  DWORD length = GetFinalPathNameByHandleW(file, final, PathLimit, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  DWORD length =
+      GetFinalPathNameByHandleW(file, final, PathLimit, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
   int error = length == 0 ? lastError() : length >= PathLimit ? ENAMETOOLONG : 0;
   CloseHandle(file);
   if (error != 0) return error;
@@ -274,17 +277,19 @@ int createFileBeside(const char* target, const char* prefix, char* temporary, in
   fd = -1;
   size_t folder = folderPartLength(target);
   static unsigned counter = 0;
-  // Names that another run at the same moment does not make: the process id, a counter and the clock.
+  // Names that another run at the same moment does not make: the process id, a counter and the
+  // clock.
   unsigned base = GetCurrentProcessId() * 2654435761u ^ static_cast<unsigned>(GetTickCount64());
   for (int attempt = 0; attempt < 100; ++attempt) {
     unsigned unique = (base + 40503u * ++counter) & 0xFFFFFFu;
-    snprintf(temporary, TemporaryNameRoom, "%.*s%s%06X", static_cast<int>(folder), target, prefix, unique);
+    snprintf(temporary, TemporaryNameRoom, "%.*s%s%06X", static_cast<int>(folder), target, prefix,
+             unique);
     wchar_t wide[PathLimit];
     if (!wideName(temporary, wide, PathLimit)) return ENAMETOOLONG;
     // Shared for removing: an interrupt removes it while the run still writes it.
     HANDLE file = CreateFileW(wide, GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
       DWORD code = GetLastError();
       if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) continue;
@@ -311,7 +316,8 @@ int renameFile(const char* from, const char* to) {
   wchar_t wideFrom[PathLimit], wideTo[PathLimit];
   if (!wideName(from, wideFrom, PathLimit) || !wideName(to, wideTo, PathLimit)) return ENAMETOOLONG;
   // Replaced in one step, and on the disk before the call returns.
-  if (MoveFileExW(wideFrom, wideTo, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) return 0;
+  if (MoveFileExW(wideFrom, wideTo, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
+    return 0;
   return lastError();
 }
 
@@ -338,7 +344,8 @@ long processNumber() { return static_cast<long>(GetCurrentProcessId()); }
 
 bool processExists(long number) {
   if (number <= 0) return false;
-  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(number));
+  HANDLE process =
+      OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(number));
   if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;  // another user's
   DWORD code = 0;
   bool running = GetExitCodeProcess(process, &code) != 0 && code == STILL_ACTIVE;
@@ -359,7 +366,8 @@ int listFolder(const char* folder, void (*each)(void* user, const char* name), v
   if (find == INVALID_HANDLE_VALUE) return lastError();
   do {
     char name[PathLimit];
-    if (WideCharToMultiByte(CP_ACP, 0, entry.cFileName, -1, name, PathLimit, nullptr, nullptr) == 0) continue;
+    if (WideCharToMultiByte(CP_ACP, 0, entry.cFileName, -1, name, PathLimit, nullptr, nullptr) == 0)
+      continue;
     if (strcmp(name, ".") != 0 && strcmp(name, "..") != 0) each(user, name);
   } while (FindNextFileW(find, &entry) != 0);
   FindClose(find);
@@ -372,8 +380,8 @@ int lockFile(const char* name, int& fd) {
   if (!wideName(name, wide, PathLimit)) return ENAMETOOLONG;
   for (int attempt = 0;; ++attempt) {
     HANDLE file = CreateFileW(wide, GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
       // The run before is removing it: a file about to go cannot be opened.
       if (GetLastError() == ERROR_ACCESS_DENIED && attempt < 1000) {
@@ -490,7 +498,8 @@ DWORD savedMode = 0;
 
 bool isConsole(HANDLE handle) {
   DWORD mode;
-  return handle != nullptr && handle != INVALID_HANDLE_VALUE && consoleCalls.getMode(handle, &mode) != 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+         consoleCalls.getMode(handle, &mode) != 0;
 }
 
 }  // namespace
@@ -553,12 +562,14 @@ int writeTerminal(int fd, const char* utf8, size_t size) {
   while (size > 0) {
     // Cut between characters: never before a byte 10xxxxxx.
     size_t chunk = size < 1024 ? size : 1024;
-    while (chunk < size && chunk > 0 && (static_cast<unsigned char>(utf8[chunk]) & 0xC0) == 0x80) --chunk;
+    while (chunk < size && chunk > 0 && (static_cast<unsigned char>(utf8[chunk]) & 0xC0) == 0x80)
+      --chunk;
     if (chunk == 0) chunk = size < 1024 ? size : 1024;
     int length = MultiByteToWideChar(CP_UTF8, 0, utf8, static_cast<int>(chunk), wide, 2048);
     DWORD done = 0;
     for (int at = 0; at < length; at += static_cast<int>(done)) {
-      if (consoleCalls.writeWide(console, wide + at, static_cast<DWORD>(length - at), &done, nullptr) == 0)
+      if (consoleCalls.writeWide(console, wide + at, static_cast<DWORD>(length - at), &done,
+                                 nullptr) == 0)
         return lastError();
       if (done == 0) return EIO;
     }
@@ -621,7 +632,10 @@ FILE* openStreamOver(void* user, StreamWrite write, StreamClose close) {
     int fd = _open_osfhandle(reinterpret_cast<intptr_t>(writer), _O_WRONLY | _O_BINARY);
     FILE* stream = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
     if (stream == nullptr) {
-      if (fd >= 0) _close(fd); else CloseHandle(writer);
+      if (fd >= 0)
+        _close(fd);
+      else
+        CloseHandle(writer);
       CloseHandle(reader);
       return nullptr;
     }
@@ -646,7 +660,9 @@ bool shiftJisConversionAvailable() { return IsValidCodePage(932) != 0; }
 namespace {
 
 // The bytes that start a double-byte character of code page 932, and those that end one.
-bool isLead(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+bool isLead(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
 bool isTrail(unsigned char byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; }
 // Single bytes the POSIX converter leaves unassigned, though Windows maps
 // them to private characters: unknown here too, so both give the same bytes.
@@ -666,7 +682,8 @@ size_t convertShiftJis(const char* in, size_t size, size_t& used, char* out, siz
       length = 2;
     }
     wchar_t wide[2];
-    int units = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, in + used, static_cast<int>(length), wide, 2);
+    int units = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, in + used, static_cast<int>(length),
+                                    wide, 2);
     if (units <= 0) break;
     char utf8[8];
     int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, units, utf8, sizeof utf8, nullptr, nullptr);

@@ -38,7 +38,10 @@ double sin(double x) {
   if (std::fabs(x) > ReducedLimit) return static_cast<double>(sinl(x));
   int quadrant = 0;
   long double r = reduced(x, quadrant);
-  long double v = quadrant == 0 ? sinl(r) : quadrant == 1 ? cosl(r) : quadrant == 2 ? -sinl(r) : -cosl(r);
+  long double v = quadrant == 0   ? sinl(r)
+                  : quadrant == 1 ? cosl(r)
+                  : quadrant == 2 ? -sinl(r)
+                                  : -cosl(r);
   return static_cast<double>(v);
 }
 
@@ -48,7 +51,10 @@ double cos(double x) {
   if (std::fabs(x) > ReducedLimit) return static_cast<double>(cosl(x));
   int quadrant = 0;
   long double r = reduced(x, quadrant);
-  long double v = quadrant == 0 ? cosl(r) : quadrant == 1 ? -sinl(r) : quadrant == 2 ? -cosl(r) : sinl(r);
+  long double v = quadrant == 0   ? cosl(r)
+                  : quadrant == 1 ? -sinl(r)
+                  : quadrant == 2 ? -cosl(r)
+                                  : sinl(r);
   return static_cast<double>(v);
 }
 

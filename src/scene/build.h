@@ -26,11 +26,11 @@ struct Scene {
   SceneSinks sinks;
   BuildProgress progress;
   bool materialSent;
-  SceneMaterial material;  // the material sent last
-  MaterialKey materialKey;  // and what it was sent for
-  int materialRecord;      // its configuration record, -1 for none
-  bool inLineSet;          // materials sent now are emissive
-  SceneLayer layer;        // the layer being built
+  SceneMaterial material;          // the material sent last
+  MaterialKey materialKey;         // and what it was sent for
+  int materialRecord;              // its configuration record, -1 for none
+  bool inLineSet;                  // materials sent now are emissive
+  SceneLayer layer;                // the layer being built
   Point3 linePoint[2 * LineRows];  // the points of the layer's line set
 };
 

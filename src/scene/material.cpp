@@ -39,7 +39,7 @@ Material colourCode(const char* code) {
     d = value;
     ++p;
   }
-  return Material{f32(digit[0] / 15.0), f32(digit[1] / 15.0), f32(digit[2] / 15.0),
+  return Material{f32(digit[0] / 15.0),       f32(digit[1] / 15.0), f32(digit[2] / 15.0),
                   f32((1 + digit[3]) / 16.0), f32(digit[4] / 16.0), -1};
 }
 

@@ -77,14 +77,14 @@ struct SceneLayer {
 // A new material, sent whenever the key of the next shape differs from the
 // last one sent; every shape takes the material sent last.
 struct SceneMaterial {
-  int layer;                 // the layer it was sent for
-  const char* layerName;     // the layer's name bytes, as stored
-  float red, green, blue;    // the colour shown (a textured surface is never black)
-  float intensity;           // 0..1; a shiny surface has a low intensity
-  float transparency;        // 0..1
-  bool textured;             // a texture was asked for
-  const char* texture;       // its file name; "" when none is given or it may not be written
-  bool emissive;             // a material of lines, which shine in their own colour
+  int layer;               // the layer it was sent for
+  const char* layerName;   // the layer's name bytes, as stored
+  float red, green, blue;  // the colour shown (a textured surface is never black)
+  float intensity;         // 0..1; a shiny surface has a low intensity
+  float transparency;      // 0..1
+  bool textured;           // a texture was asked for
+  const char* texture;     // its file name; "" when none is given or it may not be written
+  bool emissive;           // a material of lines, which shine in their own colour
 };
 
 constexpr int FaceVertexRoom = 100;
@@ -94,7 +94,7 @@ struct SceneFace {
   int count;  // vertices of the polygon; 0 or less means none
   Point3 vertex[FaceVertexRoom];
   float u[FaceVertexRoom], v[FaceVertexRoom];  // texture coordinates, 0..1 over the face
-  float repeatU, repeatV;  // texture tiles across the face
+  float repeatU, repeatV;                      // texture tiles across the face
   // v was measured along the height (a face seen from the side, in xz or yz),
   // so that with /L it runs the other way than without.
   bool vAlongHeight;

@@ -52,8 +52,8 @@ void addCamera(Scene& scene, DrawingStore& d) {
     }
   }
   const TextRecord& r = d.texts.record[d.keywords.camera];
-  SceneCamera camera{{r.x, r.y, handed(d, height)}, viewAngle,
-                     orientation == 'y' || orientation == 'Y'};
+  SceneCamera camera{
+      {r.x, r.y, handed(d, height)}, viewAngle, orientation == 'y' || orientation == 'Y'};
   send(scene, &SceneSink::camera, camera);
   ++d.stats.keywordUses;
 }
@@ -74,8 +74,8 @@ void addAmbient(Scene& scene, DrawingStore& d) {
   send(scene, &SceneSink::ambient, ambient);
 }
 
-void addLight(Scene& scene, DrawingStore& d, const LayerAt& at, const Point3& from, const Point3& to,
-              float radius, float topRadius, int colour) {
+void addLight(Scene& scene, DrawingStore& d, const LayerAt& at, const Point3& from,
+              const Point3& to, float radius, float topRadius, int colour) {
   ++d.stats.lights;
   char name[LayerNameRoom];
   memcpy(name, d.layers[at.group][at.layer].name, LayerNameRoom);

@@ -19,7 +19,8 @@ void beginScene(Scene& scene, const DrawingStore& drawing) {
 }
 
 void beginGroup(Scene& scene, const DrawingStore& drawing, int g) {
-  send(scene, &SceneSink::groupStart, SceneGroup{g, drawing.groups[g].name, drawing.groups[g].level});
+  send(scene, &SceneSink::groupStart,
+       SceneGroup{g, drawing.groups[g].name, drawing.groups[g].level});
 }
 
 void endGroup(Scene& scene, const DrawingStore& drawing, int g) {

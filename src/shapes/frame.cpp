@@ -22,8 +22,7 @@ void lowerLeftOrigin(const DrawingStore& d, const LayerAt& at, LayerFrame& f) {
   }
   const LineTable& l = d.lines;
   for (int i = 0; i < l.count; ++i) {
-    if (l.group[i] != at.group || l.layer[i] != at.layer || l.lineType[i] == 9)
-      continue;
+    if (l.group[i] != at.group || l.layer[i] != at.layer || l.lineType[i] == 9) continue;
     if (l.x1[i] < f.originX) f.originX = l.x1[i];
     if (l.x2[i] < f.originX) f.originX = l.x2[i];
     if (l.y1[i] < f.originY) f.originY = l.y1[i];
@@ -103,8 +102,7 @@ LayerMode setupLayerFrame(const DrawingStore& d, const LayerAt& at, LayerFrame& 
   int direction = -1, slope = -1;
   const LineTable& l = d.lines;
   for (int i = 0; i < l.count; ++i) {
-    if (l.group[i] != at.group || l.layer[i] != at.layer || l.lineType[i] != 9)
-      continue;
+    if (l.group[i] != at.group || l.layer[i] != at.layer || l.lineType[i] != 9) continue;
     if (l.colour[i] == 5) direction = i;
     if (l.colour[i] == 6) slope = i;
   }

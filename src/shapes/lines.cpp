@@ -4,8 +4,8 @@
 
 bool isLineOfLayer(const DrawingStore& d, const LayerAt& at, int line) {
   const LineTable& l = d.lines;
-  return l.group[line] == at.group && l.layer[line] == at.layer &&
-         l.lineType[line] != 9 && l.edgeUse[line] == 0;
+  return l.group[line] == at.group && l.layer[line] == at.layer && l.lineType[line] != 9 &&
+         l.edgeUse[line] == 0;
 }
 
 namespace {

@@ -71,8 +71,8 @@ void buildSolid(LayerBuild& build, const CircleRecord& circle, const SolidOutlin
                 SolidSweep sweep);
 // The point at angle (degrees) of the ellipse of radii rx, ry about (cx, cy),
 // turned about its centre by placement (radians).
-void ellipsePoint(float cx, float cy, float rx, float ry, float angle, float placement,
-                  float& px, float& py);
+void ellipsePoint(float cx, float cy, float rx, float ry, float angle, float placement, float& px,
+                  float& py);
 
 // The lines of the layer that no face shows, as one line set or as ribbons.
 bool isLineOfLayer(const DrawingStore& drawing, const LayerAt& at, int line);

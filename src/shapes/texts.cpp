@@ -6,8 +6,7 @@
 
 bool isPrintableText(const DrawingStore& d, const LayerAt& at, int text) {
   const TextRecord& r = d.texts.record[text];
-  return r.group == at.group && r.layer == at.layer && r.kind != '2' &&
-         r.kind != 'w';
+  return r.group == at.group && r.layer == at.layer && r.kind != '2' && r.kind != 'w';
 }
 
 void buildTexts(DrawingStore& d, const LayerAt& at, Scene& scene) {
@@ -15,8 +14,7 @@ void buildTexts(DrawingStore& d, const LayerAt& at, Scene& scene) {
   int printable = 0;
   for (int i = 0; i < t.count; ++i) {
     const TextRecord& r = t.record[i];
-    if (r.kind == '2' && r.group == at.group && r.layer == at.layer)
-      ++d.stats.heightTexts;
+    if (r.kind == '2' && r.group == at.group && r.layer == at.layer) ++d.stats.heightTexts;
     if (isPrintableText(d, at, i)) ++printable;
   }
   if (printable == 0) return;

@@ -5,8 +5,7 @@
 
 namespace {
 
-void setLineEnds(LineTable& l, int i, float x1, float y1, float z1, float x2, float y2,
-                 float z2) {
+void setLineEnds(LineTable& l, int i, float x1, float y1, float z1, float x2, float y2, float z2) {
   l.x1[i] = x1;
   l.y1[i] = y1;
   l.z1[i] = z1;
@@ -55,8 +54,7 @@ void buildWalls(LayerBuild& b) {
   // Lines appended while the layer is built are not visited.
   const int present = l.count;
   for (int i = 0; i < present; ++i) {
-    if (l.lineType[i] == 9 || l.group[i] != b.at.group || l.layer[i] != b.at.layer)
-      continue;
+    if (l.lineType[i] == 9 || l.group[i] != b.at.group || l.layer[i] != b.at.layer) continue;
     // Each line starts from the layer's frame; a height text ending in "v"
     // may turn it to Rotated for this line.
     if (d.layerMode != Off) d.layerMode = Projected;

@@ -19,7 +19,10 @@ void writeHeader(VrmlWriter& w, const SceneStart& start) {
 void writeStatistics(VrmlWriter& w, const SceneStatistics& s) {
   if (w.noShiftJis) return;
   // 計算した各要素の数: number of each element computed, against the maximum
-  emitLine(w, "# ===== \x8cv\x8eZ\x82\xb5\x82\xbd\x8a" "e\x97v\x91" "f\x82\xcc\x90\x94 /MAX ===== ");
+  emitLine(w,
+           "# ===== \x8cv\x8eZ\x82\xb5\x82\xbd\x8a"
+           "e\x97v\x91"
+           "f\x82\xcc\x90\x94 /MAX ===== ");
   // 文字: text items
   emitLine(w, "# \x95\xb6\x8e\x9a /MAX         :\t%5d /%5d (%.2f)", s.texts, s.textCapacity,
            s.texts / double(s.textCapacity));
@@ -31,8 +34,11 @@ void writeStatistics(VrmlWriter& w, const SceneStatistics& s) {
   // VRML:文字 /文字: texts used as keywords
   emitLine(w, "#   VRML:\x95\xb6\x8e\x9a /\x95\xb6\x8e\x9a :\t%5d /%5d", s.keywordUses, s.texts);
   // 文字buffer: the character buffer
-  emitLine(w, "# \x95\xb6\x8e\x9a" "buffer /MAX   :\t%5ld /%5d (%.2f)", s.characters,
-           s.characterLimit, static_cast<double>(s.characters) / double(s.characterLimit));
+  emitLine(w,
+           "# \x95\xb6\x8e\x9a"
+           "buffer /MAX   :\t%5ld /%5d (%.2f)",
+           s.characters, s.characterLimit,
+           static_cast<double>(s.characters) / double(s.characterLimit));
   // 円柱,球(光): cylinders and spheres (and lights), that is circle records
   emitLine(w, "# \x89~\x92\x8c,\x8b\x85(\x8c\xf5) /MAX  :\t%5d /%5d (%.2f)", s.circles,
            s.circleCapacity, s.circles / double(s.circleCapacity));
@@ -52,6 +58,8 @@ void writeStatistics(VrmlWriter& w, const SceneStatistics& s) {
   emitLine(w, "# \x8d\xc0\x95W /MAX  X,Y    :\t%f , %f", double(s.maxX), double(s.maxY));
   emitLine(w, "#      /MIN  X,Y    :\t%f , %f", double(s.minX), double(s.minY));
   // 計算上の許容誤差: the computational tolerance
-  emitLine(w, "# \x8cv\x8eZ\x8f\xe3\x82\xcc\x8b\x96\x97" "e\x8c\xeb\x8d\xb7  :\t%f",
+  emitLine(w,
+           "# \x8cv\x8eZ\x8f\xe3\x82\xcc\x8b\x96\x97"
+           "e\x8c\xeb\x8d\xb7  :\t%f",
            double(s.tolerance));
 }

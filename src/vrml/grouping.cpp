@@ -4,16 +4,12 @@
 
 void writeSeparator(VrmlWriter& w, SeparatorKind kind) {
   switch (kind) {
-    case GroupStart:
-      emitLine(w, "Separator {\t\t\t\t \t#Group %X start", w.group);
-      break;
+    case GroupStart: emitLine(w, "Separator {\t\t\t\t \t#Group %X start", w.group); break;
     case GroupEnd:
       emitLine(w, "\t} \t\t\t\t\t#Group %X end", w.group);
       endLine(w);
       break;
-    case TextureStart:
-      emitLine(w, "  Separator {\t\t\t \t#Texture Separater start");
-      break;
+    case TextureStart: emitLine(w, "  Separator {\t\t\t \t#Texture Separater start"); break;
     case TextureEnd:
       emitLine(w, "  } \t\t\t\t\t#Texture Separater end");
       endLine(w);

@@ -62,7 +62,8 @@ __attribute__((format(printf, 2, 0))) void format(VrmlWriter& w, const char* tex
     int width = 0, decimals = -1;
     bool isLong = false;
     if (*text >= '1' && *text <= '9')
-      while (*text >= '0' && *text <= '9' && width < WidthLimit) width = 10 * width + (*text++ - '0');
+      while (*text >= '0' && *text <= '9' && width < WidthLimit)
+        width = 10 * width + (*text++ - '0');
     if (*text == '.') {
       ++text;
       decimals = 0;

@@ -112,8 +112,8 @@ void writePrimitive(VrmlWriter& w, const ScenePrimitive& p) {
 void writeTransformSeparator(VrmlWriter& w, const VrmlTransform& t) {
   emitLine(w, "\tTransformSeparator {");
   emitLine(w, "\t\tTransform {");
-  emitLine(w, "\t\t\trotation\t%f %f %f %f", double(t.axis.x), double(t.axis.y),
-           double(t.axis.z), double(t.angle));
+  emitLine(w, "\t\t\trotation\t%f %f %f %f", double(t.axis.x), double(t.axis.y), double(t.axis.z),
+           double(t.angle));
   emitLine(w, "\t\t\ttranslation\t%f %f %f", double(t.translation.x), double(t.translation.y),
            double(t.translation.z));
   emitLine(w, "\t\t\tscaleFactor %f %f %f", double(t.scale.x), double(t.scale.y),

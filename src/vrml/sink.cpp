@@ -10,9 +10,7 @@ namespace {
 
 VrmlWriter& writerOf(void* user) { return *static_cast<VrmlWriter*>(user); }
 
-void onStart(void* user, const SceneStart& start) {
-  writeHeader(writerOf(user), start);
-}
+void onStart(void* user, const SceneStart& start) { writeHeader(writerOf(user), start); }
 
 void onBackground(void* user, const SceneBackground& b) { writeBackground(writerOf(user), b); }
 void onCamera(void* user, const SceneCamera& c) { writeCamera(writerOf(user), c); }

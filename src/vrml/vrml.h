@@ -25,12 +25,12 @@ struct VrmlWriter {
   const char* linkName;         // every shape of the layer is a link to it; nullptr for none
   const char* linkDescription;  // the link's description
   // Within a line set: one IndexedLineSet per run of lines under one material block.
-  bool firstLine;       // no line of the set written yet
-  bool newMaterial;     // a material block came since the last line
-  int indexLines;       // lines of the IndexedLineSet that is open
-  int lastFont;         // the font of the last FontStyle of the text set, 0 for none
+  bool firstLine;    // no line of the set written yet
+  bool newMaterial;  // a material block came since the last line
+  int indexLines;    // lines of the IndexedLineSet that is open
+  int lastFont;      // the font of the last FontStyle of the text set, 0 for none
   // Last, so that a reset clears the state before it and leaves the bytes be.
-  int pending;          // bytes of the buffer not yet handed to the file
+  int pending;  // bytes of the buffer not yet handed to the file
   char buffer[VrmlOutputRoom];
 };
 

@@ -69,8 +69,8 @@ TEST_F(WindowsFiles, EveryNameOfOneFileIsTheSameFile) {
   const std::string longForm = std::string("\\\\?\\") + full;
   FileIdentity file{}, other{};
   ASSERT_TRUE(identifyFile("jwc_temp.txt", file));
-  for (const std::string& name : {std::string(".\\JWC_TEMP.TXT"), std::string("Jwc_Temp.txt"), longForm,
-                                  std::string(full)}) {
+  for (const std::string& name :
+       {std::string(".\\JWC_TEMP.TXT"), std::string("Jwc_Temp.txt"), longForm, std::string(full)}) {
     ASSERT_TRUE(identifyFile(name.c_str(), other)) << name;
     EXPECT_TRUE(sameFile(file, other)) << name;
   }
@@ -172,7 +172,9 @@ TEST_F(WindowsConsole, EscapeSequencesAreTurnedOnAndTheModePutBack) {
 TEST_F(WindowsConsole, ACodePageOtherThan932GetsUtf16AndA932OneTheBytes) {
   EXPECT_EQ(startTerminal(fileOfStream(stand)), TerminalText::Utf8);
   // "あA\x1b[0m" as the console stream hands it on.
-  const char text[] = "\xE3\x81\x82" "A\x1b[0m";
+  const char text[] =
+      "\xE3\x81\x82"
+      "A\x1b[0m";
   EXPECT_EQ(writeTerminal(fileOfStream(stand), text, sizeof text - 1), 0);
   EXPECT_EQ(fake.written, std::wstring(L"\u3042A\x1b[0m"));
   fake.codePage = 932;
