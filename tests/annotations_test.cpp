@@ -81,7 +81,8 @@ TEST(Heights, FromTheHeightTextOnThePoint) {
     onLayer(*run, 1, 2);
     run->drawing.groups[1].level = c.level;
     int i = addText(*run, '2', 3.0f, 4.0f, c.text);
-    Heights h = lookupHeights(run->drawing, currentAt(*run), 3.0f, 4.0f);
+    LayerMode mode = Off;
+    Heights h = lookupHeights(run->drawing, currentAt(*run), mode, 3.0f, 4.0f);
     EXPECT_EQ(h.bottom, c.bottom) << c.text << " " << c.level;
     EXPECT_EQ(h.top, c.top) << c.text << " " << c.level;
     EXPECT_EQ(h.text, i);
@@ -100,12 +101,13 @@ TEST(Heights, OnlyAHeightTextOfTheLayerWithinTheToleranceCounts) {
   int found = addText(*run, '2', 1.0005f, 0.9995f, "1,2");
   addText(*run, '2', 1.0f, 1.0f, "7");
 
-  Heights h = lookupHeights(d, currentAt(*run), 1.0f, 1.0f);
+  LayerMode mode = Off;
+  Heights h = lookupHeights(d, currentAt(*run), mode, 1.0f, 1.0f);
   EXPECT_EQ(h.text, found);
   EXPECT_EQ(h.bottom, 3.0f);
   EXPECT_EQ(h.top, f32(2.0 + 2.5e-05 + 2.0));
 
-  Heights none = lookupHeights(d, currentAt(*run), 1.002f, 1.0f);
+  Heights none = lookupHeights(d, currentAt(*run), mode, 1.002f, 1.0f);
   EXPECT_EQ(none.text, -1);
   EXPECT_EQ(none.bottom, 2.0f);
   EXPECT_EQ(none.top, 2.0f);
@@ -114,7 +116,7 @@ TEST(Heights, OnlyAHeightTextOfTheLayerWithinTheToleranceCounts) {
 TEST(Heights, TextEndingInVTurnsAFramedLayerUpright) {
   struct Case {
     const char* text;
-    int modeBefore, modeAfter;
+    LayerMode modeBefore, modeAfter;
   } cases[] = {
       {"0,3v", Projected, Rotated},
       {"0,3V", Rotated, Rotated},
@@ -125,10 +127,10 @@ TEST(Heights, TextEndingInVTurnsAFramedLayerUpright) {
   };
   for (const Case& c : cases) {
     auto run = freshRun();
-    run->drawing.layerMode = c.modeBefore;
+    LayerMode mode = c.modeBefore;
     addText(*run, '2', 0, 0, c.text);
-    lookupHeights(run->drawing, currentAt(*run), 0, 0);
-    EXPECT_EQ(run->drawing.layerMode, c.modeAfter) << c.text;
+    lookupHeights(run->drawing, currentAt(*run), mode, 0, 0);
+    EXPECT_EQ(mode, c.modeAfter) << c.text;
   }
 }
 

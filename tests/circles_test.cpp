@@ -30,16 +30,14 @@ CircleRecord& addCircle(Run& run, float x, float y, float r, float start = 0, fl
 // One circle of radius 1 at (2, 3), with its height text when one is given, built in the second
 // pass.
 RunPtr buildOne(const char* heights, int lineType, float start = 0, float end = 0,
-                float flattening = 1, int layerMode = Off, Recording* recording = nullptr) {
+                float flattening = 1, LayerMode layerMode = Off, Recording* recording = nullptr) {
   auto run = freshRun();
   if (recording != nullptr) listen(*run, *recording);
   fillSignatureWeights(run->drawing);
   run->drawing.current.lineType = lineType;
   addCircle(*run, 2, 3, 1, start, end, flattening);
   if (heights != nullptr) addText(*run, '2', 2, 3, heights);
-  run->drawing.firstPass = false;
-  run->drawing.layerMode = layerMode;
-  buildCircleShapes(*run);
+  buildCircleShapes(*run, LayerPass{false, layerMode});
   return run;
 }
 
@@ -81,7 +79,6 @@ TEST(CircleShapes, HeightValuesGiveTheSolidItsHeightsAndStep) {
     run->drawing.current.lineType = 2;
     addCircle(*run, 2, 3, 1);
     addText(*run, '2', 2, 3, c.text);
-    run->drawing.firstPass = false;
     buildCircleShapes(*run);
     const LineTable& l = run->drawing.lines;
     ASSERT_EQ(l.count, c.lines);
@@ -97,7 +94,7 @@ TEST(CircleShapes, PrimitiveOrSolidByLineTypeAnglesOffsetAndLayerMode) {
     const char* text;  // nullptr: no height text
     int lineType;
     float start, end, flattening;
-    int layerMode;
+    LayerMode layerMode;
     int lines, registered;  // 0 lines: a sphere, cylinder or cone
   };
   const Case cases[] = {
@@ -155,12 +152,10 @@ TEST(CircleShapes, ColourAndPlacementAngleAreSetForEveryCircle) {
   addText(*run, '2', 9, 9, "0,3,500");
   Recording recording;
   listen(*run, recording);
-  run->drawing.firstPass = true;
-  buildCircleShapes(*run);
+  buildCircleShapes(*run, LayerPass{true, Off});
   EXPECT_EQ(run->drawing.lines.count, 0);  // the first pass builds no shapes
   EXPECT_EQ(recording.lights.size(), 0u);  // a step above 400 lights its group only
 
-  run->drawing.firstPass = false;
   buildCircleShapes(*run);
   ASSERT_EQ(recording.lights.size(), 1u);
   // Colour 3 is mapped to 4, and colour 4 is green.
@@ -169,7 +164,6 @@ TEST(CircleShapes, ColourAndPlacementAngleAreSetForEveryCircle) {
   EXPECT_EQ(recording.lights[0].blue, 0.0f);
   run->drawing.lines.count = 0;
 
-  run->drawing.firstPass = false;
   buildCircleShapes(*run);
   ASSERT_EQ(run->drawing.lines.count, 12);
   // Lines keep the drawing colour; the outline is turned by the placement angle.
@@ -188,7 +182,6 @@ TEST(CircleShapes, OnlyCirclesOfTheCurrentGroupAndLayerAreBuilt) {
   addCircle(*run, 0, 0, 1);
   run->drawing.current.group = 0;
   addCircle(*run, 0, 0, 1, 0, 45);
-  run->drawing.firstPass = false;
   buildCircleShapes(*run);
   EXPECT_EQ(run->drawing.lines.count, 2);
 }
@@ -200,10 +193,7 @@ TEST(CircleShapes, LayerModeStartsAgainFromProjectedForEachCircle) {
   addCircle(*run, 0, 0, 1);
   addText(*run, '2', 0, 0, "0,3v");
   addCircle(*run, 5, 0, 1);
-  run->drawing.firstPass = false;
-  run->drawing.layerMode = Projected;
-  buildCircleShapes(*run);
-  EXPECT_EQ(run->drawing.layerMode, Projected);
+  EXPECT_EQ(buildCircleShapes(*run, LayerPass{false, Projected}).mode, Projected);
   // The first is a solid of 12 faces; the second, in mode 1, an outline.
   EXPECT_EQ(run->drawing.lines.count, 24 + 12);
 }
@@ -211,13 +201,18 @@ TEST(CircleShapes, LayerModeStartsAgainFromProjectedForEachCircle) {
 namespace {
 
 // One circle with its height text at (x, y), built in one pass; the writers'
-// output without a material block.
-std::string writtenBy(Run& run, bool firstPass) {
+// output without a material block. The pass ends with the layer mode as the
+// circle pass leaves it.
+std::string writtenBy(Run& run, LayerPass& pass) {
   clearOutput(run);
-  run.drawing.firstPass = firstPass;
   keepMaterial(run);
-  buildCircleShapes(run);
+  pass = buildCircleShapes(run, pass);
   return outputOf(run);
+}
+// The same in a plan layer.
+std::string writtenBy(Run& run, bool firstPass) {
+  LayerPass pass{firstPass, Off};
+  return writtenBy(run, pass);
 }
 
 RunPtr runWith(const char* heights, float x, float y, float r, float start = 0, float end = 0,
@@ -350,31 +345,30 @@ TEST(CircleShapes, ArcWithALightStepIsAnOutline) {
 namespace {
 
 // An elevation layer: anchor (10, 20), origin (1, 1), direction a quarter turn
-// (along +y, depth towards +x), no slope line.
-void frameLayer(Run& run) {
+// (along +y, depth towards +x), no slope line; its second pass.
+LayerPass frameLayer(Run& run) {
   run.frame = LayerFrame{10, 20, 1, 1, f32(1.570796), 1, 0, f32(1.570796), 1, 0, 0};
-  run.drawing.layerMode = Projected;
+  return LayerPass{false, Projected};
 }
 
 }  // namespace
 
 TEST(CircleShapes, FramedEllipseCylinderFollowsTheFrameDepth) {
   auto run = runWith("0,3v", 2, 3, 1, 0, 0, 0.5f);
-  frameLayer(*run);
+  LayerPass pass = frameLayer(*run);
   // Turned by the plan angle, tilted by 3.141592 - (1.570796 - slope angle 1.570796).
   // Centre (2, 3) at depth 1.5000125: 2 - 1 along the direction, the depth in front, height 3 - 1.
-  EXPECT_EQ(writtenBy(*run, false),
-            crlf("\tSwitch { DEF CYL0 Separator {\n"
-                 "\t\t\tRotation { rotation 0 0 1 1.570796 }\n"
-                 "\t\t\tRotation { rotation 1 0 0 3.141592 }\n"
-                 "\t\tCylinder {\n\t\t\tparts ALL \n\t\t\tradius 1.000000 \n"
-                 "\t\t\theight 3.000025 \n\t\t\t} } }\n"
-                 "\tTransformSeparator {\n\t\tTransform {\n"
-                 "\t\t\trotation\t0.000000 0.000000 1.000000 0.000000\n"
-                 "\t\t\ttranslation\t11.500012 21.000000 2.000000\n"
-                 "\t\t\tscaleFactor 1.000000 0.500000 1.000000\n"
-                 "\t\t\t}\n\t\tUSE CYL0 \n\t\t}\n"));
-  EXPECT_EQ(run->drawing.layerMode, Rotated);
+  EXPECT_EQ(writtenBy(*run, pass), crlf("\tSwitch { DEF CYL0 Separator {\n"
+                                        "\t\t\tRotation { rotation 0 0 1 1.570796 }\n"
+                                        "\t\t\tRotation { rotation 1 0 0 3.141592 }\n"
+                                        "\t\tCylinder {\n\t\t\tparts ALL \n\t\t\tradius 1.000000 \n"
+                                        "\t\t\theight 3.000025 \n\t\t\t} } }\n"
+                                        "\tTransformSeparator {\n\t\tTransform {\n"
+                                        "\t\t\trotation\t0.000000 0.000000 1.000000 0.000000\n"
+                                        "\t\t\ttranslation\t11.500012 21.000000 2.000000\n"
+                                        "\t\t\tscaleFactor 1.000000 0.500000 1.000000\n"
+                                        "\t\t\t}\n\t\tUSE CYL0 \n\t\t}\n"));
+  EXPECT_EQ(pass.mode, Rotated);
 }
 
 TEST(CircleShapes, FramedLightIsMirroredBeforeItIsPlaced) {
@@ -388,8 +382,8 @@ TEST(CircleShapes, FramedLightIsMirroredBeforeItIsPlaced) {
   };
   for (const auto& c : cases) {
     auto run = runWith("2,2,500", 2, 3, 0.5f, 0, 0, 1, c.option);
-    frameLayer(*run);
-    std::string out = writtenBy(*run, false);
+    LayerPass pass = frameLayer(*run);
+    std::string out = writtenBy(*run, pass);
     EXPECT_NE(out.find(c.location), std::string::npos) << out;
   }
 }
@@ -398,8 +392,8 @@ TEST(CircleShapes, FramedOutlineIsPlacedThenMirrored) {
   auto run = runWith(nullptr, 2, 3, 1, 0, 0, 1, "/L");
   run->drawing.current.lineType = 2;
   run->drawing.circles.record[0].lineType = 2;
-  frameLayer(*run);
-  writtenBy(*run, false);
+  LayerPass pass = frameLayer(*run);
+  writtenBy(*run, pass);
   const LineTable& l = run->drawing.lines;
   ASSERT_EQ(l.count, 12);
   // (3, 3) at depth 0: the anchor, 2 along the direction, height 3 - 1, mirrored.

@@ -121,20 +121,26 @@ inline LayerAt currentAt(const Run& run) {
   return LayerAt{c.group, c.layer, c.colour};
 }
 
-// The builders of the current layer, with the run's frame, face and scene.
-inline void buildWalls(Run& run) {
-  LayerBuild b = layerBuild(run, currentAt(run));
+// The driver's second pass over a plan layer (one without a frame), as most tests build.
+constexpr LayerPass SecondPass{false, Off};
+
+// The builders of the current layer in the pass, with the run's frame, face
+// and scene; the result is the pass as they leave it (its layer mode).
+inline LayerPass buildWalls(Run& run, LayerPass pass = SecondPass) {
+  LayerBuild b = layerBuild(run, currentAt(run), pass);
   buildWalls(b);
+  return b.pass;
 }
-inline void buildCircleShapes(Run& run) {
-  LayerBuild b = layerBuild(run, currentAt(run));
+inline LayerPass buildCircleShapes(Run& run, LayerPass pass = SecondPass) {
+  LayerBuild b = layerBuild(run, currentAt(run), pass);
   buildCircleShapes(b);
+  return b.pass;
 }
 inline LayerMode setupLayerFrame(Run& run) {
   return setupLayerFrame(run.drawing, currentAt(run), run.frame);
 }
-inline void frameTransform(const Run& run, float& x, float& y, float& z) {
-  frameTransform(run.drawing, run.frame, x, y, z);
+inline void frameTransform(const Run& run, LayerMode mode, float& x, float& y, float& z) {
+  frameTransform(run.drawing, run.frame, mode, x, y, z);
 }
 
 // Adds a configuration record as the configuration reader would store it.
@@ -178,7 +184,7 @@ inline void buildLineSet(Run& run) {
 }
 inline void buildLineRibbons(Run& run) {
   takeOptions(run);
-  LayerBuild b = layerBuild(run, currentAt(run));
+  LayerBuild b = layerBuild(run, currentAt(run), SecondPass);
   buildLineRibbons(b);
 }
 inline void buildTexts(Run& run) {
@@ -203,12 +209,12 @@ inline void addAmbient(Run& run) {
   takeOptions(run);
   addAmbient(run.scene, run.drawing);
 }
-// A light of the current layer in the current colour.
+// A light of the current layer in the current colour: of its group, or of the whole scene.
 inline void addLight(Run& run, float x1, float y1, float z1, float x2, float y2, float z2,
-                     float radius, float topRadius) {
+                     float radius, float topRadius, bool sceneWide = false) {
   takeOptions(run);
-  addLight(run.scene, run.drawing, currentAt(run), {x1, y1, z1}, {x2, y2, z2}, radius, topRadius,
-           run.drawing.current.colour);
+  addLight(run.scene, run.drawing, currentAt(run), sceneWide, {x1, y1, z1}, {x2, y2, z2}, radius,
+           topRadius, run.drawing.current.colour);
 }
 // The material of the current group, layer and colour, when it is not the one sent last.
 inline bool useMaterial(Run& run) {

@@ -26,9 +26,8 @@ struct Vec3 {
   float x, y, z;
 };
 
-Vec3 transformed(Run& run, int mode, Vec3 p) {
-  run.drawing.layerMode = mode;
-  frameTransform(run, p.x, p.y, p.z);
+Vec3 transformed(Run& run, LayerMode mode, Vec3 p) {
+  frameTransform(run, mode, p.x, p.y, p.z);
   return p;
 }
 
@@ -142,7 +141,7 @@ TEST(LayerFrame, ElevationWithoutSlopeLine) {
   // Both modes stand the drawing up: x along the direction from the anchor,
   // the third coordinate in front of the wall plane (clockwise side, -y here),
   // height y - 0.5.
-  for (int mode : {int(Projected), int(Rotated)}) {
+  for (LayerMode mode : {Projected, Rotated}) {
     Vec3 p = transformed(r, mode, {5, 2.5f, 0.75f});
     EXPECT_EQ(p.x, 6.0f) << mode;
     EXPECT_EQ(p.y, 2.25f) << mode;

@@ -29,7 +29,7 @@ struct Turns {
 void writeSphere(Run& run, float rx, float ry, float z1, float z2, float cx, float cy, float cz,
                  Turns t = {0, 0, 0}) {
   takeOptions(run);
-  LayerBuild b = layerBuild(run, currentAt(run));
+  LayerBuild b = layerBuild(run, currentAt(run), SecondPass);
   emitPrimitive(b, {SpherePrimitive, t.turn, t.tilt, t.placement, rx, ry, z1, z2, {cx, cy, cz}},
                 run.drawing.current.colour);
 }
@@ -37,7 +37,7 @@ void writeSphere(Run& run, float rx, float ry, float z1, float z2, float cx, flo
 void writeCylinderOrCone(Run& run, PrimitiveKind kind, float rx, float ry, float z1, float z2,
                          float cx, float cy, float cz, Turns t = {0, 0, 0}) {
   takeOptions(run);
-  LayerBuild b = layerBuild(run, currentAt(run));
+  LayerBuild b = layerBuild(run, currentAt(run), SecondPass);
   emitPrimitive(b, {kind, t.turn, t.tilt, t.placement, rx, ry, z1, z2, {cx, cy, cz}},
                 run.drawing.current.colour);
 }

@@ -169,10 +169,9 @@ TEST(Light, PointSpotAndDirectionalLights) {
   };
   for (const Case& c : cases) {
     auto run = freshRun();
-    run->drawing.firstPass = true;
     run->drawing.current.colour = 6;
     strcpy(run->drawing.layers[0][0].name, "lamp");
-    addLight(*run, c.p[0], c.p[1], c.p[2], c.p[3], c.p[4], c.p[5], c.radius, c.topRadius);
+    addLight(*run, c.p[0], c.p[1], c.p[2], c.p[3], c.p[4], c.p[5], c.radius, c.topRadius, true);
     EXPECT_EQ(outputOf(*run), "#\tLight for All Group\r\n" + c.expected);
     EXPECT_EQ(run->drawing.stats.lights, 1);
   }

@@ -28,7 +28,7 @@ void expectNear(const LineTable& l, int i, bool second, double x, double y, floa
 const double Cos30 = 0.8660254, Sin30 = 0.5;
 
 void solid(Run& run, const CircleRecord& circle, const SolidOutline& outline, SolidSweep sweep) {
-  LayerBuild b = layerBuild(run, currentAt(run));
+  LayerBuild b = layerBuild(run, currentAt(run), SecondPass);
   buildSolid(b, circle, outline, sweep);
 }
 

@@ -45,12 +45,12 @@ RunPtr plan() {
   return run;
 }
 
-// Builds the walls of group 0, layer 0 as the second pass does.
-void build(::Run& run) {
+// Builds the walls of group 0, layer 0 as the second pass does; the layer
+// mode as the builder leaves it.
+LayerMode build(::Run& run) {
   run.drawing.current.group = 0;
   run.drawing.current.layer = 0;
-  run.drawing.layerMode = setupLayerFrame(run);
-  buildWalls(run);
+  return buildWalls(run, LayerPass{false, setupLayerFrame(run)}).mode;
 }
 
 }  // namespace
@@ -247,8 +247,7 @@ TEST(Walls, ElevationLayerStandsUp) {
   addText(r, '2', 1, 1.5f, "0.25,0.75");
   addText(r, '2', 5, 2.5f, "0.25,0.75");
   addText(r, '2', 3, 0.5f, "0,1");
-  build(r);
-  EXPECT_EQ(r.drawing.layerMode, Projected);
+  EXPECT_EQ(build(r), Projected);
   const float back = f32(3.0 - double(f32(0.000025 + 0.75)));
   const LineTable& l = r.drawing.lines;
   expectLine(r, 0, {2, 3, 0, 6, 3, 0, 9, 5});  // construction lines stay
@@ -284,7 +283,7 @@ TEST(Walls, SlopeLayerProjectedAndRotated) {
     const char* text = rotated ? "0,1v" : "0,1";
     addText(r, '2', 2, 0, text);
     addText(r, '2', 2, 5, text);
-    build(r);
+    const LayerMode mode = build(r);
     const LineTable& l = r.drawing.lines;
     ASSERT_EQ(l.count, 5) << rotated;
     const double e = 1e-5;
@@ -299,7 +298,7 @@ TEST(Walls, SlopeLayerProjectedAndRotated) {
     }
     // The next line starts again from Projected.
     expectLine(r, 3, {6, 4, 0, 6, 7.75f, 5, 1, 1}, e);
-    EXPECT_EQ(r.drawing.layerMode, Projected) << rotated;
+    EXPECT_EQ(mode, Projected) << rotated;
     EXPECT_EQ(l.edgeUse[2], 1) << rotated;
     EXPECT_EQ(l.edgeUse[4], 1) << rotated;
   }

@@ -63,7 +63,8 @@ void listTextureNames(const DrawingStore& drawing, void (*each)(void* user, cons
     if (drawing.config.record[i].texture[0] != 0) each(user, drawing.config.record[i].texture);
 }
 
-Heights lookupHeights(DrawingStore& drawing, const LayerAt& at, float x, float y) {
+Heights lookupHeights(const DrawingStore& drawing, const LayerAt& at, LayerMode& mode, float x,
+                      float y) {
   float level = drawing.groups[at.group].level;
   Heights heights{level, level, -1};
   const TextTable& texts = drawing.texts;
@@ -79,7 +80,7 @@ Heights lookupHeights(DrawingStore& drawing, const LayerAt& at, float x, float y
       heights.top = heights.bottom;
     else
       heights.top = f32(double(level) + 2.5e-05 + numberInText(comma + 1));
-    if (drawing.layerMode != Off && endsInV(characters)) drawing.layerMode = Rotated;
+    if (mode != Off && endsInV(characters)) mode = Rotated;
     heights.text = i;
     return heights;
   }

@@ -131,6 +131,9 @@ struct RunSettings {
   const char* version;
 };
 
+// How the layer being built is placed into the scene: as a plan (Off), or by
+// its frame as a vertical projection or as a sloped plane turned up. The
+// driver's pass carries it for the layer; it is no part of the drawing.
 enum LayerMode : int { Off = 0, Projected = 1, Rotated = 2 };
 
 struct Extents {
@@ -188,8 +191,6 @@ struct DrawingStore {
   RunSettings settings;
   Extents extents;
   KeywordTexts keywords;
-  int layerMode;  // a LayerMode
-  bool firstPass;
   Statistics stats;
   Warnings warnings;
   Drops drops;
@@ -276,6 +277,9 @@ struct Heights {
   float bottom, top;
   int text;  // the height text found at the point, -1 for none
 };
-Heights lookupHeights(DrawingStore& drawing, const LayerAt& at, float x, float y);
+// In a framed layer (mode not Off) a height text ending in "v" turns mode to
+// Rotated, for the element being built.
+Heights lookupHeights(const DrawingStore& drawing, const LayerAt& at, LayerMode& mode, float x,
+                      float y);
 void computeGroupLevels(DrawingStore& drawing);
 bool containsShiftJIS(const char* text);

@@ -37,8 +37,6 @@ void resetTables(DrawingStore& drawing) {
   drawing.current = CurrentAttributes{0, 0, 1, 1, 1, 5};
   drawing.extents = Extents{};
   drawing.keywords = KeywordTexts{-1, -1, -1, -1, -1, -1};
-  drawing.layerMode = Off;
-  drawing.firstPass = false;
   drawing.stats = Statistics{};
   drawing.warnings = Warnings{};
   drawing.drops = Drops{};

@@ -73,14 +73,13 @@ LayerAt passAt(const DrawingStore& d, int group, int layer) {
 
 // First pass: the layer frames and the lights that shine on the whole scene.
 void writeSceneLights(Run& run) {
-  DrawingStore& d = run.drawing;
-  d.firstPass = true;
+  const DrawingStore& d = run.drawing;
   for (int g = 0; g < GroupCount; ++g) {
     if (d.groups[g].elementCount == 0) continue;
     for (int l = 0; l < LayerCount; ++l) {
       const LayerAt at = passAt(d, g, l);
-      d.layerMode = setupLayerFrame(d, at, run.frame);
-      LayerBuild build = layerBuild(run, at);
+      const LayerPass pass{true, setupLayerFrame(d, at, run.frame)};
+      LayerBuild build = layerBuild(run, at, pass);
       buildCircleShapes(build);
     }
   }
@@ -93,8 +92,8 @@ void writeLayer(Run& run, const LayerAt& at) {
   d.keywords.spin = findKeywordText(d, "vrml:spin", &at);
   beginLayer(run.scene, d, at);
   showLayer(run, at.layer);
-  d.layerMode = setupLayerFrame(d, at, run.frame);
-  LayerBuild build = layerBuild(run, at);
+  const LayerPass pass{false, setupLayerFrame(d, at, run.frame)};
+  LayerBuild build = layerBuild(run, at, pass);
   buildWalls(build);
   buildCircleShapes(build);
   findFacesOfLayer(run, at);
@@ -109,7 +108,6 @@ void writeLayer(Run& run, const LayerAt& at) {
 // Second pass: every used group as a Separator with its used layers inside.
 void writeGroups(Run& run) {
   DrawingStore& d = run.drawing;
-  d.firstPass = false;
   for (int g = 0; g < GroupCount; ++g) {
     if (d.groups[g].elementCount == 0) continue;
     showGroup(run, g);

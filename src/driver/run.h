@@ -63,9 +63,9 @@ constexpr const char* ConfigurationFileName = "zaf_vrml.cfg";
 // Everything at its initial value, as at the start of a run before the options,
 // with the VRML writer as the scene's sink.
 void resetRun(Run& run);
-// What the builders of the layer at work with.
-inline LayerBuild layerBuild(Run& run, const LayerAt& at) {
-  return LayerBuild{run.drawing, at, run.frame, run.work, run.scene};
+// What the builders of the layer at work with, in the given pass.
+inline LayerBuild layerBuild(Run& run, const LayerAt& at, const LayerPass& pass) {
+  return LayerBuild{run.drawing, at, pass, run.frame, run.work, run.scene};
 }
 // What the loop finder works with on the layer at.
 inline LoopSearch loopSearch(Run& run, const LayerAt& at) {

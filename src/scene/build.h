@@ -59,9 +59,10 @@ void addBackground(Scene& scene, DrawingStore& drawing);
 void addCamera(Scene& scene, DrawingStore& drawing);
 void addAmbient(Scene& scene, DrawingStore& drawing);
 // A light from a light circle of the layer at: a point light where from and
-// to are one point, a spot light where the radii differ, else a directional light.
-void addLight(Scene& scene, DrawingStore& drawing, const LayerAt& at, const Point3& from,
-              const Point3& to, float radius, float topRadius, int colour);
+// to are one point, a spot light where the radii differ, else a directional
+// light. It shines on the whole scene when sceneWide, else on its group.
+void addLight(Scene& scene, DrawingStore& drawing, const LayerAt& at, bool sceneWide,
+              const Point3& from, const Point3& to, float radius, float topRadius, int colour);
 
 void beginGroup(Scene& scene, const DrawingStore& drawing, int group);
 void endGroup(Scene& scene, const DrawingStore& drawing, int group);

@@ -74,7 +74,7 @@ void addAmbient(Scene& scene, DrawingStore& d) {
   send(scene, &SceneSink::ambient, ambient);
 }
 
-void addLight(Scene& scene, DrawingStore& d, const LayerAt& at, const Point3& from,
+void addLight(Scene& scene, DrawingStore& d, const LayerAt& at, bool sceneWide, const Point3& from,
               const Point3& to, float radius, float topRadius, int colour) {
   ++d.stats.lights;
   char name[LayerNameRoom];
@@ -82,7 +82,7 @@ void addLight(Scene& scene, DrawingStore& d, const LayerAt& at, const Point3& fr
   name[LayerNameRoom - 1] = 0;
   Material m = lookupMaterial(d, name, colour);
   SceneLight light{};
-  light.sceneWide = d.firstPass;
+  light.sceneWide = sceneWide;
   light.group = at.group;
   light.location = from;
   light.target = to;

@@ -57,8 +57,8 @@ ShapeTurns placePrimitive(LayerBuild& b, float& x, float& y, float& mid, float& 
                           float& top) {
   const DrawingStore& d = b.drawing;
   ShapeTurns turns{0.0f, f32(HalfPi)};
-  if (d.layerMode != Off) {
-    frameTransform(d, b.frame, x, y, mid);
+  if (b.pass.mode != Off) {
+    frameTransform(d, b.frame, b.pass.mode, x, y, mid);
     turns.turn = b.frame.planAngle;
     turns.tilt = f32(Pi - (HalfPi - double(b.frame.slopeAngle)));
   }
@@ -76,20 +76,22 @@ float perRadius(double length, float rx) { return rx == 0.0f ? 0.0f : f32(length
 void placeLight(LayerBuild& b, float step, Point3 from, Point3 to, float radius, float topRadius,
                 int colour) {
   DrawingStore& d = b.drawing;
-  if (d.layerMode != Off) {
-    frameTransform(d, b.frame, from.x, from.y, from.z);
-    frameTransform(d, b.frame, to.x, to.y, to.z);
+  if (b.pass.mode != Off) {
+    frameTransform(d, b.frame, b.pass.mode, from.x, from.y, from.z);
+    frameTransform(d, b.frame, b.pass.mode, to.x, to.y, to.z);
   }
   bool sceneLight = step <= 400.0f;
-  if (d.firstPass == sceneLight) addLight(b.scene, d, b.at, from, to, radius, topRadius, colour);
+  if (b.pass.firstPass == sceneLight)
+    addLight(b.scene, d, b.at, sceneLight, from, to, radius, topRadius, colour);
 }
 
 void buildCircle(LayerBuild& b, const CircleRecord& c) {
   DrawingStore& d = b.drawing;
-  if (d.layerMode != Off) d.layerMode = Projected;
+  LayerMode& mode = b.pass.mode;
+  if (mode != Off) mode = Projected;
   float x = c.x, y = c.y, r = c.radius;
   float r2 = f32(double(r) * c.flattening);
-  Heights h = lookupHeights(d, b.at, x, y);
+  Heights h = lookupHeights(d, b.at, mode, x, y);
 
   const int colour = outputColour(d, c.colour);
   const float placement = f32(Pi * (double(c.rotation) / 180));
@@ -107,16 +109,16 @@ void buildCircle(LayerBuild& b, const CircleRecord& c) {
                v.R1 > v.R2 ? v.R1 : v.R2, colour);
     return;
   }
-  if (d.firstPass) return;
+  if (b.pass.firstPass) return;
 
-  if (c.lineType == 1 && d.layerMode != Projected && end == 360.0f && start == 0.0f &&
-      v.dx == 0.0f && v.dy == 0.0f) {
+  if (c.lineType == 1 && mode != Projected && end == 360.0f && start == 0.0f && v.dx == 0.0f &&
+      v.dy == 0.0f) {
     // A circle without heights still shows, as a thin disc.
     if (v.bottom == v.top) v.top = f32(double(v.top) + (double(r2) + r) / 1000);
     float bottom = v.bottom, top = v.top;
     float mid = f32((double(top) + bottom) / 2);
     // In a turned slope layer a round circle becomes a faceted solid; an ellipse stays a primitive.
-    const bool roundInSlope = d.layerMode == Rotated && r == r2;
+    const bool roundInSlope = mode == Rotated && r == r2;
     // The shape stands where placePrimitive has put its middle.
     auto primitive = [&](PrimitiveKind kind, ShapeTurns turns) {
       emitPrimitive(b, {kind, turns.turn, turns.tilt, placement, r, r2, bottom, top, {x, y, mid}},

@@ -115,9 +115,8 @@ LayerMode setupLayerFrame(const DrawingStore& d, const LayerAt& at, LayerFrame& 
   return Projected;
 }
 
-void frameTransform(const DrawingStore& drawing, const LayerFrame& f, float& x, float& y,
-                    float& z) {
-  int mode = drawing.layerMode;
+void frameTransform(const DrawingStore& drawing, const LayerFrame& f, LayerMode mode, float& x,
+                    float& y, float& z) {
   if (mode != Projected && mode != Rotated) return;
   double u = double(x) - f.originX;
   double up = double(y) - f.originY;

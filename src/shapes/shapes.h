@@ -15,11 +15,22 @@ struct LayerFrame {
   float slopeOffset;
 };
 
+// What the driver's pass tells the builders of a layer: whether it is the
+// first pass, which builds only the lights of the whole scene, and the layer
+// mode its frame gave, which the builders and the height lookup change element
+// by element.
+struct LayerPass {
+  bool firstPass;
+  LayerMode mode;
+};
+
 // What a layer's shapes are built with: the drawing, the group and layer being
-// built, the layer's frame, the face being prepared and the scene that receives them.
+// built, the pass, the layer's frame, the face being prepared and the scene
+// that receives them.
 struct LayerBuild {
   DrawingStore& drawing;
   LayerAt at;
+  LayerPass pass;
   const LayerFrame& frame;
   FaceWork& work;
   Scene& scene;
@@ -29,8 +40,8 @@ struct LayerBuild {
 // frame anchor and a direction line), else Off.
 LayerMode setupLayerFrame(const DrawingStore& drawing, const LayerAt& at, LayerFrame& frame);
 // Places (x, y, z) of a framed layer into the scene; only while the layer mode is not Off.
-void frameTransform(const DrawingStore& drawing, const LayerFrame& frame, float& x, float& y,
-                    float& z);
+void frameTransform(const DrawingStore& drawing, const LayerFrame& frame, LayerMode mode, float& x,
+                    float& y, float& z);
 
 // Adds a line of the group and layer at, or raises the line-count warning.
 void appendLine(DrawingStore& drawing, const Scene& scene, const LayerAt& at, int lineType,

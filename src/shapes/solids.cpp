@@ -21,9 +21,9 @@ void outlinePoints(const LayerBuild& build, const SolidOutline& o, float a, Poin
   t.x = f32(double(px) + o.dx);
   t.y = f32(double(py) + o.dy);
   t.z = o.top;
-  if (d.layerMode != Off) {
-    frameTransform(d, build.frame, b.x, b.y, b.z);
-    frameTransform(d, build.frame, t.x, t.y, t.z);
+  if (build.pass.mode != Off) {
+    frameTransform(d, build.frame, build.pass.mode, b.x, b.y, b.z);
+    frameTransform(d, build.frame, build.pass.mode, t.x, t.y, t.z);
   }
   b.z = handed(d, b.z);
   t.z = handed(d, t.z);

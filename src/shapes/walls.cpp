@@ -57,21 +57,22 @@ void buildWalls(LayerBuild& b) {
     if (l.lineType[i] == 9 || l.group[i] != b.at.group || l.layer[i] != b.at.layer) continue;
     // Each line starts from the layer's frame; a height text ending in "v"
     // may turn it to Rotated for this line.
-    if (d.layerMode != Off) d.layerMode = Projected;
+    LayerMode& mode = b.pass.mode;
+    if (mode != Off) mode = Projected;
     const int lineType = l.lineType[i];
     const int colour = l.colour[i];
     float px1 = l.x1[i], py1 = l.y1[i], px2 = l.x2[i], py2 = l.y2[i];
     float tx1 = px1, ty1 = py1, tx2 = px2, ty2 = py2;
-    Heights h1 = lookupHeights(d, b.at, px1, py1);
-    Heights h2 = lookupHeights(d, b.at, px2, py2);
+    Heights h1 = lookupHeights(d, b.at, mode, px1, py1);
+    Heights h2 = lookupHeights(d, b.at, mode, px2, py2);
     float b1 = h1.bottom, t1 = h1.top, b2 = h2.bottom, t2 = h2.top;
     int spanned = (b1 != t1 ? 1 : 0) + (b2 != t2 ? 1 : 0);
 
-    if (d.layerMode != Off) {
-      frameTransform(d, b.frame, px1, py1, b1);
-      frameTransform(d, b.frame, tx1, ty1, t1);
-      frameTransform(d, b.frame, px2, py2, b2);
-      frameTransform(d, b.frame, tx2, ty2, t2);
+    if (mode != Off) {
+      frameTransform(d, b.frame, mode, px1, py1, b1);
+      frameTransform(d, b.frame, mode, tx1, ty1, t1);
+      frameTransform(d, b.frame, mode, px2, py2, b2);
+      frameTransform(d, b.frame, mode, tx2, ty2, t2);
     }
     b1 = handed(d, b1);
     t1 = handed(d, t1);
