@@ -663,11 +663,11 @@ void drawSlabEdge(Run& run, unsigned seed, int n) {
   }
 }
 
-// n copies of the unit square, each corner moved by up to 0.6 tolerances.
-void drawMovedCopies(Run& run, int n) {
+// n copies of the unit square, each corner moved by up to 2 * step tolerances.
+void drawMovedCopies(Run& run, int n, double step = 0.3) {
   const double t = run.drawing.extents.tolerance;
   for (int k = 0; k < n; ++k) {
-    auto move = [&](float v, int step) { return f32(v + t * 0.3 * ((k + step) % 5 - 2)); };
+    auto move = [&](float v, int at) { return f32(v + t * step * ((k + at) % 5 - 2)); };
     addOutline(run, {{move(0, 0), move(0, 1), 0},
                      {move(1, 2), move(0, 3), 0},
                      {move(1, 4), move(1, 0), 0},
@@ -830,7 +830,11 @@ TEST(LoopFinder, EachShortcutFiresWhereItWasMadeTo) {
     std::vector<Shortcut> fires;
   } rows[] = {
       // Every corner a point of its own, bit for bit, and several walks a list.
-      {"grid", [](::Run& run) { drawGrid(run, 12); }, 0, false, {LowestFromGroups}},
+      {"grid",
+       [](::Run& run) { drawGrid(run, 12); },
+       0,
+       false,
+       {LowestFromGroups, LinksFromOwners}},
       // Every seed pair spans z = 0, in leaves wholly inside its slab; 40
       // joints meet at the middle corner and lead to one point each.
       {"hall",
@@ -883,6 +887,12 @@ TEST(LoopFinder, EachShortcutFiresWhereItWasMadeTo) {
        0,
        false,
        {LowestAsBefore}},
+      // Moved less, the points of each corner all meet each other: one closed list a corner.
+      {"square copies moved a little",
+       [](::Run& run) { drawMovedCopies(run, 16, 0.1); },
+       0,
+       false,
+       {LowestAsBefore, LinksFromOwners}},
   };
   bool fired[ShortcutKinds] = {};
   for (const Row& row : rows) {

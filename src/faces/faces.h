@@ -204,6 +204,7 @@ enum Shortcut : int {
   TurnAsLast,         // a turn taken over from the way on recorded before
   LowestFromGroups,   // the lowest vertex from the sorted point groups
   LowestAsBefore,     // the lowest vertex found last, still in the list
+  LinksFromOwners,    // links from the slots' own list owners, no meeting list read
   ShortcutKinds
 };
 // The enumerator's name, for the benchmark's table.

@@ -421,10 +421,82 @@ constexpr int LookupWork = 8;
 // CandidateList's lines is read.
 constexpr int LongMeetingPart = 32;
 
+// Budget units of reading the meeting list of endpoint e for the links of a
+// CandidateList whose lines lie from endpoint lowest to endpoint highest:
+// the part of it read, or the lookups made.
+int64_t readingUnits(const LoopFinder& f, int e, int filled, int lowest, int highest) {
+  const int count = f.meetingCount[e];
+  if (count > LongMeeting * filled) return 2 * filled * LookupWork;
+  if (count <= LongMeetingPart) return count;
+  const int16_t* meeting = f.meeting + f.meetingStart[e];
+  const int16_t* from = std::lower_bound(meeting, meeting + count, lowest);
+  const int16_t* to = std::upper_bound(from, meeting + count, highest);
+  return 2 * LookupWork + (to - from);
+}
+
+// The point groups of a CandidateList whose slots all hold lines, numbered
+// as the slots' endpoints first meet them, with the number of links each
+// will hold: both ends of one line in one group make one link.
+void numberGroupsByOwner(LoopFinder& f, int filled) {
+  const int stamp = ++f.linkStamp;
+  const int lowest = 2 * f.candidate[0], highest = 2 * f.candidate[filled - 1] + 1;
+  f.groupCount = 0;
+  for (int p = 0; p < filled; ++p)
+    for (int end = 0; end < 2; ++end) {
+      const int e = 2 * f.candidate[p] + end, owner = f.linkOwner[e];
+      f.slotOwner[p][end] = static_cast<int16_t>(owner);
+      if (f.ownerStamp[owner] != stamp) {
+        const int group = f.groupCount++;
+        f.ownerStamp[owner] = stamp;
+        f.ownerGroup[owner] = static_cast<int16_t>(group);
+        f.groupExact[group] = f.meetsOnlyItsPoint[e];
+        f.groupEndpoint[group] = static_cast<int16_t>(e);
+        f.groupLength[group] = 0;
+        f.budget.spent += readingUnits(f, e, filled, lowest, highest);
+      }
+      const int group = f.ownerGroup[owner];
+      f.groupOf[p][end] = static_cast<int16_t>(group);
+      if (end == 0 || group != f.groupOf[p][0]) ++f.groupLength[group];
+    }
+}
+
+// The links of the groups numbered, in slot order, and each slot's endpoints' links.
+void fillLinksByOwner(LoopFinder& f, int filled) {
+  int next[2 * CandidateRoom];
+  int used = 0;
+  for (int g = 0; g < f.groupCount; ++g) {
+    f.groupStart[g] = next[g] = used;
+    used += f.groupLength[g];
+  }
+  for (int p = 0; p < filled; ++p)
+    for (int end = 0; end < 2; ++end) {
+      const int g = f.groupOf[p][end];
+      f.linkStart[p][end] = f.groupStart[g];
+      f.linkCount[p][end] = f.groupLength[g];
+      if (end == 1 && g == f.groupOf[p][0])
+        f.link[next[g] - 1].ends = 3;
+      else
+        f.link[next[g]++] = {static_cast<int16_t>(p), static_cast<uint8_t>(1 << end)};
+    }
+  // The links are read twice more for the members.
+  f.budget.spent += 2 * used;
+}
+
+// The groups that hold each slot: those of its own endpoints, in increasing order.
+void listOwnMembers(LoopFinder& f, int filled) {
+  int m = 0;
+  for (int q = 0; q < filled; ++q) {
+    const int a = f.groupOf[q][0], b = f.groupOf[q][1];
+    f.memberStart[q] = m;
+    f.member[m++] = static_cast<int16_t>(std::min(a, b));
+    if (a != b) f.member[m++] = static_cast<int16_t>(std::max(a, b));
+  }
+  f.memberStart[filled] = m;
+}
+
 // The links of the slots whose lines have an endpoint in the sorted meeting
 // list, each looked up there in slot order, from link[used] on; the new end.
 int linkByLookup(LoopFinder& f, int filled, const int16_t* meeting, int count, int used) {
-  f.budget.spent += 2 * filled * LookupWork;
   const int16_t* last = meeting + count;
   for (int q = 0; q < filled; ++q) {
     int m = f.candidate[q];
@@ -442,7 +514,6 @@ int linkByLookup(LoopFinder& f, int filled, const int16_t* meeting, int count, i
 // of a meeting list, read in order, from link[used] on; the new end.
 int linkByReading(LoopFinder& f, const int16_t* from, const int16_t* to, int used) {
   const int start = used;
-  f.budget.spent += to - from;
   for (const int16_t* n = from; n < to; ++n) {
     int q = f.slotOf[*n / 2];
     if (q < 0) continue;
@@ -491,6 +562,7 @@ void linkFromMeetings(LoopFinder& f, int filled) {
       f.groupEndpoint[group] = static_cast<int16_t>(e);
       f.linkStart[p][end] = used;
       const int16_t* meeting = f.meeting + f.meetingStart[e];
+      f.budget.spent += readingUnits(f, e, filled, lowest, highest);
       if (f.meetingCount[e] > LongMeeting * filled) {
         // Many lines meet here and few were gathered: the slots are looked
         // up in the sorted list instead, in the same order.
@@ -501,7 +573,6 @@ void linkFromMeetings(LoopFinder& f, int filled) {
         if (to - from > LongMeetingPart) {
           from = std::lower_bound(from, to, lowest);
           to = std::upper_bound(from, to, highest);
-          f.budget.spent += 2 * LookupWork;
         }
         used = linkByReading(f, from, to, used);
       }
@@ -515,6 +586,25 @@ void linkFromMeetings(LoopFinder& f, int filled) {
   // The links are read twice more for the members.
   f.budget.spent += 2 * used;
   listMembers(f, filled);
+}
+
+// Where the meeting lists of all the slots' endpoints are closed, an
+// endpoint lies in a list exactly when it shares it (its own is the list),
+// so a slot meets the endpoints of a list exactly where one of its own
+// endpoints has that list's owner: the groups and their links come from the
+// slots' own owners, in slot order, as reading the lists gives them. The
+// budget is charged as for reading them. False, doing nothing, elsewhere.
+bool linkByOwners(LoopFinder& f, int filled) {
+  for (int p = 0; p < filled; ++p) {
+    const int k = f.candidate[p];
+    if (k < 0 || f.listClosed[f.linkOwner[2 * k]] == 0 || f.listClosed[f.linkOwner[2 * k + 1]] == 0)
+      return false;
+  }
+  numberGroupsByOwner(f, filled);
+  fillLinksByOwner(f, filled);
+  listOwnMembers(f, filled);
+  tookShortcut(f, LinksFromOwners);
+  return true;
 }
 
 // Links found by comparing coordinates: through the endpoint index when the
@@ -565,6 +655,21 @@ void linkByComparing(LoopSearch& search, int filled, bool indexed) {
   }
 }
 
+// Links through the lines' slots: from the meeting lists, or by comparing.
+void linkBySlots(LoopSearch& search, int filled, bool indexed, bool fromMeetings) {
+  LoopFinder& f = search.loops;
+  if (indexed)
+    for (int p = 0; p < filled; ++p)
+      if (f.candidate[p] >= 0) f.slotOf[f.candidate[p]] = static_cast<int16_t>(p);
+  if (fromMeetings)
+    linkFromMeetings(f, filled);
+  else
+    linkByComparing(search, filled, indexed);
+  if (indexed)
+    for (int p = 0; p < filled; ++p)
+      if (f.candidate[p] >= 0) f.slotOf[f.candidate[p]] = -1;
+}
+
 }  // namespace
 
 void linkCandidates(LoopSearch& search, int filled) {
@@ -596,18 +701,9 @@ void linkCandidates(LoopSearch& search, int filled) {
     f.linkStart[p][0] = f.linkStart[p][1] = 0;
     f.linkCount[p][0] = f.linkCount[p][1] = 0;
   }
-  if (indexed)
-    for (int p = 0; p < filled; ++p)
-      if (f.candidate[p] >= 0) f.slotOf[f.candidate[p]] = static_cast<int16_t>(p);
   f.grouped = fromMeetings;
-  if (fromMeetings)
-    linkFromMeetings(f, filled);
-  else
-    linkByComparing(search, filled, indexed);
+  if (!fromMeetings || !linkByOwners(f, filled)) linkBySlots(search, filled, indexed, fromMeetings);
   f.budget.spent += filled;
-  if (indexed)
-    for (int p = 0; p < filled; ++p)
-      if (f.candidate[p] >= 0) f.slotOf[f.candidate[p]] = -1;
   if (fromMeetings) {
     for (int p = 0; p < filled; ++p) f.linkedLine[p] = f.candidate[p];
     f.linkedCount = filled;

@@ -68,9 +68,9 @@ bool holdsFewCoreLines(LoopFinder& f, int filled) {
 
 const char* shortcutName(Shortcut s) {
   static const char* const names[ShortcutKinds] = {
-      "RegistryFull",  "NothingLeft",  "ShortLayerWalks",  "FewCoreLinesAhead",
-      "SameGathering", "FewCoreLines", "RepeatedWalks",    "ShortWalks",
-      "OnePointAhead", "TurnAsLast",   "LowestFromGroups", "LowestAsBefore"};
+      "RegistryFull",     "NothingLeft",    "ShortLayerWalks", "FewCoreLinesAhead", "SameGathering",
+      "FewCoreLines",     "RepeatedWalks",  "ShortWalks",      "OnePointAhead",     "TurnAsLast",
+      "LowestFromGroups", "LowestAsBefore", "LinksFromOwners"};
   return names[s];
 }
 
