@@ -41,18 +41,19 @@ std::string printed(const char* format, T value) {
   return std::string(text, size_t(n));
 }
 
-// Compares the writer with printf for "%f" on every float of [first, last] by
-// bit pattern, every step-th; returns the number of values that differ and
-// reports the first few.
-long compareFloats(uint32_t first, uint32_t last, uint32_t step = 1) {
+// Compares the writer with printf for "%f" (or "%.2f") on every float of
+// [first, last] by bit pattern, every step-th; returns the number of values
+// that differ and reports the first few.
+long compareFloats(uint32_t first, uint32_t last, uint32_t step = 1, bool twoDecimals = false) {
   auto w = freshWriter();
   long differing = 0;
   char text[400];
+  const char* format = twoDecimals ? "%.2f" : "%f";
   for (uint64_t bits = first; bits <= last; bits += step) {
     const double value = double(std::bit_cast<float>(uint32_t(bits)));
     w->pending = 0;
-    emit(*w, "%f", value);
-    int n = snprintf(text, sizeof text, "%f", value);
+    emit(*w, format, value);
+    int n = snprintf(text, sizeof text, format, value);
     if (n != w->pending || memcmp(text, w->buffer, size_t(n)) != 0) {
       if (++differing <= 5)
         ADD_FAILURE() << "bits " << std::hex << bits << ": printf " << text << ", writer "
@@ -76,30 +77,63 @@ uint64_t nextValue(uint64_t& state) {
 // half of the last decimal (what prints as 0.000000 or 0.000001), and where a
 // float's step is about one last decimal and the carry runs into a new digit
 // at 10. Every 16th float where tiny values below zero print as -0.000000,
-// where floats become whole numbers and around 10^9.
+// where floats become whole numbers, around 10^9, and where the whole numbers
+// outgrow 64 bits (from 2^64 on they are left to std::to_chars). The same for
+// the two decimals of %.2f: around 0.005 (every 16th below zero), and every
+// 4th float where a step is about 0.01.
 TEST(VrmlOutput, FixedNotationMatchesPrintfOnWholeBinades) {
   struct Binade {
     float from, to;
     uint32_t step;
+    bool twoDecimals;
   };
-  for (Binade b :
-       {Binade{0x1p-21f, 0x1p-20f, 1}, Binade{8.0f, 16.0f, 1}, Binade{-0x1p-20f, -0x1p-21f, 16},
-        Binade{0x1p23f, 0x1p24f, 16}, Binade{0x1p29f, 0x1p30f, 16}}) {
+  for (Binade b : {Binade{0x1p-21f, 0x1p-20f, 1, false}, Binade{8.0f, 16.0f, 1, false},
+                   Binade{-0x1p-20f, -0x1p-21f, 16, false}, Binade{0x1p23f, 0x1p24f, 16, false},
+                   Binade{0x1p29f, 0x1p30f, 16, false}, Binade{0x1p62f, 0x1p66f, 16, false},
+                   Binade{0x1p-8f, 0x1p-7f, 1, true}, Binade{-0x1p-7f, -0x1p-8f, 16, true},
+                   Binade{0x1p16f, 0x1p17f, 4, true}}) {
     uint32_t lo = std::min(bitsOf(b.from), bitsOf(b.to)),
              hi = std::max(bitsOf(b.from), bitsOf(b.to));
-    EXPECT_EQ(compareFloats(lo, hi, b.step), 0) << b.from << " to " << b.to;
+    EXPECT_EQ(compareFloats(lo, hi, b.step, b.twoDecimals), 0)
+        << b.from << " to " << b.to << (b.twoDecimals ? " with two decimals" : "");
   }
 }
 
-// A value exactly halfway between two last decimals: an odd number of 128ths.
-// Every one of them that a float holds below 2^17, each sign, every 7th
-// (a spread over all residues of the last decimals).
+// A value exactly halfway between two last decimals: an odd number of 128ths
+// for %f, of 8ths for %.2f (no other binary fraction ends in a 5 just past the
+// last decimal). Every one of them that a float holds below 2^17, each sign,
+// every 7th (a spread over all residues of the last decimals); the 8ths below 2^21.
 TEST(VrmlOutput, FixedNotationRoundsHalfwayCasesAsPrintf) {
   auto w = freshWriter();
   for (int64_t odd = 1; odd < (int64_t(1) << 24); odd += 14) {
     for (double value : {double(odd) / 128.0, -double(odd) / 128.0})
       ASSERT_EQ(written(*w, "%f", value), printed("%f", value)) << odd << "/128";
+    for (double value : {double(odd) / 8.0, -double(odd) / 8.0})
+      ASSERT_EQ(written(*w, "%.2f", value), printed("%.2f", value)) << odd << "/8";
   }
+}
+
+// Doubles whose significands are from 1 to 53 bits long, scaled by 2^-80 to
+// 2^70: the writer's own arithmetic takes those of up to 44 bits whose whole
+// part fits in 64 bits and leaves the rest to std::to_chars, so the values
+// fall on both sides of each bound (the products of 10^6 that just fit, the
+// remainders of 64 places and more, the last whole numbers below 2^64).
+TEST(VrmlOutput, FixedNotationMatchesPrintfForShortSignificands) {
+  auto w = freshWriter();
+  uint64_t state = 44;
+  for (int bits = 1; bits <= 53; ++bits)
+    for (int exponent = -80; exponent <= 70; ++exponent)
+      for (int k = 0; k < 40; ++k) {
+        const uint64_t top = uint64_t(1) << (bits - 1);
+        uint64_t significand = top | (nextValue(state) & (top - 1)) | 1;
+        if (k == 0) significand = (top << 1) - 1;  // all ones: the largest of its length
+        double value = std::ldexp(double(significand), exponent);
+        if ((k & 1) != 0) value = -value;
+        ASSERT_EQ(written(*w, "%f", value), printed("%f", value))
+            << bits << " bits, 2^" << exponent;
+        ASSERT_EQ(written(*w, "%.2f", value), printed("%.2f", value))
+            << bits << " bits, 2^" << exponent;
+      }
 }
 
 // Bit patterns across the whole float range, both signs, infinities and NaNs included.
@@ -128,6 +162,8 @@ TEST(VrmlOutput, FixedNotationMatchesPrintfAtTheEdges) {
                           -0.0,
                           -1e-9,
                           -4.999999e-7,
+                          -0x1p-21,
+                          -0x1p-200,
                           -5e-7,
                           5e-7,
                           5.000001e-7,
@@ -136,6 +172,12 @@ TEST(VrmlOutput, FixedNotationMatchesPrintfAtTheEdges) {
                           999999.9999995,
                           1e9,
                           -1e9,
+                          0x1p63,
+                          0x1p64 - 0x1p11,
+                          0x1p64,
+                          -0x1p64,
+                          12.0,
+                          -3.0,
                           double(FLT_MAX),
                           -double(FLT_MAX),
                           double(FLT_MIN),
