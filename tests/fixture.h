@@ -262,9 +262,9 @@ inline void findLowestVertex(Run& run, int filled, float& x, float& y, float& z)
   LoopSearch s = loopSearch(run, currentAt(run));
   findLowestVertex(s, filled, x, y, z);
 }
-inline void indexLayerLines(Run& run) {
+inline void beginLayerSearch(Run& run) {
   LoopSearch s = loopSearch(run, currentAt(run));
-  indexLayerLines(s);
+  beginLayerSearch(s);
 }
 inline bool walksStayShort(Run& run, int filled) {
   LoopSearch s = loopSearch(run, currentAt(run));

@@ -408,10 +408,10 @@ TEST(LoopFinder, CoreIsWhatPeelingTheWholeLayerLeaves) {
     SCOPED_TRACE(row.name);
     auto run = loopRun();
     for (const auto& line : row.lines) addLine3(*run, line[0], line[1]);
-    indexLayerLines(*run);
-    ASSERT_TRUE(run->loops.coreIndexed);
+    beginLayerSearch(*run);
+    ASSERT_TRUE(run->loops.core.found);
     std::vector<int> core;
-    for (int k = 0; k < run->drawing.lines.count; ++k) core.push_back(run->loops.inCore[k]);
+    for (int k = 0; k < run->drawing.lines.count; ++k) core.push_back(run->loops.core.holds[k]);
     EXPECT_EQ(core, row.core);
   }
 }
@@ -497,8 +497,8 @@ TEST(LoopFinder, WalksBetweenClassesOfPointsAreBoundedByTheirPairs) {
     SCOPED_TRACE(row.name);
     auto run = loopRun();
     row.draw(*run);
-    indexLayerLines(*run);
-    ASSERT_TRUE(run->loops.meetingsIndexed);
+    beginLayerSearch(*run);
+    ASSERT_TRUE(run->loops.meetings.listed);
     run->work.plane = {0, 0, 1, 0};
     const int filled = run->drawing.lines.count;
     for (int p = 0; p < filled; ++p) run->loops.candidate[p] = static_cast<int16_t>(p);
@@ -794,7 +794,7 @@ TEST(LoopFinder, SlabIndexFindsWhatThePlainScansFind) {
       row.draw(*run);
       findLayerFaces(*run);
     }
-    EXPECT_TRUE(runs[0]->loops.slabIndexed);
+    EXPECT_TRUE(runs[0]->loops.slabs.built);
     expectWhatThePlainScansLeave(runs, 0, row.registered == 0);
   }
 }

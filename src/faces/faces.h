@@ -3,16 +3,25 @@
 //
 // The rooms: loops.cpp is the loop finder's search (seed pairs, the seed
 // plane's lines, loose ends peeled, walks); reference/ is its plain twin,
-// plain scans only, the oracle the tests hold it to; loopindex.cpp,
-// gathering.h, core.cpp and walkbound.cpp are the accelerators that answer
-// its questions fast (the second lines of a first line, the lines in a slab,
-// the links at an endpoint, the lowest vertex, the ways on, whether walks can
-// be long); shortcuts.cpp holds the exact shortcuts, each counted when taken.
+// plain scans only, the oracle the tests hold it to. The accelerators answer
+// its questions fast, each from records of its own: layerindex.cpp (the
+// layer's lines, the endpoints near a point, the endpoints that meet one),
+// slabs.cpp (the leaves that can hold lines of a slab), gathering.h (the
+// lines of a seed plane), core.cpp (the layer's core), loopindex.cpp (the
+// second lines of a first line, the links at an endpoint, the point groups,
+// the lowest vertex) and walkbound.cpp (whether walks can be long);
+// shortcuts.cpp holds the exact shortcuts, each counted when taken.
 //
 // Words of the loop finder:
 // - seed pair: a first line and a later second line that meet at an endpoint
 //   and are not collinear; they span the seed plane.
 // - slab: the points within the plane tolerance of the seed plane.
+// - endpoint: end `end` (0 the start point, 1 the end point) of line k,
+//   numbered 2k + end; of a CandidateList slot, 2 * slot + end.
+// - layer position: a line's place among the layer's solid lines
+//   (LayerLines), which the slab index and the core count in.
+// - meeting list: the endpoints of the layer equal to an endpoint, within
+//   the tolerance in all three coordinates, itself included.
 // - CandidateList: the lines of the seed plane's slab, in line order, one per
 //   slot; a slot is removed (-1) when its line is peeled off or walked.
 // - way on (continuation): a line from the walk's current vertex that does
@@ -29,14 +38,21 @@
 //   link looked at; the run stops searching past FaceSearchBudget of them.
 //
 // Adding state to the fast path: say how long it lives (the run, a layer, a
-// seed plane's CandidateList, a walk, a seed pair) and begin it where that
-// life begins: indexLayerLines for the layer, linkCandidates for the
-// CandidateList (walksStamp), findSecondLines for the seed pairs of a first
-// line (LoopFinder::seconds, SecondLines), beginWalk for the walk
-// (LoopFinder::walk, WalkTables); a value remembered across them carries
-// the stamp of the life it was made in and is read only under it. Charge its
-// cost to the budget (LoopFinder::budget.spent, a FaceBudget) where it is
-// paid. A new shortcut gets a Shortcut counter, a row of the test that each fires, and
+// seed plane's CandidateList, a walk, a seed pair), put it in the record of
+// that life, or a record of its own, and begin it in the one function that
+// begins that record, which is its only invalidation: beginLayerSearch for
+// the layer (each of the layer's records through its own: listLayerLines,
+// indexEndpoints, listMeetings, indexLayerCore, indexSlabs,
+// forgetLastGathering, beginRememberedAngles, beginLayerWalkBounds,
+// beginRecentWalks), linkCandidates for the CandidateList (walksStamp),
+// findSecondLines for the seed pairs of a first line (SecondLines),
+// beginWalk for the walk (WalkTables). A flag that says whether a record
+// could be built (EndpointIndex::usable, MeetingLists::listed ...) or a stamp
+// that says whether an entry is of this life lives inside the record, and
+// the record's readers check it. An accelerator's functions take the records
+// they answer from (const where they only read), not the whole LoopFinder.
+// Charge the cost to the budget (a FaceBudget) where it is paid. A new
+// shortcut gets a Shortcut counter, a row of the test that each fires, and
 // nothing in reference/, whose bytes it must leave unchanged.
 #pragma once
 
@@ -46,6 +62,17 @@
 
 #include "scene/build.h"
 #include "scene/scene.h"
+
+// The coordinates of endpoint `end` (0 the start point, 1 the end point) of line k.
+inline float endX(const LineTable& lines, int k, int end) {
+  return end == 0 ? lines.x1[k] : lines.x2[k];
+}
+inline float endY(const LineTable& lines, int k, int end) {
+  return end == 0 ? lines.y1[k] : lines.y2[k];
+}
+inline float endZ(const LineTable& lines, int k, int end) {
+  return end == 0 ? lines.z1[k] : lines.z2[k];
+}
 
 // a*x + b*y + c*z + d = 0 of the face prepared last.
 struct FacePlane {
@@ -130,7 +157,7 @@ constexpr int MeetingRoom = 16 * EndpointRoom;
 // gathered; a larger one is counted in the CandidateList once gathered.
 constexpr int SmallCore = 32;
 
-// Direction angles remembered for a layer (see LoopFinder::knownAngle).
+// Direction angles remembered for a layer (see RememberedAngles).
 constexpr int AngleBucketBits = 16;
 constexpr int AngleBuckets = 1 << AngleBucketBits;
 constexpr int AngleProbes = 4;
@@ -224,7 +251,7 @@ struct WalkTables {
 
 // The second lines of one first line: the seed pairs to try. findSecondLines
 // begins them for each first line; namedBy, the stamp of ends, is the first
-// line itself, and indexLayerLines clears it for the layer.
+// line itself, and beginLayerSearch clears it for the layer.
 struct SecondLines {
   int namedBy[LineRows];   // first line that last named the line as a second line
   int16_t line[LineRows];  // second lines to try, increasing
@@ -255,9 +282,150 @@ struct FaceBudget {
   int64_t limit;
 };
 
-// Working storage of the loop finder; the seed-line counter runs over the whole run.
-// Everything after the counter only makes the search fast: the lines of the layer
-// that can take part, an index of their endpoints, and for the seed plane being
+// The records of the layer being searched. beginLayerSearch begins them all,
+// each through the one function named with it, which is its only
+// invalidation; they then hold until the next layer begins.
+
+// The solid lines of the layer, increasing; begun by listLayerLines.
+struct LayerLines {
+  int count;
+  int16_t line[LineRows];
+};
+
+// The endpoints of the layer's lines (2k + end), hashed by the cell of their
+// x and y; begun by indexEndpoints. Not usable where a coordinate is too
+// large for exact cells or not a number: the plain scans then decide.
+struct EndpointIndex {
+  bool usable;
+  double cellSize;
+  int16_t bucketHead[EndpointBuckets];
+  int16_t nextInBucket[EndpointRoom];
+  int64_t cellX[EndpointRoom], cellY[EndpointRoom];
+  int16_t nearby[EndpointRoom];  // what endpointsNear found last
+};
+
+// For every endpoint of the layer, the endpoints equal to it in all three
+// coordinates (itself included), increasing; begun by listMeetings. Not
+// listed where the endpoint index is not usable or the lists outgrow
+// MeetingRoom.
+struct MeetingLists {
+  bool listed;
+  int start[EndpointRoom];
+  int16_t count[EndpointRoom];
+  int16_t endpoint[MeetingRoom];
+  int16_t pointOwner[EndpointRoom];  // the endpoint at the same point whose list it shares
+  // The endpoint whose list, equal to its own, the endpoint shares (its
+  // owner): one at the same point, or one a little apart that meets the same
+  // endpoints. The slots of a CandidateList that meet endpoints of one such
+  // list share links.
+  int16_t owner[EndpointRoom];
+  // 1 for an owner whose list holds only endpoints that share it: an
+  // endpoint then meets the owner's point exactly when it shares the list.
+  uint8_t closed[EndpointRoom];
+  // 1 when every endpoint the endpoint meets lies at exactly its point, bit for bit
+  uint8_t onlyItsPoint[EndpointRoom];
+};
+
+// The endpoints that meet endpoint e, increasing.
+inline const int16_t* meetingsOf(const MeetingLists& m, int e) { return m.endpoint + m.start[e]; }
+
+// The layer's core (see indexLayerCore, which begins it): whether each line
+// is in it, and the layer positions of its lines, increasing. Not found
+// where the meeting lists are not listed.
+struct LayerCore {
+  bool found;
+  int count;
+  uint8_t holds[LineRows];
+  int16_t position[LineRows];
+  int16_t degree[EndpointRoom];  // lines of the core still meeting the endpoint
+  int16_t peeled[LineRows];      // lines taken out, in the order found
+};
+
+// The slab index of the layer (see SlabBounds), over its lines' positions;
+// begun by indexSlabs. Not built where a coordinate is not finite. The plain
+// slab test decides for every line of a leaf neither wholly inside nor
+// wholly outside.
+struct SlabIndex {
+  bool built;
+  int lineCount;  // the layer's lines
+  SlabBounds node[SlabLevels][SlabLeafRoom];
+  SlabBox box[SlabLevels][SlabLeafRoom];
+};
+
+// The CandidateList that the seed plane before gathered through the slab
+// index: its first line, whether all the lines it looked at lay in leaves
+// wholly inside the slab and the bounds of those leaves, the registered face
+// count and the projection. forgetLastGathering begins it, for the layer and
+// again as each seed plane takes it over.
+struct LastGathering {
+  int first;  // -1 for none
+  bool inside;
+  int faces;
+  int projection;
+  SlabBounds bounds;  // bounds of the leaves it looked at, while inside
+  SlabBox box;        // the same, as the slab test reads them, once inside
+};
+
+// The first line of the list the seed plane before gathered, -1 for none;
+// it is forgotten, so that nothing gathered now cannot be taken for it.
+inline int forgetLastGathering(LastGathering& last) {
+  const int first = last.first;
+  last.first = -1;
+  return first;
+}
+
+// Direction angles between the points of two layer endpoints, in one of the
+// projections, remembered for the layer: an entry holds only under the
+// layer's stamp, which beginRememberedAngles moves on.
+struct RememberedAngles {
+  struct Entry {
+    uint32_t key;  // (from * EndpointRoom + to) * 3 + projection
+    uint32_t layerStamp;
+    double angle;
+  } entry[AngleBuckets];
+  uint32_t layerStamp;
+};
+
+inline void beginRememberedAngles(RememberedAngles& angles) { ++angles.layerStamp; }
+
+// The entry that holds key for the layer (known), else the free entry that
+// is to hold it, or nullptr where the probes find every entry taken.
+inline RememberedAngles::Entry* rememberedAngle(RememberedAngles& angles, uint32_t key,
+                                                bool& known) {
+  const uint32_t bucket = (key * 0x9E3779B1u) >> (32 - AngleBucketBits);
+  for (int probe = 0; probe < AngleProbes; ++probe) {
+    RememberedAngles::Entry& entry = angles.entry[(bucket + probe) & (AngleBuckets - 1)];
+    known = entry.layerStamp == angles.layerStamp;
+    if (!known) return &entry;
+    if (entry.key == key) return &entry;
+  }
+  known = false;
+  return nullptr;
+}
+
+// By colour and projection: 1 when every walk over the core's lines of the
+// colour is bounded as walksStayShort bounds them, 2 when not, 0 not yet
+// known; begun by beginLayerWalkBounds.
+struct LayerWalkBounds {
+  uint8_t known[256][3];
+};
+
+// The CandidateLists the last seed pairs of the layer walked, the one walked
+// last first (see repeatsEarlierWalks); begun by beginRecentWalks.
+struct RecentWalks {
+  struct List {
+    int count;  // -1 for none
+    int projection;
+    int faces;  // registered face count when those walks began
+    uint64_t hash;
+    int16_t line[CandidateRoom];
+  } list[WalkedRoom];
+  int order[WalkedRoom];  // entries of list, the one walked last first
+};
+
+// Working storage of the loop finder; the seed-line counter, the budget and
+// the shortcut counters run over the whole run. Everything else only makes
+// the search fast: the records of the layer, and for the seed plane being
 // peeled, which slots meet at each slot's endpoints.
 struct LoopFinder {
   int16_t candidate[CandidateRoom];     // line numbers, -1 for an empty or removed slot
@@ -267,59 +435,23 @@ struct LoopFinder {
   FaceBudget budget;
   int64_t shortcutTaken[ShortcutKinds];  // over the run
 
-  // The current layer, while findLayerFaces works on it.
-  bool layerIndexed;     // layerLine holds the layer's solid lines
-  bool endpointIndexed;  // the endpoint index holds their endpoints
-  int layerLineCount;
-  int16_t layerLine[LineRows];  // increasing line numbers
-  double cellSize;
-  int16_t bucketHead[EndpointBuckets];
-  int16_t nextInBucket[EndpointRoom];
-  int64_t cellX[EndpointRoom], cellY[EndpointRoom];
-  int16_t nearby[EndpointRoom];  // result of an endpoint query
+  // The current layer: beginLayerSearch begins each of these records.
+  LayerLines layer;
+  EndpointIndex endpoints;
+  MeetingLists meetings;
+  LayerCore core;
+  SlabIndex slabs;
+  LastGathering gathered;
+  RememberedAngles angles;
+  LayerWalkBounds layerWalks;
+  RecentWalks recent;
   SecondLines seconds;
-  bool meetingsIndexed;  // meetings of every endpoint of the layer are listed
-  int meetingStart[EndpointRoom];
-  int16_t meetingCount[EndpointRoom];
-  int16_t meeting[MeetingRoom];        // endpoints equal to the endpoint, in increasing order
-  int16_t meetingOwner[EndpointRoom];  // the endpoint at the same point whose list it shares
-  // The endpoint whose list, equal to its own, the endpoint shares: one at the
-  // same point, or one a little apart that meets the same endpoints. The
-  // slots of a CandidateList that meet endpoints of one such list share links.
-  int16_t linkOwner[EndpointRoom];
-  // 1 for a list owner whose list holds only endpoints that share it: an
-  // endpoint then meets the owner's point exactly when it shares the list.
-  uint8_t listClosed[EndpointRoom];
-  // 1 when every endpoint the endpoint meets lies at exactly its point, bit for bit
-  uint8_t meetsOnlyItsPoint[EndpointRoom];
+
   int32_t shapeKey[CandidateRoom];
   int linkStamp;                 // numbers the linkings of CandidateLists
   int ownerStamp[EndpointRoom];  // linking in which the owner's links were made
   int ownerLinkStart[EndpointRoom];
   int16_t ownerLinkCount[EndpointRoom];
-  // The layer's core (see indexLayerCore): whether each line is in it, and
-  // the layer positions of its lines, increasing.
-  bool coreIndexed;
-  int coreCount;
-  uint8_t inCore[LineRows];
-  int16_t corePosition[LineRows];
-  int16_t coreDegree[EndpointRoom];  // lines of the core still meeting the endpoint
-  int16_t corePeel[LineRows];        // lines taken out, in the order found
-
-  // The slab index of the layer (see SlabBounds); the plain slab test decides
-  // for every line of a leaf that is neither wholly inside nor wholly outside.
-  bool slabIndexed;
-  SlabBounds slabNode[SlabLevels][SlabLeafRoom];
-  SlabBox slabBox[SlabLevels][SlabLeafRoom];
-  // The last CandidateList gathered through the slab index: its first line,
-  // whether all the lines it looked at lay in leaves wholly inside the slab
-  // and the bounds of those leaves, the registered face count and projection.
-  int gatheredFirst;  // -1 for none
-  bool gatheredInside;
-  int gatheredFaces;
-  int gatheredProjection;
-  SlabBounds gatheredBounds;  // bounds of the leaves it looked at, while inside
-  SlabBox gatheredBox;        // the same, as the slab test reads them, once inside
 
   // The CandidateList of the seed plane being peeled.
   int16_t slotOf[LineRows];  // slot of a line, -1 for none
@@ -340,13 +472,13 @@ struct LoopFinder {
   bool grouped;
   int groupCount;
   int16_t groupOf[CandidateRoom][2];
-  int16_t slotOwner[CandidateRoom][2];  // linkOwner of each slot's endpoints
+  int16_t slotOwner[CandidateRoom][2];  // owner of each slot's endpoints (MeetingLists::owner)
   int groupStart[2 * CandidateRoom];
   int16_t groupLength[2 * CandidateRoom];
   int16_t groupDegree[2 * CandidateRoom];
   int16_t groupFirst[2 * CandidateRoom];  // links before it are of dropped slots
   uint8_t groupExact[2 * CandidateRoom];  // its slots meet at exactly its point, bit for bit
-  // The lists (linkOwner) of the points the group's slots lead to, where
+  // The lists (owners) of the points the group's slots lead to, where
   // these are at most two points whose endpoints all lie exactly at them:
   // their number, else 3 (see findFarPoints); groupFarStamp is the
   // walksStamp of the CandidateList they were found for.
@@ -366,14 +498,6 @@ struct LoopFinder {
   double lineAngle[CandidateRoom][2];
   int angleStamp[CandidateRoom][2];
   int walksStamp;  // numbers the CandidateLists linked
-  // Direction angles between the points of two layer endpoints, in one of
-  // the projections, for the layer being searched (angleLayerStamp).
-  struct KnownAngle {
-    uint32_t key;  // (from * EndpointRoom + to) * 3 + projection
-    uint32_t layerStamp;
-    double angle;
-  } knownAngle[AngleBuckets];
-  uint32_t angleLayerStamp;
   LowestVertex lowest;
 
   // The classes of endpoints of a CandidateList (see walksStayShort): the
@@ -388,22 +512,6 @@ struct LoopFinder {
   int16_t classNeighbourStart[2 * CandidateRoom + 1];
   int16_t classNeighbour[2 * CandidateRoom];
   WayArc classArc[2 * CandidateRoom];
-  // For the layer, by colour and projection: 1 when every walk over the
-  // core's lines of the colour is bounded so, 2 when not, 0 not yet known.
-  uint8_t shortLayerWalks[256][3];
-  int16_t classLine[LineRows];
-
-  // The CandidateLists the last seed pairs of the layer walked: a seed pair
-  // that gathers one of them again, with the same projection and no face
-  // registered since its walks began, would only repeat those walks.
-  struct WalkedList {
-    int count;  // -1 for none
-    int projection;
-    int faces;  // registered face count when those walks began
-    uint64_t hash;
-    int16_t line[CandidateRoom];
-  } walked[WalkedRoom];
-  int walkedOrder[WalkedRoom];  // entries of walked, the one walked last first
 };
 
 // The first link of point group g whose slot is still in the CandidateList
@@ -440,23 +548,44 @@ void pruneOpenEnds(LoopSearch& search, int& active, int filled);
 void findLowestVertex(LoopSearch& search, int filled, float& x, float& y, float& z);
 int traceFace(LoopSearch& search, int& active, int filled, float x, float y, float z);
 
-// The loop finder's indexes (for one layer, and for one CandidateList).
-void indexLayerLines(LoopSearch& search);
+// Begins the search of the layer search.at: every record of the layer, each
+// through its own begin function.
+void beginLayerSearch(LoopSearch& search);
+
+// The layer's records (see LayerLines and after), each begun by its function.
+void listLayerLines(LayerLines& layer, const LineTable& lines, const LayerAt& at);
+void indexEndpoints(EndpointIndex& index, const LayerLines& layer, const LineTable& lines,
+                    double tolerance);
+// The endpoints (2k + end) whose x and y may equal (x, y) under the
+// tolerance, into index.nearby; every endpoint that does equal it is among them.
+int endpointsNear(EndpointIndex& index, FaceBudget& budget, double tolerance, float x, float y);
+// Lists, for every endpoint of the layer, the endpoints equal to it in all
+// three coordinates, so that a CandidateList is linked without comparing
+// coordinates again.
+void listMeetings(MeetingLists& meetings, EndpointIndex& index, const LayerLines& layer,
+                  const DrawingStore& d, FaceBudget& budget);
 // Marks the core of the layer: the lines left once every line with an
 // endpoint that no other line of the layer meets is taken out, again and
 // again. Needs the meeting lists.
-void indexLayerCore(LoopFinder& f);
-int findSecondLines(LoopSearch& search, int first);
+void indexLayerCore(LayerCore& core, const MeetingLists& meetings, const LayerLines& layer);
+void indexSlabs(SlabIndex& slabs, const LayerLines& layer, const LineTable& lines);
+void beginLayerWalkBounds(LayerWalkBounds& bounds);
+void beginRecentWalks(RecentWalks& recent);
+
+// The second lines of first line `first`, into seconds.line; their count.
+int findSecondLines(SecondLines& seconds, EndpointIndex& index, const MeetingLists& meetings,
+                    FaceBudget& budget, const DrawingStore& d, int first);
 SlabQuery slabQuery(float a, float b, float c, float d, double norm, double t);
 // From layer position n: the first position at or after it whose leaf may hold
 // a line of the slab, its side, and in end the end of that leaf.
-int nextSlabLeaf(LoopFinder& f, const SlabQuery& q, int n, int& end, int& side);
+int nextSlabLeaf(const SlabIndex& slabs, FaceBudget& budget, const SlabQuery& q, int n, int& end,
+                 int& side);
 // True when the box lies wholly inside the slab.
-bool slabHolds(LoopFinder& f, const SlabQuery& q, const SlabBox& box);
+bool slabHolds(FaceBudget& budget, const SlabQuery& q, const SlabBox& box);
 // The bounds as the slab test reads them.
 SlabBox slabBoxOf(const SlabBounds& bounds);
 // Bounds that hold the leaf at layer position n as well (with first: only it).
-void widenByLeaf(LoopFinder& f, SlabBounds& bounds, int n, bool first);
+void widenByLeaf(const SlabIndex& slabs, SlabBounds& bounds, int n, bool first);
 // Records which slots meet at each endpoint; call after the CandidateList is filled.
 void linkCandidates(LoopSearch& search, int filled);
 // The EndDegree counters of the filled slots, from the links, once for a CandidateList.

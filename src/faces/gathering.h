@@ -22,74 +22,74 @@ struct PlaneSlab {
 // did, with fewer than 3 lines or with walks that repeat the last walks.
 template <typename Consider>
 bool gatherThroughSlabs(LoopSearch& search, int first, int secondFace, int lo, int& filled,
-                        int gatheredFirst, const SlabQuery& q, Consider& consider) {
+                        int lastFirst, const SlabQuery& q, Consider& consider) {
   LoopFinder& f = search.loops;
-  const int count = f.layerLineCount;
+  LastGathering& last = f.gathered;
+  const int count = f.layer.count;
   int projection = chooseProjection(search.work.plane);
   int registered = search.drawing.stats.registeredFaces;
-  if (gatheredFirst == first && f.gatheredInside && secondFace == -1 &&
-      f.gatheredFaces == registered && f.gatheredProjection == projection &&
-      slabHolds(f, q, f.gatheredBox)) {
-    f.gatheredFirst = first;
+  if (lastFirst == first && last.inside && secondFace == -1 && last.faces == registered &&
+      last.projection == projection && slabHolds(f.budget, q, last.box)) {
+    last.first = first;
     return tookShortcut(f, SameGathering);
   }
   int n = lo, expected = lo;
   bool inside = true;
   while (filled < MaxCandidates) {
     int end = count, side = SlabOutside;
-    n = nextSlabLeaf(f, q, n, end, side);
+    n = nextSlabLeaf(f.slabs, f.budget, q, n, end, side);
     if (n >= count) break;
     inside = inside && n == expected && side == SlabInside;
     int from = n;
-    for (; n < end && filled < MaxCandidates; ++n) consider(f.layerLine[n], side == SlabInside);
+    for (; n < end && filled < MaxCandidates; ++n) consider(f.layer.line[n], side == SlabInside);
     f.budget.spent += n - from;
     if (inside)
       for (int leaf = from; leaf < n; leaf = (leaf / SlabLeafLines + 1) * SlabLeafLines)
-        widenByLeaf(f, f.gatheredBounds, leaf, leaf == lo);
+        widenByLeaf(f.slabs, last.bounds, leaf, leaf == lo);
     expected = n;
   }
   // Lines left out as wholly outside at the end were not taken either.
   if (filled < MaxCandidates && expected != count) inside = false;
-  f.gatheredFirst = first;
-  f.gatheredInside = inside && secondFace == -1;
+  last.first = first;
+  last.inside = inside && secondFace == -1;
   // The seed pairs after it test their slab against these bounds.
-  if (f.gatheredInside) f.gatheredBox = slabBoxOf(f.gatheredBounds);
-  f.gatheredFaces = registered;
-  f.gatheredProjection = projection;
+  if (last.inside) last.box = slabBoxOf(last.bounds);
+  last.faces = registered;
+  last.projection = projection;
   return false;
 }
 
 // Offers the later lines to consider(k, inside), inside being true when the
 // slab index found the line's leaf wholly inside the slab, until the list is
 // full. Returns true, gathering nothing, when the list would repeat the last
-// one gathered (see gatherThroughSlabs).
+// one gathered (see gatherThroughSlabs), the list whose first line was
+// lastFirst.
 template <typename Consider>
 bool gatherPlaneLines(LoopSearch& search, int first, int secondFace, int layer, const PlaneSlab& s,
-                      int& filled, Consider& consider) {
+                      int lastFirst, int& filled, Consider& consider) {
   const DrawingStore& ds = search.drawing;
   const LineTable& lines = ds.lines;
   LoopFinder& f = search.loops;
-  int gatheredFirst = f.gatheredFirst;
-  f.gatheredFirst = -1;
+  const LayerLines& layerLines = f.layer;
   // Once the list is full every further line would be dropped, so the scan ends there.
   if (!s.holdsPoints) {
     // No further line can be taken.
-  } else if (f.layerIndexed && layer == search.at.layer) {
-    int lo = 0, hi = f.layerLineCount;
+  } else if (layer == search.at.layer) {
+    int lo = 0, hi = layerLines.count;
     while (lo < hi) {
       int mid = (lo + hi) / 2;
-      if (f.layerLine[mid] <= first)
+      if (layerLines.line[mid] <= first)
         lo = mid + 1;
       else
         hi = mid;
     }
-    if (f.slabIndexed) {
-      if (gatherThroughSlabs(search, first, secondFace, lo, filled, gatheredFirst,
+    if (f.slabs.built) {
+      if (gatherThroughSlabs(search, first, secondFace, lo, filled, lastFirst,
                              slabQuery(s.a, s.b, s.c, s.d, s.norm, s.t), consider))
         return true;
     } else {
       int n = lo;
-      for (; n < f.layerLineCount && filled < MaxCandidates; ++n) consider(f.layerLine[n]);
+      for (; n < layerLines.count && filled < MaxCandidates; ++n) consider(layerLines.line[n]);
       f.budget.spent += n - lo + 1;
     }
   } else {
@@ -104,18 +104,15 @@ bool gatherPlaneLines(LoopSearch& search, int first, int secondFace, int layer, 
 // of the seed plane: peeling would then leave nothing to walk. Looked at only
 // where the core is small; takes(k, false) is the plain rule for line k.
 template <typename Takes>
-bool coreHoldsTooFew(LoopSearch& search, int first, Takes& takes) {
-  LoopFinder& f = search.loops;
-  if (!f.coreIndexed || f.coreCount > SmallCore) return false;
-  int held = f.inCore[first];
+bool coreHoldsTooFew(const LayerCore& core, const LayerLines& layer, FaceBudget& budget, int first,
+                     Takes& takes) {
+  if (!core.found || core.count > SmallCore) return false;
+  int held = core.holds[first];
   int n = 0;
-  for (; n < f.coreCount && held < 3; ++n) {
-    int k = f.layerLine[f.corePosition[n]];
+  for (; n < core.count && held < 3; ++n) {
+    int k = layer.line[core.position[n]];
     if (k > first && takes(k, false)) ++held;
   }
-  f.budget.spent += n + 1;
-  if (held >= 3) return false;
-  // Nothing was gathered: the next seed plane cannot take this one for the last one gathered.
-  f.gatheredFirst = -1;
-  return true;
+  budget.spent += n + 1;
+  return held < 3;
 }

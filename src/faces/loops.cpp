@@ -165,19 +165,15 @@ void findLayerFaces(LoopSearch& search) {
   int count = d.lines.count;
   if (count < 3) return;
   for (int k = 0; k < LineRows; ++k) d.lines.faceNumber[k] = -1;
-  for (int n = 0; n < WalkedRoom; ++n) {
-    f.walked[n].count = -1;
-    f.walkedOrder[n] = n;
-  }
-  indexLayerLines(search);
+  beginLayerSearch(search);
   bool searching = true;
-  for (int n = 0; n < f.layerLineCount && searching; ++n) {
-    int i = f.layerLine[n];
+  for (int n = 0; n < f.layer.count && searching; ++n) {
+    int i = f.layer.line[n];
     // The last two lines are never first lines.
     if (i > count - 3) break;
     ++f.seedLineCounter;
     reportProgress(search.scene, f32(100.0 * f.seedLineCounter / count));
-    int seconds = findSecondLines(search, i);
+    int seconds = findSecondLines(f.seconds, f.endpoints, f.meetings, f.budget, d, i);
     for (int s = 0; s < seconds && searching; ++s) {
       // A layer crowded with lines that meet at a few points costs the pair
       // search far more than any drawing needs; past the budget the run goes
@@ -190,10 +186,6 @@ void findLayerFaces(LoopSearch& search) {
         d.warnings.faceSearch = 1;
     }
   }
-  f.layerIndexed = false;
-  f.endpointIndexed = false;
-  f.meetingsIndexed = false;
-  f.coreIndexed = false;
 }
 
 void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int colour, float a,
@@ -202,12 +194,11 @@ void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int
   const LineTable& lines = ds.lines;
   LoopFinder& f = search.loops;
   ZAF_ASSERT(first >= 0 && first < second && second < lines.count);
+  // Whatever this seed plane gathers, the next one takes it for the last one.
+  const int lastFirst = forgetLastGathering(f.gathered);
   if (layer == search.at.layer && registryRejectsAll(search) &&
-      layerWalksStayShort(search, colour) && tookShortcut(f, ShortLayerWalks)) {
-    // Nothing was gathered: the next seed plane cannot take this one for the last one gathered.
-    f.gatheredFirst = -1;
+      layerWalksStayShort(search, colour) && tookShortcut(f, ShortLayerWalks))
     return;
-  }
   const SlabTest test = slabTestOf(a, b, c, d, f32(double(ds.settings.scaleFactor) * 0.5));
   auto inSlab = [&](float x, float y, float z) { return inSlabOf(test, x, y, z); };
   int filled = 1;
@@ -226,7 +217,7 @@ void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int
   auto consider = [&](int k, bool inside = false) {
     if (takes(k, inside)) f.candidate[filled++] = static_cast<int16_t>(k);
   };
-  if (layer == search.at.layer && coreHoldsTooFew(search, first, takes) &&
+  if (layer == search.at.layer && coreHoldsTooFew(f.core, f.layer, f.budget, first, takes) &&
       tookShortcut(f, FewCoreLinesAhead))
     return;
   for (int16_t& slot : f.candidate) slot = -1;
@@ -234,7 +225,7 @@ void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int
   // The lines of the plane in line order; the indexes leave out only lines
   // that cannot be taken.
   const PlaneSlab slab{a, b, c, d, test.norm, test.t, test.holdsPoints};
-  if (gatherPlaneLines(search, first, secondFace, layer, slab, filled, consider)) return;
+  if (gatherPlaneLines(search, first, secondFace, layer, slab, lastFirst, filled, consider)) return;
 
   // Fewer than 3 lines make no walk.
   if (walksCanBeSkipped(search, filled)) return;
@@ -359,16 +350,12 @@ double angleBetweenEndpoints(LoopSearch& search, int projection, int from, int t
   const uint32_t key =
       (static_cast<uint32_t>(from) * EndpointRoom + static_cast<uint32_t>(to)) * 3 +
       static_cast<uint32_t>(projection);
-  uint32_t bucket = (key * 0x9E3779B1u) >> (32 - AngleBucketBits);
-  for (int probe = 0; probe < AngleProbes; ++probe) {
-    LoopFinder::KnownAngle& known = f.knownAngle[(bucket + probe) & (AngleBuckets - 1)];
-    if (known.layerStamp == f.angleLayerStamp && known.key == key) return known.angle;
-    if (known.layerStamp != f.angleLayerStamp) {
-      known = {key, f.angleLayerStamp, directionAngle(projection, a.x, a.y, a.z, b.x, b.y, b.z)};
-      return known.angle;
-    }
-  }
-  return directionAngle(projection, a.x, a.y, a.z, b.x, b.y, b.z);
+  bool known = false;
+  RememberedAngles::Entry* entry = rememberedAngle(f.angles, key, known);
+  if (known) return entry->angle;
+  const double angle = directionAngle(projection, a.x, a.y, a.z, b.x, b.y, b.z);
+  if (entry != nullptr) *entry = {key, f.angles.layerStamp, angle};
+  return angle;
 }
 
 // The direction angle from `from` to `to`. When they are exactly the endpoints
@@ -472,7 +459,7 @@ int closedListAt(const LoopFinder& f, int previousEnd) {
   if (previousEnd < 0 || !f.grouped) return -1;
   int k = f.candidate[previousEnd / 2];
   int e = 2 * k + previousEnd % 2;
-  return k >= 0 && f.listClosed[f.linkOwner[e]] != 0 ? f.linkOwner[e] : -1;
+  return k >= 0 && f.meetings.closed[f.meetings.owner[e]] != 0 ? f.meetings.owner[e] : -1;
 }
 
 // Notes in endsAtPrevious which endpoints of each slot linked at the

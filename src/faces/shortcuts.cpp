@@ -21,46 +21,45 @@ namespace {
 // full and has said so): they would mark no line and write nothing, and the
 // edge-count warning they could raise is raised already. Otherwise the list
 // is kept as the one walked last.
-bool repeatsEarlierWalks(LoopSearch& search, int filled) {
-  LoopFinder& f = search.loops;
-  int projection = chooseProjection(search.work.plane);
-  int registered = search.drawing.stats.registeredFaces;
-  f.budget.spent += filled + WalkedRoom;
+bool repeatsEarlierWalks(RecentWalks& recent, FaceBudget& budget, const int16_t* candidate,
+                         int filled, int projection, int registered) {
+  budget.spent += filled + WalkedRoom;
   uint64_t hash = 1469598103934665603ull;
   for (int p = 0; p < filled; ++p)
-    hash = (hash ^ static_cast<uint16_t>(f.candidate[p])) * 1099511628211ull;
+    hash = (hash ^ static_cast<uint16_t>(candidate[p])) * 1099511628211ull;
   int n = 0;
   for (; n < WalkedRoom; ++n) {
-    const LoopFinder::WalkedList& w = f.walked[f.walkedOrder[n]];
+    const RecentWalks::List& w = recent.list[recent.order[n]];
     if (w.count != filled || w.hash != hash || w.projection != projection) continue;
     bool same = true;
-    for (int p = 0; p < filled && same; ++p) same = w.line[p] == f.candidate[p];
+    for (int p = 0; p < filled && same; ++p) same = w.line[p] == candidate[p];
     if (same) break;
   }
-  if (n < WalkedRoom && f.walked[f.walkedOrder[n]].faces == registered) return true;
+  if (n < WalkedRoom && recent.list[recent.order[n]].faces == registered) return true;
   // Kept first, the others moving down; the one walked longest ago goes.
   if (n == WalkedRoom) n = WalkedRoom - 1;
-  int entry = f.walkedOrder[n];
-  for (; n > 0; --n) f.walkedOrder[n] = f.walkedOrder[n - 1];
-  f.walkedOrder[0] = entry;
-  LoopFinder::WalkedList& w = f.walked[entry];
+  int entry = recent.order[n];
+  for (; n > 0; --n) recent.order[n] = recent.order[n - 1];
+  recent.order[0] = entry;
+  RecentWalks::List& w = recent.list[entry];
   w.count = filled;
   w.projection = projection;
   w.faces = registered;
   w.hash = hash;
-  for (int p = 0; p < filled; ++p) w.line[p] = f.candidate[p];
+  for (int p = 0; p < filled; ++p) w.line[p] = candidate[p];
   return false;
 }
 
 // Peeling leaves only lines of the layer's core, so a list with fewer than 3
 // of them is peeled to nothing.
-bool holdsFewCoreLines(LoopFinder& f, int filled) {
-  if (!f.coreIndexed) return false;
+bool holdsFewCoreLines(const LayerCore& core, FaceBudget& budget, const int16_t* candidate,
+                       int filled) {
+  if (!core.found) return false;
   int held = 0;
   int p = 0;
   for (; p < filled && held < 3; ++p)
-    if (f.candidate[p] >= 0 && f.inCore[f.candidate[p]] != 0) ++held;
-  f.budget.spent += p;
+    if (candidate[p] >= 0 && core.holds[candidate[p]] != 0) ++held;
+  budget.spent += p;
   return held < 3;
 }
 
@@ -74,6 +73,13 @@ const char* shortcutName(Shortcut s) {
   return names[s];
 }
 
+void beginRecentWalks(RecentWalks& recent) {
+  for (int n = 0; n < WalkedRoom; ++n) {
+    recent.list[n].count = -1;
+    recent.order[n] = n;
+  }
+}
+
 bool nothingLeftToFind(const LoopSearch& search) {
   return registryRejectsAll(search) && search.drawing.warnings.edgeCount != 0;
 }
@@ -83,8 +89,13 @@ bool nothingLeftToFind(const LoopSearch& search) {
 // MaxWalkSteps steps would still show, by the edge-count warning.
 bool walksCanBeSkipped(LoopSearch& search, int filled) {
   LoopFinder& f = search.loops;
-  return filled < 3 || (holdsFewCoreLines(f, filled) && tookShortcut(f, FewCoreLines)) ||
-         (repeatsEarlierWalks(search, filled) && tookShortcut(f, RepeatedWalks)) ||
+  return filled < 3 ||
+         (holdsFewCoreLines(f.core, f.budget, f.candidate, filled) &&
+          tookShortcut(f, FewCoreLines)) ||
+         (repeatsEarlierWalks(f.recent, f.budget, f.candidate, filled,
+                              chooseProjection(search.work.plane),
+                              search.drawing.stats.registeredFaces) &&
+          tookShortcut(f, RepeatedWalks)) ||
          (registryRejectsAll(search) && walksStayShort(search, filled) &&
           tookShortcut(f, ShortWalks));
 }

@@ -9,6 +9,7 @@
 // takes no more steps than there are such pairs, and one more for its first.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "faces/faces.h"
 
@@ -48,9 +49,10 @@ bool fewWaysBetweenPoints(LoopSearch& search, int filled) {
     if (k < 0) continue;
     // Only lines of the layer's index have meeting lists.
     if (!isLayerLine(search, k)) return false;
-    if (f.meetsOnlyItsPoint[2 * k] == 0 || f.meetsOnlyItsPoint[2 * k + 1] == 0) return false;
+    if (f.meetings.onlyItsPoint[2 * k] == 0 || f.meetings.onlyItsPoint[2 * k + 1] == 0)
+      return false;
     if (!(lines.y1[k] < startY) || !(lines.y2[k] < startY)) return false;
-    int a = f.meetingOwner[2 * k], b = f.meetingOwner[2 * k + 1];
+    int a = f.meetings.pointOwner[2 * k], b = f.meetings.pointOwner[2 * k + 1];
     f.shapeKey[keys++] = a < b ? a * EndpointRoom + b : b * EndpointRoom + a;
   }
   std::sort(f.shapeKey, f.shapeKey + keys);
@@ -82,8 +84,8 @@ int pairClasses(LoopSearch& search, const int16_t* line, int count, int projecti
     if (!isLayerLine(search, k)) return -1;
     int16_t at[2];
     for (int end = 0; end < 2; ++end) {
-      int owner = f.linkOwner[2 * k + end];
-      if (f.listClosed[owner] == 0) return -1;
+      int owner = f.meetings.owner[2 * k + end];
+      if (f.meetings.closed[owner] == 0) return -1;
       float x = end == 0 ? lines.x1[k] : lines.x2[k];
       float y = end == 0 ? lines.y1[k] : lines.y2[k];
       float z = end == 0 ? lines.z1[k] : lines.z2[k];
@@ -193,28 +195,32 @@ bool fewWaysBetweenClasses(LoopSearch& search, const int16_t* line, int count, i
 }  // namespace
 
 bool walksStayShort(LoopSearch& search, int filled) {
-  if (!search.loops.meetingsIndexed) return false;
+  if (!search.loops.meetings.listed) return false;
   return fewWaysBetweenPoints(search, filled) ||
          fewWaysBetweenClasses(search, search.loops.candidate, filled,
                                chooseProjection(search.work.plane));
 }
 
+void beginLayerWalkBounds(LayerWalkBounds& bounds) { memset(bounds.known, 0, sizeof bounds.known); }
+
 // Peeling a CandidateList leaves only lines of the layer's core, all of the
 // first line's colour: where every walk over those lines is bounded, so is
 // every walk of a seed plane, which is then not gathered either.
 bool layerWalksStayShort(LoopSearch& search, int colour) {
-  LoopFinder& f = search.loops;
-  if (!f.coreIndexed) return false;
+  const LoopFinder& f = search.loops;
+  if (!f.core.found) return false;
   const int projection = chooseProjection(search.work.plane);
-  uint8_t& known = f.shortLayerWalks[colour & 0xFF][projection];
+  uint8_t& known = search.loops.layerWalks.known[colour & 0xFF][projection];
   if (known == 0) {
     const LineTable& lines = search.drawing.lines;
+    // The core's lines of the colour, for this one judgement.
+    int16_t line[LineRows];
     int count = 0;
-    for (int n = 0; n < f.coreCount; ++n) {
-      int k = f.layerLine[f.corePosition[n]];
-      if (lines.colour[k] == colour) f.classLine[count++] = static_cast<int16_t>(k);
+    for (int n = 0; n < f.core.count; ++n) {
+      int k = f.layer.line[f.core.position[n]];
+      if (lines.colour[k] == colour) line[count++] = static_cast<int16_t>(k);
     }
-    known = fewWaysBetweenClasses(search, f.classLine, count, projection) ? 1 : 2;
+    known = fewWaysBetweenClasses(search, line, count, projection) ? 1 : 2;
   }
   return known == 1;
 }
