@@ -233,6 +233,30 @@ TEST(VrmlOutput, OtherConversionsMatchPrintf) {
   EXPECT_EQ(got, text);
 }
 
+// The point lines and indexes that skip the format: the bytes of their
+// formats through printf, for coordinates that round, tie, carry, print as
+// -0.000000 or are too large for the writer's own arithmetic.
+TEST(VrmlOutput, PointLinesAndIndexesMatchTheirFormats) {
+  auto w = freshWriter();
+  const Point3 points[] = {{0.0f, -0.0f, 1.0f},
+                           {-1e-9f, 0x1p-21f, -0x1p-21f},
+                           {9.9999995f, 2.5f / 128.0f, -3.5f / 128.0f},
+                           {1234.5678f, -98765.4375f, 0x1p40f},
+                           {FLT_MAX, -FLT_MAX, FLT_TRUE_MIN}};
+  char text[1200];
+  for (const Point3& p : points) {
+    w->pending = 0;
+    emitPointLine(*w, p);
+    snprintf(text, sizeof text, "\t\t\t%f %f %f,\r\n", double(p.x), double(p.y), double(p.z));
+    EXPECT_EQ(std::string(w->buffer, size_t(w->pending)), text);
+  }
+  for (int v : {0, 7, -1, 99999, 100000, INT_MAX, INT_MIN}) {
+    w->pending = 0;
+    emitIndex(*w, v);
+    EXPECT_EQ(std::string(w->buffer, size_t(w->pending)), printed("%d, ", v));
+  }
+}
+
 // Text longer than the buffer reaches the file whole and in order.
 TEST(VrmlOutput, TextBeyondTheBufferReachesTheFileInOrder) {
   auto w = freshWriter();

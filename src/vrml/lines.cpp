@@ -9,10 +9,7 @@ void writeLineSetStart(VrmlWriter& w, const SceneLineSet& lines) {
   // One point list for the whole layer: line k owns points 2k and 2k + 1.
   emitLine(w, "\tCoordinate3 {");
   emitLine(w, "\t\tpoint [");
-  for (int i = 0; i < 2 * lines.count; ++i) {
-    const Point3& p = lines.point[i];
-    emitLine(w, "\t\t\t%f %f %f,", double(p.x), double(p.y), double(p.z));
-  }
+  for (int i = 0; i < 2 * lines.count; ++i) emitPointLine(w, lines.point[i]);  // "\t\t\t%f %f %f,"
   emitLine(w, "\t\t\t]");
   emitLine(w, "\t\t}");
   w.firstLine = true;

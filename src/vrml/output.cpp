@@ -196,6 +196,28 @@ __attribute__((format(printf, 2, 0))) void format(VrmlWriter& w, const char* tex
 
 }  // namespace
 
+void emitPointLine(VrmlWriter& w, const Point3& p) {
+  char* start = roomFor(w, 3 * NumberRoom + 8);
+  char* end = start;
+  for (int tab = 0; tab < 3; ++tab) *end++ = '\t';
+  end = writeFixed(end, double(p.x), 6);
+  *end++ = ' ';
+  end = writeFixed(end, double(p.y), 6);
+  *end++ = ' ';
+  end = writeFixed(end, double(p.z), 6);
+  *end++ = ',';
+  w.pending += int(end - start);
+  endLine(w);
+}
+
+void emitIndex(VrmlWriter& w, int index) {
+  char* start = roomFor(w, NumberRoom);
+  char* end = std::to_chars(start, start + NumberRoom, index).ptr;
+  *end++ = ',';
+  *end++ = ' ';
+  w.pending += int(end - start);
+}
+
 void emit(VrmlWriter& w, const char* text, ...) {
   va_list args;
   va_start(args, text);

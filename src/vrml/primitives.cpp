@@ -31,7 +31,7 @@ void writeShapeUse(VrmlWriter& w, const char* name, const ScenePrimitive& primit
 // Vertex indexes i of the polygon, in order or from the last, after a tab indent.
 void writeIndexes(VrmlWriter& w, int first, int step, int n) {
   emit(w, "\t\t\t");
-  for (int i = 0; i < n; ++i) emit(w, "%d, ", first + step * i);
+  for (int i = 0; i < n; ++i) emitIndex(w, first + step * i);  // "%d, "
 }
 
 }  // namespace
@@ -46,10 +46,7 @@ void writeFaceSet(VrmlWriter& w, const SceneFace& f) {
   emitLine(w, "\tCoordinate3 {");
   emitLine(w, "\t\tpoint [");
   for (int copy = 0; copy < 2; ++copy)
-    for (int i = 0; i < n; ++i) {
-      const Point3& p = f.vertex[i];
-      emitLine(w, "\t\t\t%f %f %f,", double(p.x), double(p.y), double(p.z));
-    }
+    for (int i = 0; i < n; ++i) emitPointLine(w, f.vertex[i]);  // "\t\t\t%f %f %f,"
   emitLine(w, "\t\t\t]");
   emitLine(w, "\t\t}");
 

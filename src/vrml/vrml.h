@@ -53,6 +53,10 @@ SceneSink vrmlSink(VrmlWriter& writer);
 void emit(VrmlWriter& w, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Formats into the output as printf would, then the line end.
 void emitLine(VrmlWriter& w, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The lines and numbers a scene has most of, without a format to read; the
+// same bytes as emitLine(w, "\t\t\t%f %f %f,", x, y, z) and emit(w, "%d, ", index).
+void emitPointLine(VrmlWriter& w, const Point3& p);
+void emitIndex(VrmlWriter& w, int index);
 // The line end alone: ends a line begun with emit, or writes an empty line.
 void endLine(VrmlWriter& w);
 // One byte into the output.
