@@ -35,13 +35,17 @@ struct NumberList {
   std::vector<double> value;
 };
 
+// A file's bytes in one read, into a buffer of its size.
 bool readWhole(const char* path, std::string& bytes) {
   FILE* file = fopen(path, "rb");
   if (file == nullptr) return false;
-  char piece[1 << 16];
-  size_t n = 0;
-  while ((n = fread(piece, 1, sizeof piece, file)) > 0) bytes.append(piece, n);
-  bool ok = ferror(file) == 0;
+  bool ok = fseek(file, 0, SEEK_END) == 0;
+  const long size = ok ? ftell(file) : -1;
+  ok = size >= 0 && fseek(file, 0, SEEK_SET) == 0;
+  if (ok) {
+    bytes.resize(size_t(size));
+    ok = fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  }
   fclose(file);
   return ok;
 }
