@@ -104,8 +104,15 @@ constexpr char DigitPairs[] =
   p = std::to_chars(p, p + 20, whole).ptr;
   if (decimals == 0) return p;
   *p++ = '.';
-  // Two decimals at a time from the last; below 10^6 the fraction fits in 32 bits.
+  // Two decimals at a time; below 10^6 the fraction fits in 32 bits.
   uint32_t digits = uint32_t(fraction);
+  if (decimals == 6) {
+    const uint32_t high = digits / 10000, low = digits % 10000;
+    memcpy(p, DigitPairs + 2 * high, 2);
+    memcpy(p + 2, DigitPairs + 2 * (low / 100), 2);
+    memcpy(p + 4, DigitPairs + 2 * (low % 100), 2);
+    return p + 6;
+  }
   char* digit = p + decimals;
   int left = decimals;
   for (; left >= 2; left -= 2) {
