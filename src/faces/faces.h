@@ -43,7 +43,7 @@
 // begins that record, which is its only invalidation: beginLayerSearch for
 // the layer (each of the layer's records through its own: listLayerLines,
 // indexEndpoints, listMeetings, indexLayerCore, indexSlabs,
-// forgetLastGathering, beginRememberedAngles, beginLayerWalkBounds,
+// forgetLastGathering, beginRememberedAngles, beginLineAngles, beginLayerWalkBounds,
 // beginRecentWalks), linkCandidates for the CandidateList (walksStamp),
 // findSecondLines for the seed pairs of a first line (SecondLines),
 // beginWalk for the walk (WalkTables). A flag that says whether a record
@@ -211,8 +211,9 @@ struct WayArc {
 };
 
 // A CandidateList slot whose line has an endpoint at a given endpoint.
+static_assert(CandidateRoom <= 256, "a slot is one byte in a link");
 struct SlotLink {
-  int16_t slot;
+  uint8_t slot;
   uint8_t ends;  // bit 0: its start point matches, bit 1: its end point matches
 };
 
@@ -403,6 +404,19 @@ inline RememberedAngles::Entry* rememberedAngle(RememberedAngles& angles, uint32
   return nullptr;
 }
 
+// Direction angles of the layer's lines, from each endpoint towards the
+// other, in the projections of the walks, remembered for the layer: the
+// CandidateLists of many seed planes walk the same lines. An angle holds
+// only under its stamp, which tells the layer (beginLineAngles moves it on)
+// and the projection.
+struct LineAngles {
+  uint32_t layerStamp;
+  uint32_t stamp[LineRows][2];  // [line][endpoint pointed to]: 3 * layerStamp + projection + 1
+  double angle[LineRows][2];
+};
+
+inline void beginLineAngles(LineAngles& angles) { ++angles.layerStamp; }
+
 // By colour and projection: 1 when every walk over the core's lines of the
 // colour is bounded as walksStayShort bounds them, 2 when not, 0 not yet
 // known; begun by beginLayerWalkBounds.
@@ -443,15 +457,14 @@ struct LoopFinder {
   SlabIndex slabs;
   LastGathering gathered;
   RememberedAngles angles;
+  LineAngles lineAngles;
   LayerWalkBounds layerWalks;
   RecentWalks recent;
   SecondLines seconds;
 
   int32_t shapeKey[CandidateRoom];
   int linkStamp;                 // numbers the linkings of CandidateLists
-  int ownerStamp[EndpointRoom];  // linking in which the owner's links were made
-  int ownerLinkStart[EndpointRoom];
-  int16_t ownerLinkCount[EndpointRoom];
+  int ownerStamp[EndpointRoom];  // linking in which the owner's group was made (ownerGroup)
 
   // The CandidateList of the seed plane being peeled.
   int16_t slotOf[LineRows];  // slot of a line, -1 for none
@@ -493,10 +506,6 @@ struct LoopFinder {
   int16_t looseGroup[2 * CandidateRoom];
   int slotStamp[CandidateRoom];
   int peelStamp;
-  // Direction angles of the slots' lines, from each endpoint to the other, in
-  // the projection of the walks; angleStamp tells which are known.
-  double lineAngle[CandidateRoom][2];
-  int angleStamp[CandidateRoom][2];
   int walksStamp;  // numbers the CandidateLists linked
   LowestVertex lowest;
 

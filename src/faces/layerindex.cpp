@@ -206,6 +206,7 @@ void beginLayerSearch(LoopSearch& search) {
   indexLayerCore(f.core, f.meetings, f.layer);
   forgetLastGathering(f.gathered);
   beginRememberedAngles(f.angles);
+  beginLineAngles(f.lineAngles);
   beginLayerWalkBounds(f.layerWalks);
   beginRecentWalks(f.recent);
   // What the CandidateLists and the seed pairs of another layer left.

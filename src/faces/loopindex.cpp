@@ -3,6 +3,7 @@
 // their point groups and the lowest vertex from them. They return exactly
 // what a scan over every line would find.
 #include <algorithm>
+#include <cstring>
 
 #include "faces/faces.h"
 
@@ -79,17 +80,24 @@ constexpr int LookupWork = 8;
 // CandidateList's lines is read.
 constexpr int LongMeetingPart = 32;
 
-// Budget units of reading the meeting list of endpoint e for the links of a
-// CandidateList whose lines lie from endpoint lowest to endpoint highest:
-// the part of it read, or the lookups made.
-int64_t readingUnits(const LoopFinder& f, int e, int filled, int lowest, int highest) {
+// Budget units of reading the part of a long meeting list that can hold the
+// CandidateList's lines, from endpoint lowest to endpoint highest.
+int64_t trimmedReadingUnits(const LoopFinder& f, int e, int lowest, int highest) {
   const int count = f.meetings.count[e];
-  if (count > LongMeeting * filled) return 2 * filled * LookupWork;
-  if (count <= LongMeetingPart) return count;
   const int16_t* meeting = meetingsOf(f.meetings, e);
   const int16_t* from = std::lower_bound(meeting, meeting + count, lowest);
   const int16_t* to = std::upper_bound(from, meeting + count, highest);
   return 2 * LookupWork + (to - from);
+}
+
+// Budget units of reading the meeting list of endpoint e for the links of a
+// CandidateList whose lines lie from endpoint lowest to endpoint highest:
+// the part of it read, or the lookups made.
+inline int64_t readingUnits(const LoopFinder& f, int e, int filled, int lowest, int highest) {
+  const int count = f.meetings.count[e];
+  if (count > LongMeeting * filled) return 2 * filled * LookupWork;
+  if (count <= LongMeetingPart) return count;
+  return trimmedReadingUnits(f, e, lowest, highest);
 }
 
 // The point groups of a CandidateList whose slots all hold lines, numbered
@@ -134,7 +142,7 @@ void fillLinksByOwner(LoopFinder& f, int filled) {
       if (end == 1 && g == f.groupOf[p][0])
         f.link[next[g] - 1].ends = 3;
       else
-        f.link[next[g]++] = {static_cast<int16_t>(p), static_cast<uint8_t>(1 << end)};
+        f.link[next[g]++] = {static_cast<uint8_t>(p), static_cast<uint8_t>(1 << end)};
     }
   // The links are read twice more for the members.
   f.budget.spent += 2 * used;
@@ -163,7 +171,7 @@ int linkByLookup(LoopFinder& f, int filled, const int16_t* meeting, int count, i
     for (int itsEnd = 0; itsEnd < 2; ++itsEnd)
       if (std::binary_search(meeting, last, static_cast<int16_t>(2 * m + itsEnd)))
         ends |= 1 << itsEnd;
-    if (ends != 0) f.link[used++] = {static_cast<int16_t>(q), static_cast<uint8_t>(ends)};
+    if (ends != 0) f.link[used++] = {static_cast<uint8_t>(q), static_cast<uint8_t>(ends)};
   }
   return used;
 }
@@ -180,7 +188,7 @@ int linkByReading(LoopFinder& f, const int16_t* from, const int16_t* to, int use
     if (used > start && f.link[used - 1].slot == q)
       f.link[used - 1].ends = static_cast<uint8_t>(f.link[used - 1].ends | bit);
     else
-      f.link[used++] = {static_cast<int16_t>(q), bit};
+      f.link[used++] = {static_cast<uint8_t>(q), bit};
   }
   return used;
 }
@@ -207,9 +215,10 @@ void linkFromMeetings(LoopFinder& f, int filled) {
       int owner = f.meetings.owner[e];
       f.slotOwner[p][end] = static_cast<int16_t>(owner);
       if (f.ownerStamp[owner] == stamp) {
-        f.linkStart[p][end] = f.ownerLinkStart[owner];
-        f.linkCount[p][end] = f.ownerLinkCount[owner];
-        f.groupOf[p][end] = f.ownerGroup[owner];
+        const int group = f.ownerGroup[owner];
+        f.linkStart[p][end] = f.groupStart[group];
+        f.linkCount[p][end] = f.groupLength[group];
+        f.groupOf[p][end] = static_cast<int16_t>(group);
         continue;
       }
       int group = f.groupCount++;
@@ -237,8 +246,6 @@ void linkFromMeetings(LoopFinder& f, int filled) {
       f.linkCount[p][end] = static_cast<int16_t>(used - f.linkStart[p][end]);
       f.groupLength[group] = f.linkCount[p][end];
       f.ownerStamp[owner] = stamp;
-      f.ownerLinkStart[owner] = f.linkStart[p][end];
-      f.ownerLinkCount[owner] = f.linkCount[p][end];
     }
   }
   // The links are read twice more for the members.
@@ -286,7 +293,7 @@ void linkByComparing(LoopSearch& search, int filled, bool indexed) {
           if (m < 0) continue;
           int ends =
               (startMatches(search, m, x, y, z) ? 1 : 0) | (endMatches(search, m, x, y, z) ? 2 : 0);
-          if (ends != 0) f.link[used++] = {static_cast<int16_t>(q), static_cast<uint8_t>(ends)};
+          if (ends != 0) f.link[used++] = {static_cast<uint8_t>(q), static_cast<uint8_t>(ends)};
         }
       } else {
         int found = endpointsNear(f.endpoints, f.budget, d.extents.tolerance, x, y);
@@ -305,7 +312,7 @@ void linkByComparing(LoopSearch& search, int filled, bool indexed) {
         f.budget.spent += LookupWork * seen;
         for (int n = 0; n < seen; ++n) {
           int q = f.touched[n];
-          f.link[used++] = {static_cast<int16_t>(q), f.endsSeen[q]};
+          f.link[used++] = {static_cast<uint8_t>(q), f.endsSeen[q]};
           f.endsSeen[q] = 0;
         }
       }
@@ -337,14 +344,14 @@ void linkCandidates(LoopSearch& search, int filled) {
   LoopFinder& f = search.loops;
   ZAF_ASSERT(filled >= 1 && filled <= MaxCandidates);
   f.degreesCounted = false;
-  // The angles worked out for the walks of the last CandidateList are stale.
+  // What the walks of the last CandidateList remembered is stale.
   ++f.walksStamp;
   bool indexed = f.endpoints.usable, ordered = true;
-  for (int p = 0, last = -1; p < filled; ++p) {
-    int k = f.candidate[p];
+  const int group = search.at.group, layer = search.at.layer;
+  for (int p = 0, last = -1; p < filled && indexed; ++p) {
+    const int k = f.candidate[p];
     if (k < 0) continue;
-    indexed = indexed && lines.group[k] == search.at.group && lines.layer[k] == search.at.layer &&
-              lines.lineType[k] == 1;
+    indexed = lines.group[k] == group && lines.layer[k] == layer && lines.lineType[k] == 1;
     ordered = ordered && k > last;
     last = k;
   }
@@ -375,11 +382,15 @@ void countEndDegrees(LoopFinder& f, int filled) {
   f.degreesCounted = true;
   if (f.grouped) {
     f.looseGroupCount = 0;
+    // Where every filled slot still holds its line, as after linking, every
+    // link of a group counts.
+    bool allHeld = true;
+    for (int p = 0; p < filled && allHeld; ++p) allHeld = f.candidate[p] >= 0;
     for (int g = 0; g < f.groupCount; ++g) {
       f.groupFirst[g] = 0;
       const SlotLink* link = f.link + f.groupStart[g];
-      int degree = 0;
-      for (int n = 0; n < f.groupLength[g]; ++n)
+      int degree = allHeld ? f.groupLength[g] : 0;
+      for (int n = 0; n < f.groupLength[g] && !allHeld; ++n)
         if (f.candidate[link[n].slot] >= 0) ++degree;
       f.budget.spent += f.groupLength[g];
       f.groupDegree[g] = static_cast<int16_t>(degree);
@@ -476,6 +487,28 @@ int firstEndpointIn(LoopFinder& f, int g) {
   return 2 * first.slot + ((first.ends & 1) != 0 ? 0 : 1);
 }
 
+// A key that orders numbers as their values do, -0 as 0.
+uint32_t orderKey(float v) {
+  if (v == 0.0f) v = 0.0f;
+  uint32_t bits;
+  memcpy(&bits, &v, sizeof bits);
+  return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+}
+
+// The point groups in the order of the y, then the x of their points (the
+// endpoint index holds only points whose x and y are numbers); groups at
+// one point come in any order.
+void sortGroupsByPoint(LoopFinder& f, const LineTable& lines) {
+  uint64_t key[2 * CandidateRoom];
+  for (int g = 0; g < f.groupCount; ++g) {
+    const int k = f.groupEndpoint[g] / 2, end = f.groupEndpoint[g] % 2;
+    key[g] = uint64_t(orderKey(endY(lines, k, end))) << 32 | orderKey(endX(lines, k, end));
+    f.lowest.order[g] = static_cast<int16_t>(g);
+  }
+  std::sort(f.lowest.order, f.lowest.order + f.groupCount,
+            [&](int a, int b) { return key[a] < key[b]; });
+}
+
 }  // namespace
 
 // The scan takes the first endpoint, in slot order, with the smallest y and of
@@ -496,12 +529,7 @@ bool findLowestByGroups(LoopFinder& f, const LineTable& lines, float& x, float& 
     f.lowest.state = 2;
     for (int g = 0; g < f.groupCount; ++g)
       if (f.groupExact[g] == 0) return false;
-    for (int g = 0; g < f.groupCount; ++g) f.lowest.order[g] = static_cast<int16_t>(g);
-    // The endpoint index holds only points whose x and y are numbers.
-    std::sort(f.lowest.order, f.lowest.order + f.groupCount, [&](int a, int b) {
-      if (pointY(a) != pointY(b)) return pointY(a) < pointY(b);
-      return pointX(a) < pointX(b);
-    });
+    sortGroupsByPoint(f, lines);
     f.budget.spent += 8 * f.groupCount;
     f.lowest.state = 1;
     f.lowest.next = 0;

@@ -358,9 +358,23 @@ double angleBetweenEndpoints(LoopSearch& search, int projection, int from, int t
   return angle;
 }
 
+// The direction angle of line k from its other endpoint towards endpoint
+// `to`, remembered for the layer.
+double lineAngle(LoopSearch& search, int projection, int k, int to) {
+  LineAngles& known = search.loops.lineAngles;
+  const uint32_t stamp = 3 * known.layerStamp + static_cast<uint32_t>(projection) + 1;
+  if (known.stamp[k][to] == stamp) return known.angle[k][to];
+  const LineTable& lines = search.drawing.lines;
+  const Vertex a = to == 1 ? startOf(lines, k) : endOf(lines, k);
+  const Vertex b = to == 1 ? endOf(lines, k) : startOf(lines, k);
+  known.angle[k][to] = directionAngle(projection, a.x, a.y, a.z, b.x, b.y, b.z);
+  known.stamp[k][to] = stamp;
+  return known.angle[k][to];
+}
+
 // The direction angle from `from` to `to`. When they are exactly the endpoints
 // of slot p's line, `to` its endpoint `end` (known to be so when `exact`), it
-// is the line's own angle, worked out once for the walks of a CandidateList.
+// is the line's own angle.
 // Else, from the point of layer endpoint fromEnd to that of toEnd (-1 for
 // none), it is remembered for the layer.
 double towardsEnd(LoopSearch& search, int projection, int p, int end, const Vertex& from,
@@ -374,13 +388,7 @@ double towardsEnd(LoopSearch& search, int projection, int p, int end, const Vert
       Vertex far = end == 1 ? endOf(lines, k) : startOf(lines, k);
       exact = sameBits(near, from) && sameBits(far, to);
     }
-    if (exact) {
-      if (f.angleStamp[p][end] != f.walksStamp) {
-        f.lineAngle[p][end] = directionAngle(projection, from.x, from.y, from.z, to.x, to.y, to.z);
-        f.angleStamp[p][end] = f.walksStamp;
-      }
-      return f.lineAngle[p][end];
-    }
+    if (exact) return lineAngle(search, projection, k, end);
     if (fromEnd >= 0 && toEnd >= 0)
       return angleBetweenEndpoints(search, projection, fromEnd, toEnd, from, to);
   }
@@ -406,7 +414,9 @@ Walk beginWalk(LoopSearch& search, float x, float y, float z) {
 // them, in one pass over the point group: a slot's line leads back when its
 // far endpoint shares the previous vertex's list, and the angle of a line
 // from the current vertex is its own.
-int gatherAtExactPoint(LoopFinder& f, const LineTable& lines, const Walk& w, int previousOwner) {
+int gatherAtExactPoint(LoopSearch& search, const Walk& w, int previousOwner) {
+  LoopFinder& f = search.loops;
+  const LineTable& lines = search.drawing.lines;
   Continuation* table = f.walk.continuation;
   const int p0 = w.currentEnd / 2, end0 = w.currentEnd % 2;
   const SlotLink* link = f.link + f.linkStart[p0][end0];
@@ -436,12 +446,7 @@ int gatherAtExactPoint(LoopFinder& f, const LineTable& lines, const Walk& w, int
       const Vertex to = far == 1 ? endOf(lines, k) : startOf(lines, k);
       double turn;
       if (!turnsAsLastRecorded(table, used, to, turn) || !tookShortcut(f, TurnAsLast)) {
-        if (f.angleStamp[p][far] != f.walksStamp) {
-          const Vertex& c = w.current;
-          f.lineAngle[p][far] = directionAngle(w.projection, c.x, c.y, c.z, to.x, to.y, to.z);
-          f.angleStamp[p][far] = f.walksStamp;
-        }
-        turn = f.lineAngle[p][far] - w.back;
+        turn = lineAngle(search, w.projection, k, far) - w.back;
         if (turn < 0.0) turn += TwoPi;
       }
       table[used++] = {
@@ -540,7 +545,7 @@ int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
   const int previousEnd = w.previousEnd;
   const int previousOwner = closedListAt(f, previousEnd);
   if (previousOwner >= 0 && exact && f.degreesCounted)
-    return gatherAtExactPoint(f, lines, w, previousOwner);
+    return gatherAtExactPoint(search, w, previousOwner);
   const bool noted = previousEnd >= 0 && previousOwner < 0;
   if (noted) noteEndsAtPrevious(f, previousEnd, false);
   auto atPrevious = [&](int p, int k, int end) {
