@@ -953,6 +953,75 @@ TEST(LoopFinder, LinesOfNoLengthAtACornerLeaveTheSquare) {
   }
 }
 
+// The loop finder's records of a layer are begun anew for each layer: a layer
+// whose lines leave one of them unbuilt (coordinates too far out for the
+// endpoint index, one that is not a number for the slab index, more meetings
+// than the meeting table holds) or whose walks are long must not take over
+// what the layer before left. Both layers are drawn first, as the driver
+// reads them, and searched one after the other.
+TEST(LoopFinder, EachLayerIsSearchedWithItsOwnRecords) {
+  struct Row {
+    const char* name;
+    void (*first)(::Run&);
+    void (*second)(::Run&);
+    int registered;  // full: with its warning
+  } rows[] = {
+      {"squares too far out for the endpoint index", [](::Run& run) { drawGrid(run, 4); },
+       [](::Run& run) {
+         for (int k = 0; k < 3; ++k)
+           addOutline(run, {{1e8, 0, 0}, {2e8, 0, 0}, {2e8, 1e8, 0}, {1e8, 1e8, 0}});
+       },
+       0},
+      {"squares and a coordinate that is not a number", [](::Run& run) { drawGrid(run, 4); },
+       [](::Run& run) {
+         drawSquareCopies(run);
+         addLine3(run, {0, 0, 0}, {std::nanf(""), 1, 0});
+       },
+       0},
+      // Lines of no length 0.01 tolerances apart: each meets the 200
+      // nearest, no two the same ones, before the square's endpoints are listed.
+      {"more meetings than the meeting table holds", drawSquareCopies,
+       [](::Run& run) {
+         for (int n = 0; n < 1000; ++n) {
+           const float x = f32(1e-3 + 5e-7 * n);
+           addLine(run, x, 0, x, 0);
+         }
+         addOutline(run, UnitSquare);
+       },
+       0},
+      // Over a full registry the copies' walks are all short; the outline's are not.
+      {"a long outline after short walks, full registry", drawSquareCopies,
+       [](::Run& run) {
+         // Lines 0 and 1 of the layer meet at the corner (0, 0).
+         addLine(run, 0, 1, 0, 0);
+         for (int s = 0; s < 30; ++s) addLine(run, float(s), 0, float(s + 1), 0);
+         for (int s = 0; s < 30; ++s) addLine(run, 30, float(s), 30, float(s + 1));
+         for (int s = 0; s < 30; ++s) addLine(run, float(30 - s), 30, float(29 - s), 30);
+         for (int s = 0; s < 29; ++s) addLine(run, 0, float(30 - s), 0, float(29 - s));
+       },
+       MaxRegisteredFaces},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<RunPtr> runs;
+    runs.push_back(loopRun());
+    runs.push_back(loopRun());
+    runs[1]->plainLoopFinder = true;
+    for (auto& run : runs) {
+      run->drawing.stats.registeredFaces = row.registered;
+      if (row.registered == MaxRegisteredFaces) run->drawing.warnings.faceCount = 1;
+      row.first(*run);
+      run->drawing.current.layer = 1;
+      row.second(*run);
+      for (int layer : {0, 1}) {
+        run->drawing.current.layer = layer;
+        findLayerFaces(*run);
+      }
+    }
+    expectWhatThePlainScansLeave(runs, 0, row.registered == 0);
+  }
+}
+
 TEST(LoopFinder, WritesTheSquareAsADoubleSidedFaceSet) {
   auto run = loopRun();
   addOutline(*run, UnitSquare);
