@@ -1,29 +1,28 @@
-// Fuzz target: runs the whole conversion on one input, in a private temporary
-// directory, and checks what a user relies on after every run.
+// Fuzz target: runs the converter's whole command line on one input, as its
+// main does, in a folder of its own, and checks what a user relies on.
 //
-// An input is the interchange file's bytes, optionally followed by a line
-// "@@zaf_vrml.cfg@@" and the configuration file's bytes, and by a line
-// "@@args@@" and the arguments, one per line. Slash arguments reach the
-// converter, but those with a further "/" in them (other than a leading "./"
-// of an /F name) are dropped, so that none writes outside its directory; so
-// do the long options that name no file (--gltf and --html among them), and
-// the argument "drawing.txt", which turns the run into the file mode: the
-// interchange bytes are then that file's, which the run only reads.
+// An input (see fuzz_input.h) holds up to three drawings, a configuration
+// file and the arguments. The folder holds, every time, the same files for
+// the arguments to name: the drawings (jwc_temp.txt, drawing.txt, second.txt,
+// plans/third.txt), zaf_vrml.cfg, an earlier scene old.wrl, an empty folder
+// "folder", a readable texture images/wood.png and an unreadable
+// noimages/wood.png; any other name is a file that does not exist. No
+// argument names a file outside the folder; "-" names standard output.
 //
-// After a run that ends with status 0: "dummy" in jwc_temp.txt, the console
-// ending in the completion message with the output's name as it stands, and
-// a complete VRML file (header, line end last, balanced braces, no inf or
-// nan, no negative radius or height). After a fatal error: status 1, no
-// completion message, and jwc_temp.txt exactly as it was. An output that names
-// one of the inputs always ends in a fatal error. After every run:
-// zaf_vrml.cfg as it was, and no temporary file left. In the file mode the
-// drawing stays as it was, complete run or not. With --gltf a complete run
-// leaves a sound .glb (its header, its length, a JSON chunk that balances and
-// holds no inf or nan), with --html a whole page.
+// After every run: an exit status the manual allows; nothing left beside
+// the folder. After a usage error (2), or --help: the folder as it was and
+// nothing on standard output. After a fatal error (1): every file as it was,
+// no file added (but the empty one /F creates at once), the console without
+// the completion message. After a complete run (0, or 3 in the file mode):
+// each output it names there, sound (the VRML file, a .glb or .gltf, the
+// page), or on standard output, which then carries that output alone; no
+// other file added or changed but jwc_temp.txt, which holds "dummy"; an
+// output that names an input refused; the host's console ending in the
+// completion message. With several INPUTs, the call ends and writes as a run
+// on each INPUT alone does, one after the other.
 //
 // The corpus replay can keep each sound scene (keepSceneAs), so that an
 // independent reader reads it too.
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,8 +34,14 @@
 #include <string>
 #include <vector>
 
+#include "driver/batch.h"
+#include "driver/command_line.h"
 #include "driver/console.h"
+#include "driver/outputs.h"
 #include "driver/run.h"
+#include "folder_state.h"
+#include "fuzz_input.h"
+#include "model_check.h"
 #include "scene_check.h"
 
 // Work units of the face search for one fuzzed conversion (about a quarter
@@ -45,20 +50,18 @@ constexpr int64_t FuzzSearchBudget = 200000000;
 
 namespace {
 
-constexpr int MaxArguments = 16;
 const char CompletionMark[] = "VRMLfile\x81y";
 // What follows the name: "】を作成しました".
 const char CompletionEnd[] = "\x81z\x82\xf0\x8d\xec\x90\xac\x82\xb5\x82\xdc\x82\xb5\x82\xbd";
-const char TemporaryPrefix[] = ".zaf_vrml-";
-// The INPUT of the file mode, in the private directory.
-const char FileModeInput[] = "drawing.txt";
-// The long options that name no file.
-const char* const LongOptions[] = {"--left-handed",  "--no-shift-jis",  "--line-ribbons",
-                                   "--cr-line-ends", "--drawing-units", "--gltf",
-                                   "--html"};
+// A call of several INPUTs runs each as a process of its own, of the
+// converter's program: drawings that could keep it searching for seconds
+// are cut to this size there.
+constexpr size_t MaxDrawingOfSeveral = 2048;
+// The converter as a program, for the runs of a call of several INPUTs.
+const char ConverterProgram[] = ZAF_CONVERTER;
 
 Run conversion;
-char directory[4096];
+char directory[4096];  // the private directory: the run's folder and standard output
 char consoleBytes[1 << 20];
 char keptScene[4096];  // where the next sound scene is copied; none when empty
 
@@ -67,26 +70,10 @@ char keptScene[4096];  // where the next sound scene is copied; none when empty
   abort();
 }
 
-// Empties a folder: the private directory, before each run and at the end.
-void clearDirectory(const char* path) {
-  DIR* d = opendir(path);
-  if (d == nullptr) return;
-  int fd = dirfd(d);
-  while (dirent* e = readdir(d))
-    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) unlinkat(fd, e->d_name, 0);
-  closedir(d);
-}
-
 void removeDirectory() {
   if (directory[0] == 0) return;
-  clearDirectory(directory);
+  emptyFolder(directory);
   rmdir(directory);
-}
-
-void writeFile(const char* name, const std::string& bytes) {
-  FILE* f = fopen(name, "wb");
-  if (f == nullptr || fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || fclose(f) != 0)
-    fault("cannot prepare the input files");
 }
 
 bool readFile(const char* name, std::string& bytes) {
@@ -100,243 +87,283 @@ bool readFile(const char* name, std::string& bytes) {
   return true;
 }
 
-struct Input {
-  std::string interchange;
-  std::string configuration;
-  bool hasConfiguration = false;
-  std::vector<std::string> arguments;
+// What one command line did.
+struct Outcome {
+  int status;
+  std::string console;         // the host's console, wherever it went
+  bool consoleOnOutput;        // the console went to standard output
+  std::string standardOutput;  // every byte sent there
+  bool budgetSpent;            // a face search was cut short: a longer one may end otherwise
 };
 
-bool isLongOption(const std::string& a) {
-  for (const char* o : LongOptions)
-    if (a == o) return true;
-  // The colours: digits or not, no file is named.
-  return (a.rfind("--colours=", 0) == 0 || a.rfind("--colors=", 0) == 0) &&
-         a.find('/') == std::string::npos;
+// Standard output goes to a file beside the run's folder while the line runs.
+struct Capture {
+  int saved;
+};
+
+Capture captureStandardOutput() {
+  fflush(stdout);
+  Capture c{dup(STDOUT_FILENO)};
+  int fd = open("../standard-output", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (c.saved < 0 || fd < 0 || dup2(fd, STDOUT_FILENO) < 0) fault("cannot capture standard output");
+  close(fd);
+  return c;
 }
 
-bool has(const Input& in, const char* argument) {
-  for (const std::string& a : in.arguments)
-    if (a == argument) return true;
-  return false;
+std::string releaseStandardOutput(Capture& c) {
+  fflush(stdout);
+  clearerr(stdout);
+  // The converter may have closed it, after the scene sent there.
+  if (dup2(c.saved, STDOUT_FILENO) < 0) fault("cannot restore standard output");
+  close(c.saved);
+  std::string bytes;
+  readFile("../standard-output", bytes);
+  unlink("../standard-output");
+  return bytes;
 }
 
-bool isSlash(const std::string& a, char letter) {
-  return a.size() >= 2 && a[0] == '/' && (a[1] == letter || a[1] == letter + 'a' - 'A');
-}
-
-// Cuts the input into its parts at the marker lines.
-Input carve(const uint8_t* data, size_t size) {
-  std::string all(reinterpret_cast<const char*>(data), size);
-  const std::string cfgMark = "\n@@zaf_vrml.cfg@@\n";
-  const std::string argsMark = "\n@@args@@\n";
-  Input in;
-  size_t argsAt = all.find(argsMark);
-  std::string args;
-  if (argsAt != std::string::npos) {
-    args = all.substr(argsAt + argsMark.size());
-    all.resize(argsAt);
-  }
-  size_t cfgAt = all.find(cfgMark);
-  if (cfgAt != std::string::npos) {
-    in.configuration = all.substr(cfgAt + cfgMark.size());
-    in.hasConfiguration = true;
-    all.resize(cfgAt);
-  }
-  in.interchange = all;
-  size_t start = 0;
-  while (start < args.size() && in.arguments.size() < MaxArguments) {
-    size_t end = args.find('\n', start);
-    if (end == std::string::npos) end = args.size();
-    std::string a = args.substr(start, end - start);
-    start = end + 1;
-    if (!a.empty() && a.back() == '\r') a.pop_back();
-    if (a.find('\0') != std::string::npos) continue;
-    if ((a == FileModeInput && !has(in, FileModeInput)) || isLongOption(a)) {
-      in.arguments.push_back(a);
-      continue;
-    }
-    if (a.empty() || a[0] != '/') continue;
-    bool names = a.size() >= 2 && (a[1] == 'F' || a[1] == 'f');
-    size_t from = names && a.compare(2, 2, "./") == 0 ? 4 : 2;
-    // A further "/" would name a file outside the directory: an /F output, or
-    // the input of the file mode (which would also leave the host's run).
-    if (a.find('/', from) != std::string::npos) continue;
-    in.arguments.push_back(a);
-  }
-  return in;
-}
-
-// The file the document goes to: the last /F name, else zaf_vrml.wrl (the
-// file mode: drawing.wrl).
-std::string outputName(const Input& in) {
-  std::string name = has(in, FileModeInput) ? "drawing.wrl" : "zaf_vrml.wrl";
-  for (const std::string& a : in.arguments)
-    if (isSlash(a, 'F')) name = a.substr(2);
-  return name;
-}
-
-const char* lineEnd(const Input& in) {
-  for (const std::string& a : in.arguments)
-    if (isSlash(a, 'A') || a == "--cr-line-ends") return "\r";
-  return "\r\n";
-}
-
-// Runs one conversion; returns its exit status and leaves the console bytes.
-int convert(const Input& in, size_t& consoleLength) {
-  std::vector<const char*> argv{"zaf_vrml"};
-  for (const std::string& a : in.arguments) argv.push_back(a.c_str());
-
+// The one conversion of a line with at most one INPUT, as main runs it.
+int convertHere(const CommandLine& line, int argc, const char* const* argv, Outcome& out) {
   resetRun(conversion);
   // Inputs that crowd a layer would each take the converter's whole budget,
   // seconds long; a smaller one gets through them and reaches the same end.
   conversion.loops.budget.limit = FuzzSearchBudget;
-  FILE* console = fmemopen(consoleBytes, sizeof consoleBytes, "w");
+  // As main opens it: the host's console is standard output, the file mode's
+  // standard error (here a buffer).
+  out.consoleOnOutput = !consoleOnStandardError(line);
+  FILE* console = out.consoleOnOutput ? stdout : fmemopen(consoleBytes, sizeof consoleBytes, "w");
   if (console == nullptr) fault("cannot open the console buffer");
+  long consoleStart = out.consoleOnOutput ? -1 : 0;
   conversion.console = console;
-  int status = runConverter(conversion, static_cast<int>(argv.size()), argv.data());
+  conversion.consoleStyle = line.quiet                             ? ConsoleStyle::Quiet
+                            : line.console == ConsoleChoice::Lines ? ConsoleStyle::Lines
+                            : line.console == ConsoleChoice::Plain ? ConsoleStyle::Plain
+                                                                   : ConsoleStyle::Host;
+  int status = runConverter(conversion, argc, argv);
   if (conversion.writer.out != nullptr) fault("a fatal error left the scene file open");
-  fflush(console);
-  long length = ftell(console);
-  consoleLength = length < 0 ? 0 : static_cast<size_t>(length);
-  if (consoleLength > sizeof consoleBytes - 1) consoleLength = sizeof consoleBytes - 1;
-  fclose(console);
+  out.budgetSpent = conversion.loops.budget.spent >= conversion.loops.budget.limit;
+  if (consoleStart == 0) {
+    fflush(console);
+    long length = ftell(console);
+    size_t n = length < 0 ? 0 : static_cast<size_t>(length);
+    out.console.assign(consoleBytes, n < sizeof consoleBytes ? n : sizeof consoleBytes - 1);
+    fclose(console);
+  }
   return status;
 }
 
-// Whether some /F names the file, as it stands or after "./".
-bool namedByOption(const Input& in, const char* file) {
-  for (const std::string& a : in.arguments) {
-    if (!isSlash(a, 'F')) continue;
-    std::string name = a.substr(a.compare(2, 2, "./") == 0 ? 4 : 2);
-    if (name == file) return true;
+Outcome runLine(const std::vector<std::string>& arguments) {
+  std::vector<const char*> argv{ConverterProgram};
+  for (const std::string& a : arguments) argv.push_back(a.c_str());
+  const int argc = static_cast<int>(argv.size());
+  Outcome out{0, "", false, "", false};
+  Capture capture = captureStandardOutput();
+  static char errorBytes[1 << 14];
+  FILE* errors = fmemopen(errorBytes, sizeof errorBytes, "w");
+  if (errors == nullptr) fault("cannot open the error buffer");
+  CommandLine line;
+  switch (readCommandLine(argc, argv.data(), line, errors)) {
+    case CommandAction::UsageError: out.status = 2; break;
+    case CommandAction::Help: writeHelp(stdout); break;
+    case CommandAction::Version: break;
+    case CommandAction::Convert:
+      out.status = line.inputCount > 1 ? convertEach(argc, argv.data(), line)
+                                       : convertHere(line, argc, argv.data(), out);
+      break;
   }
+  fclose(errors);
+  out.standardOutput = releaseStandardOutput(capture);
+  if (out.consoleOnOutput) out.console = out.standardOutput;
+  return out;
+}
+
+// Whether two names are one file now (both exist).
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat x, y;
+  return stat(a.c_str(), &x) == 0 && stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev &&
+         x.st_ino == y.st_ino;
+}
+
+// Whether an output the line names is, before the run, one of its inputs.
+bool namesAnInput(const CommandModel& m) {
+  const std::string inputs[2] = {interchangeOf(m), configurationOf(m)};
+  for (int r = 0; r < OutputRowCount; ++r) {
+    if (!m.wanted[r]) continue;
+    for (const std::string& input : inputs)
+      if (sameFile(expectedName(m, r), input)) return true;
+  }
+  // /F creates its file at once: one that names an input refuses it too.
+  for (const std::string& name : m.probed)
+    for (const std::string& input : inputs)
+      if (sameFile(name, input)) return true;
   return false;
 }
 
-// Whether some /F name is, before the run, the same file as an input.
-bool namesAnInput(const Input& in) {
-  struct stat input[2], output;
-  const char* drawing = has(in, FileModeInput) ? FileModeInput : "jwc_temp.txt";
-  bool there[2] = {stat(drawing, &input[0]) == 0, stat("zaf_vrml.cfg", &input[1]) == 0};
-  for (const std::string& a : in.arguments) {
-    if (!isSlash(a, 'F') || stat(a.c_str() + 2, &output) != 0) continue;
-    for (int k = 0; k < 2; ++k)
-      if (there[k] && output.st_dev == input[k].st_dev && output.st_ino == input[k].st_ino)
-        return true;
-  }
+std::string withoutDotSlash(const std::string& name) {
+  return name.compare(0, 2, "./") == 0 ? name.substr(2) : name;
+}
+
+bool probedByF(const CommandModel& m, const std::string& name) {
+  for (const std::string& p : m.probed)
+    if (withoutDotSlash(p) == name) return true;
   return false;
 }
 
-// The first fault of a .glb: its header and length, and a first chunk of
-// JSON whose braces and brackets balance outside strings and that writes no
-// number as inf or nan.
-const char* glbFault(const std::string& glb) {
-  auto word = [&](size_t at) {
-    uint32_t w = 0;
-    memcpy(&w, glb.data() + at, sizeof w);
-    return w;
-  };
-  if (glb.size() < 20 || glb.compare(0, 4, "glTF") != 0 || word(4) != 2)
-    return "a .glb without its header";
-  if (word(8) != glb.size()) return "a .glb whose length is not its size";
-  const size_t length = word(12);
-  if (length > glb.size() - 20 || glb.compare(16, 4, "JSON") != 0) return "a .glb without its JSON";
-  int depth = 0;
-  bool quoted = false;
-  for (size_t i = 20; i < 20 + length; ++i) {
-    const char c = glb[i];
-    if (quoted) {
-      if (c == '\\') ++i;
-      if (c == '"') quoted = false;
-      continue;
+// The output the file is, 0 to 2; -1 for none.
+int outputNamed(const CommandModel& m, const std::string& name) {
+  for (int r = OutputRowCount - 1; r >= 0; --r)
+    if (m.wanted[r] && withoutDotSlash(expectedName(m, r)) == name) return r;
+  return -1;
+}
+
+bool endsWith(const std::string& s, const char* end) {
+  size_t n = strlen(end);
+  return s.size() >= n && s.compare(s.size() - n, n, end) == 0;
+}
+
+// A buffer or image beside a .gltf file, named by its stem and "-".
+bool besideGltf(const CommandModel& m, const std::string& name) {
+  if (!m.wanted[GltfOutputRow]) return false;
+  std::string gltf = withoutDotSlash(expectedName(m, GltfOutputRow));
+  if (!endsWith(gltf, ".gltf")) return false;
+  std::string stem = gltf.substr(0, gltf.size() - 5) + "-";
+  return name.compare(0, stem.size(), stem) == 0 &&
+         name.find('/', stem.size()) == std::string::npos;
+}
+
+const char* outputFault(const CommandModel& m, int r, const std::string& bytes,
+                        const std::string& name) {
+  if (r == 0) return sceneFault(bytes.data(), bytes.size(), m.crLineEnds ? "\r" : "\r\n");
+  if (r == GltfOutputRow) return endsWith(name, ".gltf") ? gltfJsonFault(bytes) : glbFault(bytes);
+  return pageFault(bytes);
+}
+
+void keepScene(const std::string& scene) {
+  if (keptScene[0] == 0) return;
+  FILE* f = fopen(keptScene, "wb");
+  if (f == nullptr || fwrite(scene.data(), 1, scene.size(), f) != scene.size() || fclose(f) != 0)
+    fault("cannot keep the scene");
+}
+
+// Every file as it was before, and none added but those allowed.
+void checkFilesKept(const FolderState& before, const FolderState& after, const CommandModel& m,
+                    int status) {
+  for (const auto& [name, bytes] : before) {
+    auto now = after.find(name);
+    bool mayChange = status != 1 && status != 2 &&
+                     (outputNamed(m, name) >= 0 || besideGltf(m, name) ||
+                      (m.inputs.empty() && name == "jwc_temp.txt"));
+    if (mayChange) continue;
+    if (now == after.end()) fault("a run removed a file it does not write");
+    if (now->second != bytes) fault("a run changed a file it does not write");
+  }
+  for (const auto& [name, bytes] : after) {
+    if (before.count(name) != 0) continue;
+    if (status != 2 && probedByF(m, name) && bytes.empty()) continue;
+    if (status == 0 || status == 3) {
+      if (outputNamed(m, name) >= 0 || besideGltf(m, name)) continue;
     }
-    if (c == '"') quoted = true;
-    if (c == '{' || c == '[') ++depth;
-    if (c == '}' || c == ']') --depth;
-    if (depth < 0) return "a .glb whose JSON closes what it did not open";
-    if ((c == 'n' || c == 'i') && (glb.compare(i, 3, "nan") == 0 || glb.compare(i, 3, "inf") == 0))
-      return "a .glb that writes a number as inf or nan";
+    fault(status == 0 || status == 3 ? "a complete run left a file it does not write"
+                                     : "a failed run left a file");
   }
-  if (depth != 0 || quoted) return "a .glb whose JSON does not balance";
-  return nullptr;
 }
 
-const char* pageFault(const std::string& page) {
-  const std::string end = "</html>\n";
-  if (page.compare(0, 15, "<!DOCTYPE html>") != 0) return "a page that does not begin as one";
-  if (page.size() < end.size() || page.compare(page.size() - end.size(), end.size(), end) != 0)
-    return "a page that does not end as one";
-  return nullptr;
-}
-
-// After a complete run with --gltf or --html: every .glb and page in the
-// directory is sound, and there is one of each asked for.
-void checkOtherOutputs(const Input& in) {
-  bool glb = false, page = false;
-  std::string bytes;
-  if (DIR* d = opendir(".")) {
-    while (dirent* e = readdir(d)) {
-      const std::string name = e->d_name;
-      const bool isGlb = name.size() > 4 && name.compare(name.size() - 4, 4, ".glb") == 0;
-      const bool isPage = name.size() > 5 && name.compare(name.size() - 5, 5, ".html") == 0;
-      if (!(isGlb || isPage) || !readFile(name.c_str(), bytes)) continue;
-      if (const char* what = isGlb ? glbFault(bytes) : pageFault(bytes)) fault(what);
-      glb = glb || isGlb;
-      page = page || isPage;
-    }
-    closedir(d);
+// One run of a line with at most one INPUT, checked; returns its status.
+Outcome checkOneRun(const std::vector<std::string>& arguments) {
+  const CommandModel m = readModel(arguments);
+  const FolderState before = readFolderState(".");
+  const bool refused = namesAnInput(m);
+  Outcome out = runLine(arguments);
+  const FolderState after = readFolderState(".");
+  const int status = out.status;
+  const bool fileMode = !m.inputs.empty();
+  if (status < 0 || status > 3 || (status == 3 && !fileMode))
+    fault("a run ended with a status the manual does not give");
+  bool toOutput = false;
+  for (int r = 0; r < OutputRowCount; ++r)
+    toOutput = toOutput || (m.wanted[r] && expectedName(m, r) == "-");
+  if (status == 2 || m.help) {
+    if (after != before) fault("a run that converted nothing changed the folder");
+    if (status == 2 && !out.standardOutput.empty()) fault("a usage error wrote to standard output");
+    return out;
   }
-  if (has(in, "--gltf") && !glb) fault("a complete run with --gltf left no .glb");
-  if (has(in, "--html") && !page) fault("a complete run with --html left no page");
-}
-
-void checkOutcome(const Input& in, int status, size_t consoleLength, bool refused) {
-  std::string consoleText(consoleBytes, consoleLength);
-  std::string interchange, configuration;
-  const bool fileMode = has(in, FileModeInput);
-  bool interchangeThere = readFile(fileMode ? FileModeInput : "jwc_temp.txt", interchange);
-  if (in.hasConfiguration &&
-      (!readFile("zaf_vrml.cfg", configuration) || configuration != in.configuration))
-    fault("a run changed the configuration file");
-  if (DIR* d = opendir(".")) {
-    while (dirent* e = readdir(d))
-      if (strncmp(e->d_name, TemporaryPrefix, strlen(TemporaryPrefix)) == 0 &&
-          !namedByOption(in, e->d_name))
-        fault("a run left a temporary file");
-    closedir(d);
-  }
-  std::string name = outputName(in);
-  // The file mode's run that left out what the tables could not hold.
-  if (fileMode && status == DropsStatus) status = 0;
-  if (refused && status == 0) fault("an output that names an input was written");
-  if (status != 0) {
-    if (status != 1) fault("a run ended with a status other than 0 or 1");
-    if (consoleText.find(CompletionMark) != std::string::npos)
+  checkFilesKept(before, after, m, status);
+  if (status == 1) {
+    if (out.console.find(CompletionMark) != std::string::npos)
       fault("a failed run reported the scene as created");
-    if (!interchangeThere || interchange != in.interchange)
-      fault("a failed run changed the interchange file");
-    return;
+    if (!toOutput && !out.consoleOnOutput && !out.standardOutput.empty())
+      fault("a failed run wrote to standard output");
+    return out;
   }
-  if (fileMode) {
-    if (!interchangeThere || interchange != in.interchange) fault("a run changed its drawing");
-  } else {
-    if (!interchangeThere || interchange != "dummy") fault("a complete run did not leave dummy");
+  if (refused) fault("an output that names an input was written");
+  if (!fileMode) {
+    auto dummy = after.find("jwc_temp.txt");
+    if (dummy == after.end() || dummy->second != "dummy")
+      fault("a complete run did not leave dummy");
     // Off a terminal the name stands as it is, control bytes and all.
-    const std::string last = CompletionMark + name + CompletionEnd;
-    if (consoleText.size() < last.size() ||
-        consoleText.compare(consoleText.size() - last.size(), last.size(), last) != 0)
+    const std::string last = CompletionMark + expectedName(m, 0) + CompletionEnd;
+    if (conversion.consoleStyle == ConsoleStyle::Host && !endsWith(out.console, last.c_str()))
       fault("a complete run did not end with the completion message");
   }
-  checkOtherOutputs(in);
-  std::string scene;
-  if (!readFile(name.c_str(), scene)) fault("a complete run left no scene file");
-  if (const char* what = sceneFault(scene.data(), scene.size(), lineEnd(in))) fault(what);
-  if (keptScene[0] != 0) {
-    FILE* f = fopen(keptScene, "wb");
-    if (f == nullptr || fwrite(scene.data(), 1, scene.size(), f) != scene.size() || fclose(f) != 0)
-      fault("cannot keep the scene");
+  if (toOutput && out.consoleOnOutput)
+    fault("standard output carries the console besides an output");
+  if (!toOutput && !out.consoleOnOutput && !out.standardOutput.empty())
+    fault("a complete run wrote to standard output what was not sent there");
+  for (int r = 0; r < OutputRowCount; ++r) {
+    if (!m.wanted[r]) continue;
+    const std::string name = expectedName(m, r);
+    auto file = after.find(withoutDotSlash(name));
+    if (name != "-" && file == after.end()) fault("a complete run left an output out");
+    const std::string& bytes = name == "-" ? out.standardOutput : file->second;
+    if (const char* what = outputFault(m, r, bytes, name)) fault(what);
+    if (r == 0) keepScene(bytes);
   }
+  return out;
+}
+
+// A call of several INPUTs, then each INPUT alone in a fresh folder: the
+// same status and the same files.
+void checkSeveralRuns(FuzzInput& in) {
+  for (std::string& drawing : in.drawing)
+    if (drawing.size() > MaxDrawingOfSeveral) drawing.resize(MaxDrawingOfSeveral);
+  prepareFolder(in);
+  const CommandModel m = readModel(in.arguments);
+  const FolderState before = readFolderState(".");
+  Outcome call = runLine(in.arguments);
+  if (call.status == 2) {
+    if (readFolderState(".") != before) fault("a usage error changed the folder");
+    return;
+  }
+  if (call.status != 0 && call.status != 1 && call.status != 3)
+    fault("a call of several INPUTs ended with a status the manual does not give");
+  if (!call.standardOutput.empty()) fault("a call of several INPUTs wrote to standard output");
+  const FolderState called = readFolderState(".");
+  emptyFolder(".");
+  prepareFolder(in);
+  std::vector<std::string> pages;
+  if (m.wanted[PageOutputRow]) {
+    for (const std::string& input : m.inputs) {
+      char scene[PathRoom];
+      if (sceneNameOf(input.c_str(), m.outputDir.empty() ? nullptr : m.outputDir.c_str(), scene))
+        pages.push_back("--call-page=" + OutputRows[PageOutputRow].nameFor(scene));
+    }
+  }
+  bool failed = false, leftOut = false, budgetSpent = false;
+  for (const std::string& input : m.inputs) {
+    std::vector<std::string> alone = m.options;
+    alone.insert(alone.end(), pages.begin(), pages.end());
+    alone.push_back("--");
+    alone.push_back(input);
+    Outcome one = checkOneRun(alone);
+    failed = failed || (one.status != 0 && one.status != 3);
+    leftOut = leftOut || one.status == 3;
+    budgetSpent = budgetSpent || one.budgetSpent;
+  }
+  if (budgetSpent) return;
+  if (call.status != (failed ? 1 : leftOut ? 3 : 0))
+    fault("a call of several INPUTs ended otherwise than its INPUTs alone");
+  if (readFolderState(".") != called)
+    fault("a call of several INPUTs wrote otherwise than its INPUTs alone");
 }
 
 }  // namespace
@@ -355,16 +382,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Input in = carve(data, size);
+  FuzzInput in = carveInput(data, size);
   int home = open(".", O_RDONLY | O_DIRECTORY);
   if (home < 0 || chdir(directory) != 0) fault("cannot enter the private directory");
-  clearDirectory(".");
-  writeFile(has(in, FileModeInput) ? FileModeInput : "jwc_temp.txt", in.interchange);
-  if (in.hasConfiguration) writeFile("zaf_vrml.cfg", in.configuration);
-  bool refused = namesAnInput(in);
-  size_t consoleLength = 0;
-  int status = convert(in, consoleLength);
-  checkOutcome(in, status, consoleLength, refused);
+  emptyFolder(".");
+  if (mkdir("run", 0755) != 0 || chdir("run") != 0) fault("cannot make the run's folder");
+  if (readModel(in.arguments).inputs.size() > 1) {
+    checkSeveralRuns(in);
+  } else {
+    prepareFolder(in);
+    checkOneRun(in.arguments);
+  }
+  if (chdir("..") != 0) fault("cannot leave the run's folder");
+  // Nothing beside the run's folder: no run wrote outside it.
+  for (const auto& entry : readFolderState("."))
+    if (entry.first.compare(0, 4, "run/") != 0) fault("a run wrote outside its folder");
   if (fchdir(home) != 0) fault("cannot return to the working directory");
   close(home);
   return 0;

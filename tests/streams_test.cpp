@@ -304,6 +304,57 @@ TEST(Streams, TheSceneAloneGoesToStandardOutput) {
 #endif
 }
 
+// The host mode too: an output sent to standard output takes it alone, and
+// the host's console goes to standard error, however long it grows (here
+// past the stream's buffer, with a layer shown for each of 256 layers).
+TEST(Streams, TheHostsConsoleMakesWayForAnOutputOnStandardOutput) {
+  std::string drawing = "hq\n";
+  const char digits[] = "0123456789abcdef";
+  for (int g = 0; g < 16; ++g) {
+    drawing += std::string("lg") + digits[g] + "\n";
+    for (int l = 0; l < 16; ++l)
+      drawing += std::string("ly") + digits[l] + "\nlt1\nlc1\n 0 0 1000 0\n";
+  }
+  Scratch reference("host_reference");
+  writeFile(reference.work / "jwc_temp.txt", drawing);
+#if ZAF_HAS_GLTF
+  ASSERT_EQ(runWithStreams(reference.work, {"--gltf"}, {}).status, 0);
+#else
+  ASSERT_EQ(runWithStreams(reference.work, {}, {}).status, 0);
+#endif
+  const std::string scene = readFile(reference.work / "zaf_vrml.wrl");
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    const char* sent;   // the file whose bytes standard output carries
+    const char* shown;  // the name in the completion message
+  } cases[] = {
+    {"-o -", {"-o", "-"}, "zaf_vrml.wrl", "-"},
+    {"/F-", {"/F-"}, "zaf_vrml.wrl", "-"},
+#if ZAF_HAS_GLTF
+    {"--gltf=-", {"--gltf=-"}, "zaf_vrml.glb", "zaf_vrml.wrl"},
+#endif
+  };
+  for (const auto& c : cases) {
+    Scratch scratch("host_stdout");
+    writeFile(scratch.work / "jwc_temp.txt", drawing);
+    Streams got = runWithStreams(scratch.work, c.args, {});
+    EXPECT_EQ(got.status, 0) << c.what << ": " << got.errors;
+    EXPECT_TRUE(got.out == readFile(reference.work / c.sent))
+        << c.what << ": standard output is not " << c.sent << " alone";
+    // The completion message: "VRMLfile【name】を作成しました" in Shift_JIS.
+    const std::string completion = std::string("VRMLfile\x81y") + c.shown +
+                                   "\x81z\x82\xf0\x8d\xec\x90\xac\x82\xb5\x82\xdc\x82\xb5\x82\xbd";
+    EXPECT_NE(got.errors.find(completion), std::string::npos)
+        << c.what << ": the host's console is on standard error";
+    EXPECT_GT(got.errors.size(), 4096u) << c.what << ": the whole console";
+    EXPECT_EQ(readFile(scratch.work / "jwc_temp.txt"), "dummy") << c.what;
+    if (std::string(c.sent) != "zaf_vrml.wrl") {
+      EXPECT_EQ(readFile(scratch.work / "zaf_vrml.wrl"), scene) << c.what;
+    }
+  }
+}
+
 // Several INPUTs, three at a time: each scene holds the bytes of a run on its
 // INPUT alone, a broken INPUT is named and stops none of the others, and the
 // exit status says that one failed. --output-dir gathers the scenes.

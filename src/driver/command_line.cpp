@@ -278,8 +278,8 @@ void writeUsageError(FILE* errors, const char* argument, const Argument& arg) {
 }  // namespace
 
 CommandAction readCommandLine(int argc, const char* const* argv, CommandLine& line, FILE* errors) {
-  line =
-      CommandLine{CommandAction::Convert, ConsoleChoice::Auto, false, false, 0, 0, false, nullptr};
+  line = CommandLine{
+      CommandAction::Convert, ConsoleChoice::Auto, false, false, 0, 0, false, nullptr, false};
   const char* namedFile = nullptr;  // the first argument that names an output file
   // Each output's file as last named (nullptr for its usual name), and whether
   // the drawing comes from standard input: which outputs go to standard output.
@@ -352,6 +352,7 @@ CommandAction readCommandLine(int argc, const char* const* argv, CommandLine& li
     bool toOutput = outputFile[r] != nullptr ? namesStandardOutput(outputFile[r])
                                              : r == 0 && drawingFromInput && line.inputCount == 1;
     if (!toOutput) continue;
+    line.toStandardOutput = true;
     if (firstToOutput == nullptr) {
       firstToOutput = OutputRows[r].noun;
       continue;

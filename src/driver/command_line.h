@@ -60,6 +60,7 @@ struct CommandLine {
   int jobs;               // -j: conversions at a time, 0 for as many as processors
   bool page;              // --html is asked for
   const char* outputDir;  // --output-dir's folder, nullptr for none
+  bool toStandardOutput;  // an output goes to standard output
 };
 
 // Checks the whole command line before anything is read or written: the

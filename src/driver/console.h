@@ -87,13 +87,18 @@ struct ConsoleSetup {
 };
 
 // The console of the host mode is standard output, as the host has always
-// read it: the Lines console on a terminal (unless the host's console is
-// asked for), else the host's console. The file mode's console is standard
-// error, so that standard output carries nothing but a scene sent there: the
-// Lines console on a terminal, plain lines elsewhere. Shift_JIS texts are
-// converted to UTF-8 on a terminal whose locale's character set is UTF-8,
-// and in the file mode's plain lines.
+// read it (standard error beside an output sent there): the Lines console on
+// a terminal (unless the host's console is asked for), else the host's
+// console. The file mode's console is standard error, so that standard
+// output carries nothing but a scene sent there: the Lines console on a
+// terminal, plain lines elsewhere. Shift_JIS texts are converted to UTF-8 on
+// a terminal whose locale's character set is UTF-8, and in the file mode's
+// plain lines.
 ConsoleSetup openConsole(Utf8Console& state, const CommandLine& line);
+// Whether the console goes to standard error: in the file mode, and in the
+// host mode when an output is sent to standard output, which then carries
+// that output alone.
+bool consoleOnStandardError(const CommandLine& line);
 // A stream that writes to fd with every Shift_JIS character converted to
 // UTF-8; ASCII, and so every escape sequence, passes unchanged. Returns
 // nullptr when no converter is at hand.

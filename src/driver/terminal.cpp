@@ -101,9 +101,14 @@ void writeFileName(FILE* console, Utf8Console* conversion, const char* name) {
   }
 }
 
+bool consoleOnStandardError(const CommandLine& line) {
+  return line.fileMode || line.toStandardOutput;
+}
+
 ConsoleSetup openConsole(Utf8Console& state, const CommandLine& line) {
   ConsoleSetup setup{stdout, ConsoleStyle::Host, ConsoleLanguage::Japanese, nullptr};
-  int fd = line.fileMode ? standardErrorFile() : standardOutputFile();
+  const bool onErrors = consoleOnStandardError(line);
+  int fd = onErrors ? standardErrorFile() : standardOutputFile();
   bool terminal = isTerminal(fd);
   switch (line.console) {
     case ConsoleChoice::Host: setup.style = ConsoleStyle::Host; break;
@@ -116,11 +121,9 @@ ConsoleSetup openConsole(Utf8Console& state, const CommandLine& line) {
       break;
   }
   if (line.quiet) setup.style = ConsoleStyle::Quiet;
-  if (line.fileMode) {
-    setup.stream = stderr;
-    if (setup.style != ConsoleStyle::Host && !localeIsJapanese())
-      setup.language = ConsoleLanguage::English;
-  }
+  if (onErrors) setup.stream = stderr;
+  if (line.fileMode && setup.style != ConsoleStyle::Host && !localeIsJapanese())
+    setup.language = ConsoleLanguage::English;
   // A terminal is readied for the escape sequences whatever it shows.
   TerminalText text = terminal ? startTerminal(fd) : TerminalText::AsTheyAre;
   bool convert = setup.language == ConsoleLanguage::Japanese &&
