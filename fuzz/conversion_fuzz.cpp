@@ -323,9 +323,7 @@ Outcome checkOneRun(const std::vector<std::string>& arguments) {
 
 // A call of several INPUTs, then each INPUT alone in a fresh folder: the
 // same status and the same files.
-void checkSeveralRuns(FuzzInput& in) {
-  for (std::string& drawing : in.drawing)
-    if (drawing.size() > MaxDrawingOfSeveral) drawing.resize(MaxDrawingOfSeveral);
+void checkSeveralRuns(const FuzzInput& in) {
   prepareFolder(in);
   const CommandModel m = readModel(in.arguments);
   const FolderState before = readFolderState(".");
@@ -366,7 +364,22 @@ void checkSeveralRuns(FuzzInput& in) {
     fault("a call of several INPUTs wrote otherwise than its INPUTs alone");
 }
 
+// The input as the run sees it: the drawings of a call of several INPUTs cut short.
+FuzzInput carveRun(const uint8_t* data, size_t size) {
+  FuzzInput in = carveInput(data, size);
+  if (readModel(in.arguments).inputs.size() > 1)
+    for (std::string& drawing : in.drawing)
+      if (drawing.size() > MaxDrawingOfSeveral) drawing.resize(MaxDrawingOfSeveral);
+  return in;
+}
+
 }  // namespace
+
+std::vector<std::string> prepareRunHere(const uint8_t* data, size_t size) {
+  FuzzInput in = carveRun(data, size);
+  prepareFolder(in);
+  return in.arguments;
+}
 
 void keepSceneAs(const char* path) {
   snprintf(keptScene, sizeof keptScene, "%s", path != nullptr ? path : "");
@@ -382,7 +395,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzInput in = carveInput(data, size);
+  FuzzInput in = carveRun(data, size);
   int home = open(".", O_RDONLY | O_DIRECTORY);
   if (home < 0 || chdir(directory) != 0) fault("cannot enter the private directory");
   emptyFolder(".");

@@ -130,44 +130,28 @@ for extra in "" "--gltf" "--gltf --html"; do
   fi
 done
 
-# The fuzz corpus, run end to end by both builds: each input carved as the
-# fuzz target carves it (the interchange file, "@@zaf_vrml.cfg@@" and the
-# configuration, "@@args@@" and the slash arguments that stay in the folder).
-carve() {
-  perl -e '
-    local $/; open(my $in, "<:raw", $ARGV[0]) or die; my $all = <$in>;
-    my $args = ""; my $at = index($all, "\n\@\@args\@\@\n");
-    if ($at >= 0) { $args = substr($all, $at + 10); $all = substr($all, 0, $at); }
-    $at = index($all, "\n\@\@zaf_vrml.cfg\@\@\n");
-    if ($at >= 0) {
-      open(my $c, ">:raw", "$ARGV[1]/zaf_vrml.cfg") or die; print $c substr($all, $at + 19);
-      $all = substr($all, 0, $at);
-    }
-    open(my $j, ">:raw", "$ARGV[1]/jwc_temp.txt") or die; print $j $all;
-    my $n = 0;
-    for my $a (split(/\n/, $args, -1)) {
-      last if $n >= 16;
-      $a =~ s/\r$//;
-      next if $a eq "" || substr($a, 0, 1) ne "/" || index($a, "\0") >= 0;
-      my $from = ($a =~ m{^/[Ff]\./}) ? 4 : 2;
-      next if index($a, "/", $from) >= 0;
-      print "$a\0"; $n++;
-    }' "$1" "$2"
-}
+# The fuzz corpus, run end to end by both builds: each input laid out as the
+# fuzz target lays out its run's folder (the drawings, the configuration, the
+# fixed files the arguments name), by the Linux build's replay, which also
+# gives the arguments. The runs of a call of several INPUTs write their lines
+# to standard error in the order they end, so its lines are compared as a set.
+prepare() { (cd "$2" && "$linux/fuzz/zaf_fuzz_replay" --prepare "$1"); }
 fuzzRuns=0
 for input in "$source"/fuzz/corpus/*; do
   [ -f "$input" ] || continue
   fuzzRuns=$((fuzzRuns + 1))
   name=fuzz-$(basename "$input")
   mkdir -p "$scratch/$name-linux" "$scratch/$name-wine"
-  carve "$input" "$scratch/$name-linux" >"$scratch/$name.args"
-  carve "$input" "$scratch/$name-wine" >/dev/null
+  prepare "$input" "$scratch/$name-linux" >"$scratch/$name.args"
+  prepare "$input" "$scratch/$name-wine" >/dev/null
   args=()
   [ -s "$scratch/$name.args" ] && mapfile -d '' args <"$scratch/$name.args"
   # A name with a control byte or one of <>:"|?* is no Windows file name: the
   # Windows build refuses it (fatal error 1), so it has no Linux bytes to meet.
-  if printf '%s\n' "${args[@]}" | grep -q '^/[Ff].*[[:cntrl:]<>:"|?*]'; then
-    echo "SKIPPED $name: an output name that Windows does not allow"
+  # A byte past ASCII in a name reaches the program through Wine's code page,
+  # not as the bytes given.
+  if printf '%s\n' "${args[@]}" | LC_ALL=C grep -qaP '^(/[Ff]|[^/]).*[\x00-\x1f\x7f<>:"|?*\x80-\xff]'; then
+    echo "SKIPPED $name: a name that Windows does not allow or Wine does not pass as given"
     skipped=$((skipped + 1))
     rm -rf "$scratch/$name-linux" "$scratch/$name-wine"
     continue
@@ -180,7 +164,8 @@ for input in "$source"/fuzz/corpus/*; do
   [ "$linuxStatus" = "$wineStatus" ] \
     || report "$name" "exit status $wineStatus, Linux $linuxStatus; standard error: $(head -c 300 "$scratch/$name.wine-stderr")"
   cmp -s "$scratch/$name.linux-console" "$scratch/$name.wine-console" || report "$name" "console bytes"
-  cmp -s "$scratch/$name.linux-stderr" "$scratch/$name.wine-stderr" || report "$name" "standard error"
+  cmp -s <(LC_ALL=C sort "$scratch/$name.linux-stderr") <(LC_ALL=C sort "$scratch/$name.wine-stderr") \
+    || report "$name" "standard error"
   diff -r -q "$scratch/$name-linux" "$scratch/$name-wine" >/dev/null || report "$name" "files: $(diff -r -q "$scratch/$name-linux" "$scratch/$name-wine" | head -3 | tr '\n' ' ')"
   rm -rf "$scratch/$name-linux" "$scratch/$name-wine"
 done
