@@ -301,6 +301,16 @@ TEST(Streams, TheSceneAloneGoesToStandardOutput) {
   EXPECT_TRUE(got.out == readFile(reference.work / "plan.glb"))
       << "standard output is not the .glb alone";
   EXPECT_EQ(readFile(scratch.work / "plan.wrl"), scene);
+  // Beside a scene on standard output, the .glb takes the name it has beside
+  // the scene in its usual place: in --output-dir, when one is named.
+  Scratch folder("glb_folder");
+  writeFile(folder.work / "plan.txt", Drawing);
+  fs::create_directory(folder.work / "out");
+  got = runWithStreams(folder.work, {"-o", "-", "--gltf", "--output-dir=out", "plan.txt"}, {});
+  EXPECT_EQ(got.status, 0) << got.errors;
+  EXPECT_TRUE(got.out == scene) << "standard output is not the scene alone";
+  EXPECT_EQ(readFile(folder.work / "out" / "plan.glb"), readFile(reference.work / "plan.glb"));
+  EXPECT_FALSE(fs::exists(folder.work / "plan.glb")) << "the .glb beside INPUT";
 #endif
 }
 

@@ -452,12 +452,17 @@ bool applyArguments(Run& run, int argc, const char* const* argv) {
     }
     i = next;
   }
+  // Where the name in --output-dir would be too long, the usual name stays
+  // beside INPUT: a scene that goes there cannot be written (fatal error 1),
+  // one named elsewhere can.
+  bool usualFits = !run.fileMode || strcmp(run.interchangeName, "-") == 0 ||
+                   sceneNameOf(run.interchangeName, outputDir, run.usualSceneName);
   // A drawing read from standard input goes to standard output unless named.
   if (run.fileMode && !outputNamed && strcmp(run.interchangeName, "-") == 0)
     strcpy(run.drawing.settings.fileName, "-");
   else if (run.fileMode && !outputNamed)
-    return sceneNameOf(run.interchangeName, outputDir, run.drawing.settings.fileName);
-  return true;
+    strcpy(run.drawing.settings.fileName, run.usualSceneName);
+  return usualFits || outputNamed;
 }
 
 // --output-dir: the scene's own name, in that folder.

@@ -101,10 +101,8 @@ std::string outputName(const Run& run, int r) {
   const OutputRequest& request = run.outputs[r];
   if (request.named) return request.name;
   // Beside a scene sent to standard output, the others take the names they
-  // would have beside a scene in its usual file.
+  // would have beside a scene in its usual file (in --output-dir when named).
   const char* scene = run.drawing.settings.fileName;
-  char usual[PathRoom] = "zaf_vrml.wrl";
-  if (strcmp(scene, "-") == 0 && run.fileMode && strcmp(run.interchangeName, "-") != 0)
-    outputNameOf(run.interchangeName, usual);
-  return OutputRows[r].nameFor(strcmp(scene, "-") == 0 ? usual : scene);
+  if (strcmp(scene, "-") != 0) return OutputRows[r].nameFor(scene);
+  return OutputRows[r].nameFor(run.usualSceneName[0] != 0 ? run.usualSceneName : "zaf_vrml.wrl");
 }

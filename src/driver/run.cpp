@@ -50,6 +50,7 @@ void resetRun(Run& run) {
   run.allowDrops = false;
   strcpy(run.interchangeName, InterchangeFileName);
   strcpy(run.configName, ConfigurationFileName);
+  run.usualSceneName[0] = 0;
   for (int r = 0; r < OutputRowCount; ++r) {
     run.outputs[r].wanted = r == 0;
     run.outputs[r].named = false;

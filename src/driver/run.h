@@ -42,6 +42,10 @@ struct Run {
   // What the command line asked of each output (the VRML file's name is the
   // settings' fileName), what each collects, and the files they write.
   OutputRequest outputs[OutputRowCount];
+  // The file mode's scene in its usual place (beside INPUT or in
+  // --output-dir), whose names the other outputs take when the scene goes to
+  // standard output; empty when INPUT is standard input.
+  char usualSceneName[PathRoom];
   OutputWork outputWork[OutputRowCount];
   OutputSet outputSet;
   // What the writers of the glTF file and the page tell the user, one line
