@@ -5,7 +5,8 @@
 // file and the arguments. The folder holds, every time, the same files for
 // the arguments to name: the drawings (jwc_temp.txt, drawing.txt, second.txt,
 // plans/third.txt), zaf_vrml.cfg, an earlier scene old.wrl, an empty folder
-// "folder", a readable texture images/wood.png and an unreadable
+// "folder", a folder "表" in Shift_JIS (its last byte that of a backslash),
+// a readable texture images/wood.png and an unreadable
 // noimages/wood.png; any other name is a file that does not exist. No
 // argument names a file outside the folder; "-" names standard output.
 //
@@ -199,20 +200,31 @@ bool namesAnInput(const CommandModel& m) {
   return false;
 }
 
-std::string withoutDotSlash(const std::string& name) {
-  return name.compare(0, 2, "./") == 0 ? name.substr(2) : name;
+// A name as the folder's state lists it: without "." and empty steps
+// ("./a", "folder//a" and "folder/./a" are "a" and "folder/a").
+std::string stateName(const std::string& name) {
+  std::string out;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    const std::string step = name.substr(start, end - start);
+    if (!step.empty() && step != ".") out += (out.empty() ? "" : "/") + step;
+    start = end + 1;
+  }
+  return out;
 }
 
 bool probedByF(const CommandModel& m, const std::string& name) {
   for (const std::string& p : m.probed)
-    if (withoutDotSlash(p) == name) return true;
+    if (stateName(p) == name) return true;
   return false;
 }
 
 // The output the file is, 0 to 2; -1 for none.
 int outputNamed(const CommandModel& m, const std::string& name) {
   for (int r = OutputRowCount - 1; r >= 0; --r)
-    if (m.wanted[r] && withoutDotSlash(expectedName(m, r)) == name) return r;
+    if (m.wanted[r] && stateName(expectedName(m, r)) == name) return r;
   return -1;
 }
 
@@ -224,7 +236,7 @@ bool endsWith(const std::string& s, const char* end) {
 // A buffer or image beside a .gltf file, named by its stem and "-".
 bool besideGltf(const CommandModel& m, const std::string& name) {
   if (!m.wanted[GltfOutputRow]) return false;
-  std::string gltf = withoutDotSlash(expectedName(m, GltfOutputRow));
+  std::string gltf = stateName(expectedName(m, GltfOutputRow));
   if (!endsWith(gltf, ".gltf")) return false;
   std::string stem = gltf.substr(0, gltf.size() - 5) + "-";
   return name.compare(0, stem.size(), stem) == 0 &&
@@ -312,7 +324,7 @@ Outcome checkOneRun(const std::vector<std::string>& arguments) {
   for (int r = 0; r < OutputRowCount; ++r) {
     if (!m.wanted[r]) continue;
     const std::string name = expectedName(m, r);
-    auto file = after.find(withoutDotSlash(name));
+    auto file = after.find(stateName(name));
     if (name != "-" && file == after.end()) fault("a complete run left an output out");
     const std::string& bytes = name == "-" ? out.standardOutput : file->second;
     if (const char* what = outputFault(m, r, bytes, name)) fault(what);

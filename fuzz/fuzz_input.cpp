@@ -140,10 +140,15 @@ CommandModel parseLine(const std::vector<std::string>& a, std::vector<Role>& rol
   return m;
 }
 
+bool isShiftJisLead(unsigned char c) {
+  return (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc);
+}
+
 // An argument that may stand in the line. Only the host's slash options
 // begin with "/" (and /F's name holds no further "/" but after "./"), so no
 // name is absolute; no name climbs out of the folder with "..", and none
-// holds a backslash, which Windows reads as a separator.
+// holds a backslash, which Windows reads as a separator, but as the second
+// byte of a Shift_JIS character.
 bool keptArgument(const std::string& a) {
   if (a.empty() || a.find('\0') != std::string::npos) return false;
   if (a[0] == '/') {
@@ -151,7 +156,11 @@ bool keptArgument(const std::string& a) {
     size_t from = names && a.compare(2, 2, "./") == 0 ? 4 : 2;
     return a.find('/', from) == std::string::npos;
   }
-  return a.find("..") == std::string::npos && a.find('\\') == std::string::npos;
+  if (a.find("..") != std::string::npos) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] == '\\' && (i == 0 || !isShiftJisLead(static_cast<unsigned char>(a[i - 1]))))
+      return false;
+  return true;
 }
 
 // Whether the argument in its role names a file by an absolute path: a value
@@ -208,6 +217,8 @@ void prepareFolder(const FuzzInput& in) {
   makeFolder("folder");
   makeFolder("images");
   makeFolder("noimages");
+  // A folder named in Shift_JIS whose last byte is that of a backslash: "表".
+  makeFolder("\x95\x5c");
   writeFile("jwc_temp.txt", in.drawing[0]);
   for (int k = 0; k < DrawingCount; ++k)
     if (in.hasDrawing[k]) writeFile(DrawingNames[k], in.drawing[k]);

@@ -365,6 +365,20 @@ TEST(Streams, TheHostsConsoleMakesWayForAnOutputOnStandardOutput) {
   }
 }
 
+// --output-dir names a folder by its bytes: a Shift_JIS name whose last byte
+// is that of a backslash ("表", 0x95 0x5C) is that folder, not a name and a
+// separator.
+TEST(Streams, AnOutputFolderNamedInShiftJisEndingInTheByteOfABackslash) {
+  Scratch scratch("sjis_folder");
+  writeFile(scratch.work / "plan.txt", Drawing);
+  const std::string folder = "\x95\x5c";
+  fs::create_directory(scratch.work / folder);
+  Streams got = runWithStreams(scratch.work, {"--output-dir=" + folder, "plan.txt"}, {});
+  EXPECT_EQ(got.status, 0) << got.errors;
+  EXPECT_TRUE(fs::exists(scratch.work / folder / "plan.wrl"));
+  EXPECT_FALSE(fs::exists(scratch.work / (folder + "plan.wrl")));
+}
+
 // Several INPUTs, three at a time: each scene holds the bytes of a run on its
 // INPUT alone, a broken INPUT is named and stops none of the others, and the
 // exit status says that one failed. --output-dir gathers the scenes.

@@ -472,7 +472,11 @@ bool sceneNameOf(const char* input, const char* outputDir, char* out) {
   char name[PathRoom];
   strcpy(name, out + folderLength(out));
   size_t length = strlen(outputDir);
-  bool separated = length > 0 && (outputDir[length - 1] == '/' || outputDir[length - 1] == '\\');
+  // A backslash last is a separator only where the system reads it as one:
+  // not on Linux, and not as the second byte of a Shift_JIS character ("表").
+  bool separated =
+      length > 0 && (outputDir[length - 1] == '/' ||
+                     (outputDir[length - 1] == '\\' && folderPartLength(outputDir) == length));
   if (length + 1 + strlen(name) >= PathRoom) return false;
   snprintf(out, PathRoom, "%s%s%s", outputDir, separated ? "" : "/", name);
   return true;
