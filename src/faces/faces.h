@@ -328,7 +328,10 @@ struct MeetingLists {
 };
 
 // The endpoints that meet endpoint e, increasing.
-inline const int16_t* meetingsOf(const MeetingLists& m, int e) { return m.endpoint + m.start[e]; }
+inline const int16_t* meetingsOf(const MeetingLists& m, int e) {
+  ZAF_ASSERT(e >= 0 && e < EndpointRoom);
+  return m.endpoint + m.start[e];
+}
 
 // The layer's core (see indexLayerCore, which begins it): whether each line
 // is in it, and the layer positions of its lines, increasing. Not found

@@ -13,6 +13,17 @@ struct PlaneSlab {
   bool holdsPoints;  // false for a plane that no point can lie in
 };
 
+// True when the seed plane would gather again what the seed plane before
+// gathered, from first line lastFirst: the same first line, no second line
+// of a face, the lines all in leaves wholly inside that slab and its leaves
+// wholly inside this one, the same projection and no face registered since.
+inline bool repeatsLastGathering(const LastGathering& last, FaceBudget& budget, const SlabQuery& q,
+                                 int lastFirst, int first, int secondFace, int projection,
+                                 int registered) {
+  return lastFirst == first && last.inside && secondFace == -1 && last.faces == registered &&
+         last.projection == projection && slabHolds(budget, q, last.box);
+}
+
 // Gathers the lines from layer position lo on through the slab index, which
 // leaves out leaves wholly outside the slab and takes the plane test as passed
 // in leaves wholly inside it. Returns true, gathering nothing, when the list
@@ -28,8 +39,8 @@ bool gatherThroughSlabs(LoopSearch& search, int first, int secondFace, int lo, i
   const int count = f.layer.count;
   int projection = chooseProjection(search.work.plane);
   int registered = search.drawing.stats.registeredFaces;
-  if (lastFirst == first && last.inside && secondFace == -1 && last.faces == registered &&
-      last.projection == projection && slabHolds(f.budget, q, last.box)) {
+  if (repeatsLastGathering(last, f.budget, q, lastFirst, first, secondFace, projection,
+                           registered)) {
     last.first = first;
     return tookShortcut(f, SameGathering);
   }
