@@ -359,7 +359,7 @@ TEST(LoopFinder, PeelingRemovesChainsOfLooseEnds) {
   EXPECT_EQ(active, 3);
   EXPECT_EQ(std::vector<int>(f.candidate, f.candidate + 5), (std::vector<int>{0, 1, 2, -1, -1}));
   // The corner (1,1) is met by two triangle sides.
-  EXPECT_EQ(f.endDegree[2][0], 2);
+  EXPECT_EQ(f.degrees.ofEnd[2][0], 2);
 }
 
 // The core is what peeling the whole layer leaves: a tail off a triangle goes,

@@ -43,10 +43,13 @@
 // begins that record, which is its only invalidation: beginLayerSearch for
 // the layer (each of the layer's records through its own: listLayerLines,
 // indexEndpoints, listMeetings, indexLayerCore, indexSlabs,
-// forgetLastGathering, beginRememberedAngles, beginLineAngles, beginLayerWalkBounds,
-// beginRecentWalks), linkCandidates for the CandidateList (walksStamp),
-// findSecondLines for the seed pairs of a first line (SecondLines),
-// beginWalk for the walk (WalkTables). A flag that says whether a record
+// forgetLastGathering, beginRememberedAngles, beginLineAngles,
+// beginLayerWalkBounds, beginRecentWalks, forgetLastLinked,
+// clearLinkScratch), linkCandidates for the CandidateList (CandidateLinks
+// and PointGroups itself, EndDegrees through beginEndDegrees, ListWalks
+// through beginListWalks), beginWalkClasses for a look at the bound on
+// walks (WalkClasses), findSecondLines for the seed pairs of a first line
+// (SecondLines), beginWalk for the walk (WalkTables). A flag that says whether a record
 // could be built (EndpointIndex::usable, MeetingLists::listed ...) or a stamp
 // that says whether an entry is of this life lives inside the record, and
 // the record's readers check it. An accelerator's functions take the records
@@ -440,13 +443,127 @@ struct RecentWalks {
   int order[WalkedRoom];  // entries of list, the one walked last first
 };
 
+// The records of the CandidateList being peeled. linkCandidates begins them
+// for each list gathered (the links and point groups itself, the degrees
+// through beginEndDegrees, what the walks remember through beginListWalks);
+// they hold until the next list is linked.
+
+// The links of the CandidateList: for each slot's endpoints, the slots whose
+// lines meet it. Grouped (linked from the meeting lists), the links of a
+// slot's endpoint are those of its point group (PointGroups).
+struct CandidateLinks {
+  bool grouped;
+  int start[CandidateRoom][2];
+  int16_t count[CandidateRoom][2];
+  SlotLink link[CandidateRoom * 2 * CandidateRoom];
+};
+
+// The lines of the CandidateList linked last, in slot order, for the layer:
+// the seed pairs of one first line often gather them again, and their links
+// then stand. forgetLastLinked begins it, for the layer and again as each
+// list is linked anew; count is -1 for none.
+struct LastLinked {
+  int count;
+  int16_t line[CandidateRoom];
+};
+
+inline void forgetLastLinked(LastLinked& last) { last.count = -1; }
+
+// Scratch of the linking and of an ungrouped drop, left as found: the slot
+// of each line while a list is linked (-1 otherwise), and which endpoints of
+// the slots touched were seen (0 again after). clearLinkScratch sets it so.
+struct LinkScratch {
+  int16_t slotOf[LineRows];
+  uint8_t endsSeen[CandidateRoom];
+  int16_t touched[CandidateRoom];
+};
+
+inline void clearLinkScratch(LinkScratch& scratch) {
+  for (int16_t& s : scratch.slotOf) s = -1;
+  for (uint8_t& e : scratch.endsSeen) e = 0;
+}
+
+// The point groups of a grouped CandidateList: the slots meeting at one
+// point share one list of links. The group made for an owner in this
+// linking is ownerGroup, where ownerStamp is stamp, which numbers the
+// linkings.
+struct PointGroups {
+  int count;
+  int16_t of[CandidateRoom][2];         // the group of each slot's endpoints
+  int16_t slotOwner[CandidateRoom][2];  // owner of each slot's endpoints (MeetingLists::owner)
+  int start[2 * CandidateRoom];         // its links: CandidateLinks::link + start
+  int16_t length[2 * CandidateRoom];
+  uint8_t exact[2 * CandidateRoom];     // its slots meet at exactly its point, bit for bit
+  int16_t endpoint[2 * CandidateRoom];  // the endpoint (2 k + end) whose point it is
+  int memberStart[CandidateRoom + 1];   // the groups that hold slot q: member[memberStart[q]..]
+  int16_t member[CandidateRoom * 2 * CandidateRoom];
+  int stamp;
+  int ownerStamp[EndpointRoom];
+  int16_t ownerGroup[EndpointRoom];
+};
+
+// The degrees of the slots' endpoints: counted once for a CandidateList
+// (countEndDegrees) and then kept up as slots are dropped; beginEndDegrees
+// marks them not counted. Ungrouped, the slots meeting each endpoint;
+// grouped, the slots still in each point group, a dropped slot lowering
+// only the groups that hold it, and the groups whose degree has come down
+// to 1 waiting for the next peeling.
+struct EndDegrees {
+  bool counted;
+  uint8_t ofEnd[CandidateRoom][2];  // at the start point, at the end point
+  int16_t ofGroup[2 * CandidateRoom];
+  int16_t firstLive[2 * CandidateRoom];  // links of the group before it are of dropped slots
+  int looseCount;
+  int16_t loose[2 * CandidateRoom];
+  int16_t dropping[CandidateRoom];  // the loose slots findLooseSlots found
+  int peelStamp;                    // numbers the peelings; slotStamp: taken in this one
+  int slotStamp[CandidateRoom];
+};
+
+inline void beginEndDegrees(EndDegrees& degrees) { degrees.counted = false; }
+
+// What the walks of one CandidateList remember of it, read only under
+// stamp, which numbers the lists linked (beginListWalks moves it on): the
+// lists (owners) of the points the slots of a point group lead to, where
+// these are at most two points whose endpoints all lie exactly at them,
+// their number, else 3 (see findFarPoints; farStamp: the stamp they were
+// found under); and the lowest vertex (LowestVertex).
+struct ListWalks {
+  int stamp;
+  uint8_t farKinds[2 * CandidateRoom];
+  int16_t farOwner[2 * CandidateRoom][2];
+  int farStamp[2 * CandidateRoom];
+  LowestVertex lowest;
+};
+
+inline void beginListWalks(ListWalks& walks) { ++walks.stamp; }
+
+// The classes of endpoints that a look at the bound on walks works out (see
+// walksStayShort): the owner's class, the bounds of its points in the
+// walks' projection, and the neighbouring classes its lines lead to; and
+// the pairs of points of the lines where the points are exact (shapeKey).
+// beginWalkClasses begins each look: a class holds only under its stamp.
+struct WalkClasses {
+  int stamp;
+  int mark[EndpointRoom];  // stamp of the look that numbered the owner
+  int16_t of[EndpointRoom];
+  double low[2 * CandidateRoom][2], high[2 * CandidateRoom][2];
+  int16_t pair[MaxWalkSteps / 2][2];  // neighbouring classes, the lower first
+  int16_t degree[2 * CandidateRoom];
+  int16_t neighbourStart[2 * CandidateRoom + 1];
+  int16_t neighbour[2 * CandidateRoom];
+  WayArc arc[2 * CandidateRoom];
+  int32_t shapeKey[CandidateRoom];
+};
+
+inline int beginWalkClasses(WalkClasses& classes) { return ++classes.stamp; }
+
 // Working storage of the loop finder; the seed-line counter, the budget and
 // the shortcut counters run over the whole run. Everything else only makes
 // the search fast: the records of the layer, and for the seed plane being
 // peeled, which slots meet at each slot's endpoints.
 struct LoopFinder {
-  int16_t candidate[CandidateRoom];     // line numbers, -1 for an empty or removed slot
-  uint8_t endDegree[CandidateRoom][2];  // at the start point, at the end point
+  int16_t candidate[CandidateRoom];  // line numbers, -1 for an empty or removed slot
   int seedLineCounter;
   WalkTables walk;
   FaceBudget budget;
@@ -464,78 +581,29 @@ struct LoopFinder {
   LayerWalkBounds layerWalks;
   RecentWalks recent;
   SecondLines seconds;
+  LastLinked lastLinked;
+  LinkScratch scratch;
 
-  int32_t shapeKey[CandidateRoom];
-  int linkStamp;                 // numbers the linkings of CandidateLists
-  int ownerStamp[EndpointRoom];  // linking in which the owner's group was made (ownerGroup)
-
-  // The CandidateList of the seed plane being peeled.
-  int16_t slotOf[LineRows];  // slot of a line, -1 for none
-  uint8_t endsSeen[CandidateRoom];
-  int16_t touched[CandidateRoom];
-  int linkStart[CandidateRoom][2];
-  int16_t linkCount[CandidateRoom][2];
-  SlotLink link[CandidateRoom * 2 * CandidateRoom];
-  int linkedCount;                    // the lines linked last, in slot order
-  int16_t linkedLine[CandidateRoom];  // (seed pairs of one first line often repeat them)
-  bool degreesCounted;                // endDegree is kept up to date as slots are dropped
-  int16_t dropping[CandidateRoom];
-  // Linked from the meeting lists, the slots meeting at one point share one
-  // list of links, a point group. The degree of an endpoint is then the number
-  // of slots still in its group, and a dropped slot only lowers the degrees of
-  // the groups that hold it; groups whose degree has come down to 1 wait for
-  // the next peeling.
-  bool grouped;
-  int groupCount;
-  int16_t groupOf[CandidateRoom][2];
-  int16_t slotOwner[CandidateRoom][2];  // owner of each slot's endpoints (MeetingLists::owner)
-  int groupStart[2 * CandidateRoom];
-  int16_t groupLength[2 * CandidateRoom];
-  int16_t groupDegree[2 * CandidateRoom];
-  int16_t groupFirst[2 * CandidateRoom];  // links before it are of dropped slots
-  uint8_t groupExact[2 * CandidateRoom];  // its slots meet at exactly its point, bit for bit
-  // The lists (owners) of the points the group's slots lead to, where
-  // these are at most two points whose endpoints all lie exactly at them:
-  // their number, else 3 (see findFarPoints); groupFarStamp is the
-  // walksStamp of the CandidateList they were found for.
-  uint8_t groupFarKinds[2 * CandidateRoom];
-  int16_t groupFarOwner[2 * CandidateRoom][2];
-  int groupFarStamp[2 * CandidateRoom];
-  int16_t groupEndpoint[2 * CandidateRoom];  // the endpoint (2 k + end) whose point it is
-  int16_t ownerGroup[EndpointRoom];
-  int memberStart[CandidateRoom + 1];  // the groups that hold slot q: member[memberStart[q]..]
-  int16_t member[CandidateRoom * 2 * CandidateRoom];
-  int looseGroupCount;
-  int16_t looseGroup[2 * CandidateRoom];
-  int slotStamp[CandidateRoom];
-  int peelStamp;
-  int walksStamp;  // numbers the CandidateLists linked
-  LowestVertex lowest;
-
-  // The classes of endpoints of a CandidateList (see walksStayShort): the
-  // list owner's class, the bounds of its points in the walks' projection,
-  // and the neighbouring classes its lines lead to.
-  int classStamp;
-  int classMark[EndpointRoom];  // classStamp of the CandidateList that numbered the owner
-  int16_t classOf[EndpointRoom];
-  double classLow[2 * CandidateRoom][2], classHigh[2 * CandidateRoom][2];
-  int16_t classPair[MaxWalkSteps / 2][2];  // neighbouring classes, the lower first
-  int16_t classDegree[2 * CandidateRoom];
-  int16_t classNeighbourStart[2 * CandidateRoom + 1];
-  int16_t classNeighbour[2 * CandidateRoom];
-  WayArc classArc[2 * CandidateRoom];
+  // The CandidateList of the seed plane being peeled: linkCandidates begins
+  // its links, point groups, degrees and what its walks remember.
+  CandidateLinks links;
+  PointGroups groups;
+  EndDegrees degrees;
+  ListWalks listWalks;
+  // What each look at the bound on walks works with (see walksStayShort).
+  WalkClasses classes;
 };
 
 // The first link of point group g whose slot is still in the CandidateList
 // (its length where there is none): slots dropped from the front of a
 // group's list stay dropped.
 inline int firstLiveLink(LoopFinder& f, int g) {
-  const SlotLink* link = f.link + f.groupStart[g];
-  const int length = f.groupLength[g];
-  int first = f.groupFirst[g];
-  ZAF_ASSERT(g >= 0 && g < f.groupCount);
+  const SlotLink* link = f.links.link + f.groups.start[g];
+  const int length = f.groups.length[g];
+  int first = f.degrees.firstLive[g];
+  ZAF_ASSERT(g >= 0 && g < f.groups.count);
   while (first < length && f.candidate[link[first].slot] < 0) ++first;
-  f.groupFirst[g] = static_cast<int16_t>(first);
+  f.degrees.firstLive[g] = static_cast<int16_t>(first);
   return first;
 }
 
@@ -605,7 +673,7 @@ void countEndDegrees(LoopFinder& f, int filled);
 // Takes a slot out of the CandidateList; the slots meeting its endpoints no
 // longer count it there.
 void dropSlot(LoopFinder& f, int slot);
-// The slots with an endpoint that no other slot meets, into f.dropping.
+// The slots with an endpoint that no other slot meets, into f.degrees.dropping.
 int findLooseSlots(LoopFinder& f, int filled);
 // The points that the slots still in point group g lead to (groupFarKinds);
 // called once for the walks of a CandidateList, where groupFarStamp is not

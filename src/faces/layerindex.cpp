@@ -209,8 +209,8 @@ void beginLayerSearch(LoopSearch& search) {
   beginLineAngles(f.lineAngles);
   beginLayerWalkBounds(f.layerWalks);
   beginRecentWalks(f.recent);
-  // What the CandidateLists and the seed pairs of another layer left.
-  f.linkedCount = -1;
-  for (int16_t& s : f.slotOf) s = -1;
+  forgetLastLinked(f.lastLinked);
+  clearLinkScratch(f.scratch);
+  // What the seed pairs of another layer left.
   for (int& m : f.seconds.namedBy) m = -1;
 }

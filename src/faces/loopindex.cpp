@@ -58,16 +58,16 @@ namespace {
 
 // For every slot the groups whose lists hold it, in a counting pass.
 void listMembers(LoopFinder& f, int filled) {
-  for (int q = 0; q <= filled; ++q) f.memberStart[q] = 0;
-  for (int g = 0; g < f.groupCount; ++g)
-    for (int n = 0; n < f.groupLength[g]; ++n)
-      ++f.memberStart[f.link[f.groupStart[g] + n].slot + 1];
-  for (int q = 0; q < filled; ++q) f.memberStart[q + 1] += f.memberStart[q];
-  for (int q = 0; q < filled; ++q) f.touched[q] = 0;
-  for (int g = 0; g < f.groupCount; ++g)
-    for (int n = 0; n < f.groupLength[g]; ++n) {
-      int q = f.link[f.groupStart[g] + n].slot;
-      f.member[f.memberStart[q] + f.touched[q]++] = static_cast<int16_t>(g);
+  for (int q = 0; q <= filled; ++q) f.groups.memberStart[q] = 0;
+  for (int g = 0; g < f.groups.count; ++g)
+    for (int n = 0; n < f.groups.length[g]; ++n)
+      ++f.groups.memberStart[f.links.link[f.groups.start[g] + n].slot + 1];
+  for (int q = 0; q < filled; ++q) f.groups.memberStart[q + 1] += f.groups.memberStart[q];
+  for (int q = 0; q < filled; ++q) f.scratch.touched[q] = 0;
+  for (int g = 0; g < f.groups.count; ++g)
+    for (int n = 0; n < f.groups.length[g]; ++n) {
+      int q = f.links.link[f.groups.start[g] + n].slot;
+      f.groups.member[f.groups.memberStart[q] + f.scratch.touched[q]++] = static_cast<int16_t>(g);
     }
 }
 
@@ -104,25 +104,25 @@ inline int64_t readingUnits(const LoopFinder& f, int e, int filled, int lowest, 
 // as the slots' endpoints first meet them, with the number of links each
 // will hold: both ends of one line in one group make one link.
 void numberGroupsByOwner(LoopFinder& f, int filled) {
-  const int stamp = ++f.linkStamp;
+  const int stamp = ++f.groups.stamp;
   const int lowest = 2 * f.candidate[0], highest = 2 * f.candidate[filled - 1] + 1;
-  f.groupCount = 0;
+  f.groups.count = 0;
   for (int p = 0; p < filled; ++p)
     for (int end = 0; end < 2; ++end) {
       const int e = 2 * f.candidate[p] + end, owner = f.meetings.owner[e];
-      f.slotOwner[p][end] = static_cast<int16_t>(owner);
-      if (f.ownerStamp[owner] != stamp) {
-        const int group = f.groupCount++;
-        f.ownerStamp[owner] = stamp;
-        f.ownerGroup[owner] = static_cast<int16_t>(group);
-        f.groupExact[group] = f.meetings.onlyItsPoint[e];
-        f.groupEndpoint[group] = static_cast<int16_t>(e);
-        f.groupLength[group] = 0;
+      f.groups.slotOwner[p][end] = static_cast<int16_t>(owner);
+      if (f.groups.ownerStamp[owner] != stamp) {
+        const int group = f.groups.count++;
+        f.groups.ownerStamp[owner] = stamp;
+        f.groups.ownerGroup[owner] = static_cast<int16_t>(group);
+        f.groups.exact[group] = f.meetings.onlyItsPoint[e];
+        f.groups.endpoint[group] = static_cast<int16_t>(e);
+        f.groups.length[group] = 0;
         f.budget.spent += readingUnits(f, e, filled, lowest, highest);
       }
-      const int group = f.ownerGroup[owner];
-      f.groupOf[p][end] = static_cast<int16_t>(group);
-      if (end == 0 || group != f.groupOf[p][0]) ++f.groupLength[group];
+      const int group = f.groups.ownerGroup[owner];
+      f.groups.of[p][end] = static_cast<int16_t>(group);
+      if (end == 0 || group != f.groups.of[p][0]) ++f.groups.length[group];
     }
 }
 
@@ -130,19 +130,19 @@ void numberGroupsByOwner(LoopFinder& f, int filled) {
 void fillLinksByOwner(LoopFinder& f, int filled) {
   int next[2 * CandidateRoom];
   int used = 0;
-  for (int g = 0; g < f.groupCount; ++g) {
-    f.groupStart[g] = next[g] = used;
-    used += f.groupLength[g];
+  for (int g = 0; g < f.groups.count; ++g) {
+    f.groups.start[g] = next[g] = used;
+    used += f.groups.length[g];
   }
   for (int p = 0; p < filled; ++p)
     for (int end = 0; end < 2; ++end) {
-      const int g = f.groupOf[p][end];
-      f.linkStart[p][end] = f.groupStart[g];
-      f.linkCount[p][end] = f.groupLength[g];
-      if (end == 1 && g == f.groupOf[p][0])
-        f.link[next[g] - 1].ends = 3;
+      const int g = f.groups.of[p][end];
+      f.links.start[p][end] = f.groups.start[g];
+      f.links.count[p][end] = f.groups.length[g];
+      if (end == 1 && g == f.groups.of[p][0])
+        f.links.link[next[g] - 1].ends = 3;
       else
-        f.link[next[g]++] = {static_cast<uint8_t>(p), static_cast<uint8_t>(1 << end)};
+        f.links.link[next[g]++] = {static_cast<uint8_t>(p), static_cast<uint8_t>(1 << end)};
     }
   // The links are read twice more for the members.
   f.budget.spent += 2 * used;
@@ -152,12 +152,12 @@ void fillLinksByOwner(LoopFinder& f, int filled) {
 void listOwnMembers(LoopFinder& f, int filled) {
   int m = 0;
   for (int q = 0; q < filled; ++q) {
-    const int a = f.groupOf[q][0], b = f.groupOf[q][1];
-    f.memberStart[q] = m;
-    f.member[m++] = static_cast<int16_t>(std::min(a, b));
-    if (a != b) f.member[m++] = static_cast<int16_t>(std::max(a, b));
+    const int a = f.groups.of[q][0], b = f.groups.of[q][1];
+    f.groups.memberStart[q] = m;
+    f.groups.member[m++] = static_cast<int16_t>(std::min(a, b));
+    if (a != b) f.groups.member[m++] = static_cast<int16_t>(std::max(a, b));
   }
-  f.memberStart[filled] = m;
+  f.groups.memberStart[filled] = m;
 }
 
 // The links of the slots whose lines have an endpoint in the sorted meeting
@@ -171,7 +171,7 @@ int linkByLookup(LoopFinder& f, int filled, const int16_t* meeting, int count, i
     for (int itsEnd = 0; itsEnd < 2; ++itsEnd)
       if (std::binary_search(meeting, last, static_cast<int16_t>(2 * m + itsEnd)))
         ends |= 1 << itsEnd;
-    if (ends != 0) f.link[used++] = {static_cast<uint8_t>(q), static_cast<uint8_t>(ends)};
+    if (ends != 0) f.links.link[used++] = {static_cast<uint8_t>(q), static_cast<uint8_t>(ends)};
   }
   return used;
 }
@@ -181,14 +181,14 @@ int linkByLookup(LoopFinder& f, int filled, const int16_t* meeting, int count, i
 int linkByReading(LoopFinder& f, const int16_t* from, const int16_t* to, int used) {
   const int start = used;
   for (const int16_t* n = from; n < to; ++n) {
-    int q = f.slotOf[*n / 2];
+    int q = f.scratch.slotOf[*n / 2];
     if (q < 0) continue;
     // Both ends of one line follow each other in the list.
     uint8_t bit = static_cast<uint8_t>(1 << (*n % 2));
-    if (used > start && f.link[used - 1].slot == q)
-      f.link[used - 1].ends = static_cast<uint8_t>(f.link[used - 1].ends | bit);
+    if (used > start && f.links.link[used - 1].slot == q)
+      f.links.link[used - 1].ends = static_cast<uint8_t>(f.links.link[used - 1].ends | bit);
     else
-      f.link[used++] = {static_cast<uint8_t>(q), bit};
+      f.links.link[used++] = {static_cast<uint8_t>(q), bit};
   }
   return used;
 }
@@ -197,8 +197,8 @@ int linkByReading(LoopFinder& f, const int16_t* from, const int16_t* to, int use
 // endpoints that share a meeting list share their links too.
 void linkFromMeetings(LoopFinder& f, int filled) {
   int used = 0;
-  int stamp = ++f.linkStamp;
-  f.groupCount = 0;
+  int stamp = ++f.groups.stamp;
+  f.groups.count = 0;
   // The slots hold increasing lines: only the part of a sorted meeting list
   // between the endpoints of the first and the last of them can hold a slot's.
   int lowest = -1, highest = -1;
@@ -213,21 +213,21 @@ void linkFromMeetings(LoopFinder& f, int filled) {
     for (int end = 0; end < 2; ++end) {
       int e = 2 * k + end;
       int owner = f.meetings.owner[e];
-      f.slotOwner[p][end] = static_cast<int16_t>(owner);
-      if (f.ownerStamp[owner] == stamp) {
-        const int group = f.ownerGroup[owner];
-        f.linkStart[p][end] = f.groupStart[group];
-        f.linkCount[p][end] = f.groupLength[group];
-        f.groupOf[p][end] = static_cast<int16_t>(group);
+      f.groups.slotOwner[p][end] = static_cast<int16_t>(owner);
+      if (f.groups.ownerStamp[owner] == stamp) {
+        const int group = f.groups.ownerGroup[owner];
+        f.links.start[p][end] = f.groups.start[group];
+        f.links.count[p][end] = f.groups.length[group];
+        f.groups.of[p][end] = static_cast<int16_t>(group);
         continue;
       }
-      int group = f.groupCount++;
-      f.groupOf[p][end] = static_cast<int16_t>(group);
-      f.ownerGroup[owner] = static_cast<int16_t>(group);
-      f.groupStart[group] = used;
-      f.groupExact[group] = f.meetings.onlyItsPoint[e];
-      f.groupEndpoint[group] = static_cast<int16_t>(e);
-      f.linkStart[p][end] = used;
+      int group = f.groups.count++;
+      f.groups.of[p][end] = static_cast<int16_t>(group);
+      f.groups.ownerGroup[owner] = static_cast<int16_t>(group);
+      f.groups.start[group] = used;
+      f.groups.exact[group] = f.meetings.onlyItsPoint[e];
+      f.groups.endpoint[group] = static_cast<int16_t>(e);
+      f.links.start[p][end] = used;
       const int16_t* meeting = meetingsOf(f.meetings, e);
       f.budget.spent += readingUnits(f, e, filled, lowest, highest);
       if (f.meetings.count[e] > LongMeeting * filled) {
@@ -243,9 +243,9 @@ void linkFromMeetings(LoopFinder& f, int filled) {
         }
         used = linkByReading(f, from, to, used);
       }
-      f.linkCount[p][end] = static_cast<int16_t>(used - f.linkStart[p][end]);
-      f.groupLength[group] = f.linkCount[p][end];
-      f.ownerStamp[owner] = stamp;
+      f.links.count[p][end] = static_cast<int16_t>(used - f.links.start[p][end]);
+      f.groups.length[group] = f.links.count[p][end];
+      f.groups.ownerStamp[owner] = stamp;
     }
   }
   // The links are read twice more for the members.
@@ -285,7 +285,7 @@ void linkByComparing(LoopSearch& search, int filled, bool indexed) {
     if (k < 0) continue;
     for (int end = 0; end < 2; ++end) {
       float x = endX(lines, k, end), y = endY(lines, k, end), z = endZ(lines, k, end);
-      f.linkStart[p][end] = used;
+      f.links.start[p][end] = used;
       if (!indexed) {
         f.budget.spent += NearbyUnits * filled;
         for (int q = 0; q < filled; ++q) {
@@ -293,30 +293,31 @@ void linkByComparing(LoopSearch& search, int filled, bool indexed) {
           if (m < 0) continue;
           int ends =
               (startMatches(search, m, x, y, z) ? 1 : 0) | (endMatches(search, m, x, y, z) ? 2 : 0);
-          if (ends != 0) f.link[used++] = {static_cast<uint8_t>(q), static_cast<uint8_t>(ends)};
+          if (ends != 0)
+            f.links.link[used++] = {static_cast<uint8_t>(q), static_cast<uint8_t>(ends)};
         }
       } else {
         int found = endpointsNear(f.endpoints, f.budget, d.extents.tolerance, x, y);
         int seen = 0;
         for (int n = 0; n < found; ++n) {
           int m = f.endpoints.nearby[n] / 2, itsEnd = f.endpoints.nearby[n] % 2;
-          int q = f.slotOf[m];
+          int q = f.scratch.slotOf[m];
           if (q < 0) continue;
           bool meets =
               itsEnd == 0 ? startMatches(search, m, x, y, z) : endMatches(search, m, x, y, z);
           if (!meets) continue;
-          if (f.endsSeen[q] == 0) f.touched[seen++] = static_cast<int16_t>(q);
-          f.endsSeen[q] = static_cast<uint8_t>(f.endsSeen[q] | (1 << itsEnd));
+          if (f.scratch.endsSeen[q] == 0) f.scratch.touched[seen++] = static_cast<int16_t>(q);
+          f.scratch.endsSeen[q] = static_cast<uint8_t>(f.scratch.endsSeen[q] | (1 << itsEnd));
         }
-        sortShorts(f.touched, seen);
+        sortShorts(f.scratch.touched, seen);
         f.budget.spent += LookupWork * seen;
         for (int n = 0; n < seen; ++n) {
-          int q = f.touched[n];
-          f.link[used++] = {static_cast<uint8_t>(q), f.endsSeen[q]};
-          f.endsSeen[q] = 0;
+          int q = f.scratch.touched[n];
+          f.links.link[used++] = {static_cast<uint8_t>(q), f.scratch.endsSeen[q]};
+          f.scratch.endsSeen[q] = 0;
         }
       }
-      f.linkCount[p][end] = static_cast<int16_t>(used - f.linkStart[p][end]);
+      f.links.count[p][end] = static_cast<int16_t>(used - f.links.start[p][end]);
     }
   }
 }
@@ -326,14 +327,14 @@ void linkBySlots(LoopSearch& search, int filled, bool indexed, bool fromMeetings
   LoopFinder& f = search.loops;
   if (indexed)
     for (int p = 0; p < filled; ++p)
-      if (f.candidate[p] >= 0) f.slotOf[f.candidate[p]] = static_cast<int16_t>(p);
+      if (f.candidate[p] >= 0) f.scratch.slotOf[f.candidate[p]] = static_cast<int16_t>(p);
   if (fromMeetings)
     linkFromMeetings(f, filled);
   else
     linkByComparing(search, filled, indexed);
   if (indexed)
     for (int p = 0; p < filled; ++p)
-      if (f.candidate[p] >= 0) f.slotOf[f.candidate[p]] = -1;
+      if (f.candidate[p] >= 0) f.scratch.slotOf[f.candidate[p]] = -1;
 }
 
 }  // namespace
@@ -343,9 +344,9 @@ void linkCandidates(LoopSearch& search, int filled) {
   const LineTable& lines = d.lines;
   LoopFinder& f = search.loops;
   ZAF_ASSERT(filled >= 1 && filled <= MaxCandidates);
-  f.degreesCounted = false;
+  beginEndDegrees(f.degrees);
   // What the walks of the last CandidateList remembered is stale.
-  ++f.walksStamp;
+  beginListWalks(f.listWalks);
   bool indexed = f.endpoints.usable, ordered = true;
   const int group = search.at.group, layer = search.at.layer;
   for (int p = 0, last = -1; p < filled && indexed; ++p) {
@@ -357,56 +358,56 @@ void linkCandidates(LoopSearch& search, int filled) {
   }
   bool fromMeetings = indexed && ordered && f.meetings.listed;
   // The seed pairs of one first line often gather the same lines again.
-  if (fromMeetings && f.linkedCount == filled) {
+  if (fromMeetings && f.lastLinked.count == filled) {
     bool same = true;
-    for (int p = 0; p < filled && same; ++p) same = f.linkedLine[p] == f.candidate[p];
+    for (int p = 0; p < filled && same; ++p) same = f.lastLinked.line[p] == f.candidate[p];
     if (same) return;
   }
-  f.linkedCount = -1;
+  forgetLastLinked(f.lastLinked);
   for (int p = 0; p < filled; ++p) {
-    f.linkStart[p][0] = f.linkStart[p][1] = 0;
-    f.linkCount[p][0] = f.linkCount[p][1] = 0;
+    f.links.start[p][0] = f.links.start[p][1] = 0;
+    f.links.count[p][0] = f.links.count[p][1] = 0;
   }
-  f.grouped = fromMeetings;
+  f.links.grouped = fromMeetings;
   if (!fromMeetings || !linkByOwners(f, filled)) linkBySlots(search, filled, indexed, fromMeetings);
   f.budget.spent += filled;
   if (fromMeetings) {
-    for (int p = 0; p < filled; ++p) f.linkedLine[p] = f.candidate[p];
-    f.linkedCount = filled;
+    for (int p = 0; p < filled; ++p) f.lastLinked.line[p] = f.candidate[p];
+    f.lastLinked.count = filled;
   }
 }
 
 void countEndDegrees(LoopFinder& f, int filled) {
   // The counts are made once for a CandidateList and then follow every drop.
-  if (f.degreesCounted) return;
-  f.degreesCounted = true;
-  if (f.grouped) {
-    f.looseGroupCount = 0;
+  if (f.degrees.counted) return;
+  f.degrees.counted = true;
+  if (f.links.grouped) {
+    f.degrees.looseCount = 0;
     // Where every filled slot still holds its line, as after linking, every
     // link of a group counts.
     bool allHeld = true;
     for (int p = 0; p < filled && allHeld; ++p) allHeld = f.candidate[p] >= 0;
-    for (int g = 0; g < f.groupCount; ++g) {
-      f.groupFirst[g] = 0;
-      const SlotLink* link = f.link + f.groupStart[g];
-      int degree = allHeld ? f.groupLength[g] : 0;
-      for (int n = 0; n < f.groupLength[g] && !allHeld; ++n)
+    for (int g = 0; g < f.groups.count; ++g) {
+      f.degrees.firstLive[g] = 0;
+      const SlotLink* link = f.links.link + f.groups.start[g];
+      int degree = allHeld ? f.groups.length[g] : 0;
+      for (int n = 0; n < f.groups.length[g] && !allHeld; ++n)
         if (f.candidate[link[n].slot] >= 0) ++degree;
-      f.budget.spent += f.groupLength[g];
-      f.groupDegree[g] = static_cast<int16_t>(degree);
-      if (degree == 1) f.looseGroup[f.looseGroupCount++] = static_cast<int16_t>(g);
+      f.budget.spent += f.groups.length[g];
+      f.degrees.ofGroup[g] = static_cast<int16_t>(degree);
+      if (degree == 1) f.degrees.loose[f.degrees.looseCount++] = static_cast<int16_t>(g);
     }
     return;
   }
   for (int p = 0; p < filled; ++p) {
-    f.endDegree[p][0] = f.endDegree[p][1] = 0;
+    f.degrees.ofEnd[p][0] = f.degrees.ofEnd[p][1] = 0;
     if (f.candidate[p] < 0) continue;
     for (int e = 0; e < 2; ++e) {
-      const SlotLink* link = f.link + f.linkStart[p][e];
+      const SlotLink* link = f.links.link + f.links.start[p][e];
       int degree = 0;
-      for (int n = 0; n < f.linkCount[p][e]; ++n)
+      for (int n = 0; n < f.links.count[p][e]; ++n)
         if (f.candidate[link[n].slot] >= 0) ++degree;
-      f.endDegree[p][e] = static_cast<uint8_t>(degree);
+      f.degrees.ofEnd[p][e] = static_cast<uint8_t>(degree);
     }
   }
 }
@@ -417,40 +418,41 @@ void dropSlot(LoopFinder& f, int q) {
   // Only a slot still in the list leaves it, and only once.
   ZAF_ASSERT(q >= 0 && q < MaxCandidates && f.candidate[q] >= 0);
   f.candidate[q] = -1;
-  if (!f.degreesCounted) return;
-  if (f.grouped) {
-    f.budget.spent += f.memberStart[q + 1] - f.memberStart[q] + 1;
-    for (int m = f.memberStart[q]; m < f.memberStart[q + 1]; ++m) {
-      int g = f.member[m];
-      if (--f.groupDegree[g] == 1) f.looseGroup[f.looseGroupCount++] = static_cast<int16_t>(g);
+  if (!f.degrees.counted) return;
+  if (f.links.grouped) {
+    f.budget.spent += f.groups.memberStart[q + 1] - f.groups.memberStart[q] + 1;
+    for (int m = f.groups.memberStart[q]; m < f.groups.memberStart[q + 1]; ++m) {
+      int g = f.groups.member[m];
+      if (--f.degrees.ofGroup[g] == 1)
+        f.degrees.loose[f.degrees.looseCount++] = static_cast<int16_t>(g);
     }
     return;
   }
-  f.budget.spent += f.linkCount[q][0] + f.linkCount[q][1] + 1;
+  f.budget.spent += f.links.count[q][0] + f.links.count[q][1] + 1;
   int touched = 0;
   for (int e = 0; e < 2; ++e) {
-    const SlotLink* link = f.link + f.linkStart[q][e];
-    for (int n = 0; n < f.linkCount[q][e]; ++n) {
+    const SlotLink* link = f.links.link + f.links.start[q][e];
+    for (int n = 0; n < f.links.count[q][e]; ++n) {
       int p = link[n].slot;
       if (f.candidate[p] < 0) continue;
-      if (f.endsSeen[p] == 0) f.touched[touched++] = static_cast<int16_t>(p);
-      f.endsSeen[p] = static_cast<uint8_t>(f.endsSeen[p] | link[n].ends);
+      if (f.scratch.endsSeen[p] == 0) f.scratch.touched[touched++] = static_cast<int16_t>(p);
+      f.scratch.endsSeen[p] = static_cast<uint8_t>(f.scratch.endsSeen[p] | link[n].ends);
     }
   }
   for (int n = 0; n < touched; ++n) {
-    int p = f.touched[n];
+    int p = f.scratch.touched[n];
     for (int e = 0; e < 2; ++e)
-      if ((f.endsSeen[p] & (1 << e)) != 0) --f.endDegree[p][e];
-    f.endsSeen[p] = 0;
+      if ((f.scratch.endsSeen[p] & (1 << e)) != 0) --f.degrees.ofEnd[p][e];
+    f.scratch.endsSeen[p] = 0;
   }
 }
 
 int findLooseSlots(LoopFinder& f, int filled) {
   int loose = 0;
-  if (!f.grouped) {
+  if (!f.links.grouped) {
     for (int p = 0; p < filled; ++p)
-      if (f.candidate[p] >= 0 && (f.endDegree[p][0] == 1 || f.endDegree[p][1] == 1))
-        f.dropping[loose++] = static_cast<int16_t>(p);
+      if (f.candidate[p] >= 0 && (f.degrees.ofEnd[p][0] == 1 || f.degrees.ofEnd[p][1] == 1))
+        f.degrees.dropping[loose++] = static_cast<int16_t>(p);
     f.budget.spent += filled;
     return loose;
   }
@@ -459,21 +461,21 @@ int findLooseSlots(LoopFinder& f, int filled) {
   // since the last peeling is waiting. (Where equality is not transitive, a
   // group of a dropped slot's endpoint may hold one slot that other slots
   // still meet.)
-  int stamp = ++f.peelStamp;
-  for (int n = 0; n < f.looseGroupCount; ++n) {
-    int g = f.looseGroup[n];
-    if (f.groupDegree[g] != 1) continue;
-    const SlotLink* link = f.link + f.groupStart[g];
+  int stamp = ++f.degrees.peelStamp;
+  for (int n = 0; n < f.degrees.looseCount; ++n) {
+    int g = f.degrees.loose[n];
+    if (f.degrees.ofGroup[g] != 1) continue;
+    const SlotLink* link = f.links.link + f.groups.start[g];
     int m = 0;
     while (f.candidate[link[m].slot] < 0) ++m;
     f.budget.spent += m + 1;
     int p = link[m].slot;
-    if (f.groupOf[p][0] != g && f.groupOf[p][1] != g) continue;
-    if (f.slotStamp[p] == stamp) continue;
-    f.slotStamp[p] = stamp;
-    f.dropping[loose++] = static_cast<int16_t>(p);
+    if (f.groups.of[p][0] != g && f.groups.of[p][1] != g) continue;
+    if (f.degrees.slotStamp[p] == stamp) continue;
+    f.degrees.slotStamp[p] = stamp;
+    f.degrees.dropping[loose++] = static_cast<int16_t>(p);
   }
-  f.looseGroupCount = 0;
+  f.degrees.looseCount = 0;
   return loose;
 }
 
@@ -482,7 +484,7 @@ namespace {
 // The endpoint (2 * slot + end) of the first slot still in an exact group, at
 // the group's point, the start point first, as the scan meets them.
 int firstEndpointIn(LoopFinder& f, int g) {
-  const SlotLink& first = f.link[f.groupStart[g] + firstLiveLink(f, g)];
+  const SlotLink& first = f.links.link[f.groups.start[g] + firstLiveLink(f, g)];
   f.budget.spent += 1;
   return 2 * first.slot + ((first.ends & 1) != 0 ? 0 : 1);
 }
@@ -500,12 +502,12 @@ uint32_t orderKey(float v) {
 // one point come in any order.
 void sortGroupsByPoint(LoopFinder& f, const LineTable& lines) {
   uint64_t key[2 * CandidateRoom];
-  for (int g = 0; g < f.groupCount; ++g) {
-    const int k = f.groupEndpoint[g] / 2, end = f.groupEndpoint[g] % 2;
+  for (int g = 0; g < f.groups.count; ++g) {
+    const int k = f.groups.endpoint[g] / 2, end = f.groups.endpoint[g] % 2;
     key[g] = uint64_t(orderKey(endY(lines, k, end))) << 32 | orderKey(endX(lines, k, end));
-    f.lowest.order[g] = static_cast<int16_t>(g);
+    f.listWalks.lowest.order[g] = static_cast<int16_t>(g);
   }
-  std::sort(f.lowest.order, f.lowest.order + f.groupCount,
+  std::sort(f.listWalks.lowest.order, f.listWalks.lowest.order + f.groups.count,
             [&](int a, int b) { return key[a] < key[b]; });
 }
 
@@ -517,37 +519,41 @@ void sortGroupsByPoint(LoopFinder& f, const LineTable& lines) {
 // whose degree has come down to 0 holds none. The first walk of a
 // CandidateList scans; sorting the groups pays for the walks after it.
 bool findLowestByGroups(LoopFinder& f, const LineTable& lines, float& x, float& y, float& z) {
-  if (!f.grouped || !f.degreesCounted) return false;
-  if (f.lowest.stamp != f.walksStamp) {
-    f.lowest.stamp = f.walksStamp;
-    f.lowest.state = 0;
+  if (!f.links.grouped || !f.degrees.counted) return false;
+  if (f.listWalks.lowest.stamp != f.listWalks.stamp) {
+    f.listWalks.lowest.stamp = f.listWalks.stamp;
+    f.listWalks.lowest.state = 0;
     return false;
   }
-  auto pointY = [&](int g) { return endY(lines, f.groupEndpoint[g] / 2, f.groupEndpoint[g] % 2); };
-  auto pointX = [&](int g) { return endX(lines, f.groupEndpoint[g] / 2, f.groupEndpoint[g] % 2); };
-  if (f.lowest.state == 0) {
-    f.lowest.state = 2;
-    for (int g = 0; g < f.groupCount; ++g)
-      if (f.groupExact[g] == 0) return false;
+  auto pointY = [&](int g) {
+    return endY(lines, f.groups.endpoint[g] / 2, f.groups.endpoint[g] % 2);
+  };
+  auto pointX = [&](int g) {
+    return endX(lines, f.groups.endpoint[g] / 2, f.groups.endpoint[g] % 2);
+  };
+  if (f.listWalks.lowest.state == 0) {
+    f.listWalks.lowest.state = 2;
+    for (int g = 0; g < f.groups.count; ++g)
+      if (f.groups.exact[g] == 0) return false;
     sortGroupsByPoint(f, lines);
-    f.budget.spent += 8 * f.groupCount;
-    f.lowest.state = 1;
-    f.lowest.next = 0;
+    f.budget.spent += 8 * f.groups.count;
+    f.listWalks.lowest.state = 1;
+    f.listWalks.lowest.next = 0;
   }
-  if (f.lowest.state != 1) return false;
-  const int16_t* order = f.lowest.order;
-  int& next = f.lowest.next;
-  while (next < f.groupCount && f.groupDegree[order[next]] == 0) ++next;
+  if (f.listWalks.lowest.state != 1) return false;
+  const int16_t* order = f.listWalks.lowest.order;
+  int& next = f.listWalks.lowest.next;
+  while (next < f.groups.count && f.degrees.ofGroup[order[next]] == 0) ++next;
   f.walk.startEndpoint = -1;
   f.budget.spent += 1;
-  if (next == f.groupCount) return true;
+  if (next == f.groups.count) return true;
   // Of groups at the same x and y (their z differ), the one the scan meets first.
   float lowY = pointY(order[next]), lowX = pointX(order[next]);
   int best = firstEndpointIn(f, order[next]);
-  for (int n = next + 1; n < f.groupCount; ++n) {
+  for (int n = next + 1; n < f.groups.count; ++n) {
     int g = order[n];
     if (pointY(g) != lowY || pointX(g) != lowX) break;
-    if (f.groupDegree[g] != 0) best = std::min(best, firstEndpointIn(f, g));
+    if (f.degrees.ofGroup[g] != 0) best = std::min(best, firstEndpointIn(f, g));
   }
   if (lowY < y || (lowY == y && lowX < x)) {
     int k = f.candidate[best / 2];
@@ -574,25 +580,25 @@ int startingEndpoint(const LoopSearch& search, const Point3& start) {
 void findFarPoints(LoopFinder& f, int g) {
   // Slots only leave the CandidateList while it is walked: the points found
   // for those still in it hold for the walks after.
-  f.groupFarStamp[g] = f.walksStamp;
+  f.listWalks.farStamp[g] = f.listWalks.stamp;
   int kinds = 0;
-  const SlotLink* link = f.link + f.groupStart[g];
+  const SlotLink* link = f.links.link + f.groups.start[g];
   int n = 0;
-  for (; n < f.groupLength[g] && kinds <= 2; ++n) {
+  for (; n < f.groups.length[g] && kinds <= 2; ++n) {
     const int q = link[n].slot, k = f.candidate[q];
     if (k < 0) continue;
     for (int end = 0; end < 2; ++end) {
       // A start point here leads to the end point, and an end point to the start.
       if ((link[n].ends & (1 << end)) == 0) continue;
       const int far = 1 - end;
-      const int owner = f.slotOwner[q][far];
+      const int owner = f.groups.slotOwner[q][far];
       if (f.meetings.onlyItsPoint[2 * k + far] == 0) kinds = 3;
-      if (kinds >= 1 && f.groupFarOwner[g][0] == owner) continue;
-      if (kinds >= 2 && f.groupFarOwner[g][1] == owner) continue;
-      if (kinds < 2) f.groupFarOwner[g][kinds] = static_cast<int16_t>(owner);
+      if (kinds >= 1 && f.listWalks.farOwner[g][0] == owner) continue;
+      if (kinds >= 2 && f.listWalks.farOwner[g][1] == owner) continue;
+      if (kinds < 2) f.listWalks.farOwner[g][kinds] = static_cast<int16_t>(owner);
       if (kinds < 3) ++kinds;
     }
   }
   f.budget.spent += n;
-  f.groupFarKinds[g] = static_cast<uint8_t>(kinds);
+  f.listWalks.farKinds[g] = static_cast<uint8_t>(kinds);
 }

@@ -242,7 +242,7 @@ void pruneOpenEnds(LoopSearch& search, int& active, int filled) {
     // Loose ends found together are removed together.
     int loose = findLooseSlots(f, filled);
     if (loose == 0) return;
-    for (int n = 0; n < loose; ++n) dropSlot(f, f.dropping[n]);
+    for (int n = 0; n < loose; ++n) dropSlot(f, f.degrees.dropping[n]);
     active -= loose;
     if (active < 3) return;
   }
@@ -255,16 +255,16 @@ void findLowestVertex(LoopSearch& search, int filled, float& x, float& y, float&
   if (findLowestByGroups(f, lines, x, y, z) && tookShortcut(f, LowestFromGroups)) return;
   // Slots only leave the list: while the endpoint found last is still there,
   // it is still the first of the lowest.
-  if (f.lowest.foundStamp == f.walksStamp && f.lowest.found >= 0 &&
-      f.candidate[f.lowest.found / 2] >= 0) {
-    int k = f.candidate[f.lowest.found / 2];
-    Vertex v = f.lowest.found % 2 == 0 ? startOf(lines, k) : endOf(lines, k);
+  if (f.listWalks.lowest.foundStamp == f.listWalks.stamp && f.listWalks.lowest.found >= 0 &&
+      f.candidate[f.listWalks.lowest.found / 2] >= 0) {
+    int k = f.candidate[f.listWalks.lowest.found / 2];
+    Vertex v = f.listWalks.lowest.found % 2 == 0 ? startOf(lines, k) : endOf(lines, k);
     f.budget.spent += 1;
     if (v.y < y || (v.y == y && v.x < x)) {
       x = v.x;
       y = v.y;
       z = v.z;
-      f.walk.startEndpoint = f.lowest.found;
+      f.walk.startEndpoint = f.listWalks.lowest.found;
       tookShortcut(f, LowestAsBefore);
       return;
     }
@@ -284,8 +284,8 @@ void findLowestVertex(LoopSearch& search, int filled, float& x, float& y, float&
       }
     }
   }
-  f.lowest.found = f.walk.startEndpoint;
-  f.lowest.foundStamp = f.walksStamp;
+  f.listWalks.lowest.found = f.walk.startEndpoint;
+  f.listWalks.lowest.foundStamp = f.listWalks.stamp;
 }
 
 namespace {
@@ -331,8 +331,8 @@ int layerEndpoint(const LoopFinder& f, int endpoint) {
 
 // True when every endpoint at the walk's current vertex lies exactly at it.
 bool exactAtCurrent(const LoopFinder& f, const Walk& w) {
-  return w.currentEnd >= 0 && f.grouped &&
-         f.groupExact[f.groupOf[w.currentEnd / 2][w.currentEnd % 2]] != 0;
+  return w.currentEnd >= 0 && f.links.grouped &&
+         f.groups.exact[f.groups.of[w.currentEnd / 2][w.currentEnd % 2]] != 0;
 }
 
 // The direction angle from the point of layer endpoint `from` (2k + end) to
@@ -419,20 +419,21 @@ int gatherAtExactPoint(LoopSearch& search, const Walk& w, int previousOwner) {
   const LineTable& lines = search.drawing.lines;
   Continuation* table = f.walk.continuation;
   const int p0 = w.currentEnd / 2, end0 = w.currentEnd % 2;
-  const SlotLink* link = f.link + f.linkStart[p0][end0];
-  const int links = f.linkCount[p0][end0];
-  const int g = f.groupOf[p0][end0];
+  const SlotLink* link = f.links.link + f.links.start[p0][end0];
+  const int links = f.links.count[p0][end0];
+  const int g = f.groups.of[p0][end0];
   const int first = firstLiveLink(f, g);
   // Where every way on that does not lead back leads to one and the same
   // point, the first of them turns least of all: the later ones turn as far.
   // (Worth knowing where more ways on meet than take part.)
   int kinds = 3;
   if (links - first > ContinuationsTakingPart) {
-    if (f.groupFarStamp[g] != f.walksStamp) findFarPoints(f, g);
-    kinds = f.groupFarKinds[g];
+    if (f.listWalks.farStamp[g] != f.listWalks.stamp) findFarPoints(f, g);
+    kinds = f.listWalks.farKinds[g];
   }
-  const bool onePointAhead = kinds == 1 || (kinds == 2 && (f.groupFarOwner[g][0] == previousOwner ||
-                                                           f.groupFarOwner[g][1] == previousOwner));
+  const bool onePointAhead =
+      kinds == 1 || (kinds == 2 && (f.listWalks.farOwner[g][0] == previousOwner ||
+                                    f.listWalks.farOwner[g][1] == previousOwner));
   const int taking = onePointAhead && tookShortcut(f, OnePointAhead) ? 1 : ContinuationsTakingPart;
   int used = 0, n = first;
   for (; n < links && used < taking; ++n) {
@@ -442,7 +443,7 @@ int gatherAtExactPoint(LoopSearch& search, const Walk& w, int previousOwner) {
     for (int atStart = 1; atStart >= 0 && used < taking; --atStart) {
       if ((link[n].ends & (atStart != 0 ? 1 : 2)) == 0) continue;
       const int far = atStart;  // 1: the end point
-      if (f.slotOwner[p][far] == previousOwner) break;
+      if (f.groups.slotOwner[p][far] == previousOwner) break;
       const Vertex to = far == 1 ? endOf(lines, k) : startOf(lines, k);
       double turn;
       if (!turnsAsLastRecorded(table, used, to, turn) || !tookShortcut(f, TurnAsLast)) {
@@ -461,7 +462,7 @@ int gatherAtExactPoint(LoopSearch& search, const Walk& w, int previousOwner) {
 // The list of the previous vertex where every endpoint meeting it shares it
 // (as where they all lie at exactly its point), else -1.
 int closedListAt(const LoopFinder& f, int previousEnd) {
-  if (previousEnd < 0 || !f.grouped) return -1;
+  if (previousEnd < 0 || !f.links.grouped) return -1;
   int k = f.candidate[previousEnd / 2];
   int e = 2 * k + previousEnd % 2;
   return k >= 0 && f.meetings.closed[f.meetings.owner[e]] != 0 ? f.meetings.owner[e] : -1;
@@ -470,8 +471,8 @@ int closedListAt(const LoopFinder& f, int previousEnd) {
 // Notes in endsAtPrevious which endpoints of each slot linked at the
 // previous vertex lie there; clear: forgets them again.
 void noteEndsAtPrevious(LoopFinder& f, int previousEnd, bool clear) {
-  const SlotLink* link = f.link + f.linkStart[previousEnd / 2][previousEnd % 2];
-  for (int n = 0; n < f.linkCount[previousEnd / 2][previousEnd % 2]; ++n)
+  const SlotLink* link = f.links.link + f.links.start[previousEnd / 2][previousEnd % 2];
+  for (int n = 0; n < f.links.count[previousEnd / 2][previousEnd % 2]; ++n)
     f.walk.endsAtPrevious[link[n].slot] = clear ? 0 : link[n].ends;
 }
 
@@ -485,11 +486,11 @@ void visitSlotsAtCurrent(LoopSearch& search, const Walk& w, int filled, const in
   LoopFinder& f = search.loops;
   const int currentEnd = w.currentEnd;
   if (currentEnd >= 0) {
-    const SlotLink* link = f.link + f.linkStart[currentEnd / 2][currentEnd % 2];
-    int links = f.linkCount[currentEnd / 2][currentEnd % 2];
+    const SlotLink* link = f.links.link + f.links.start[currentEnd / 2][currentEnd % 2];
+    int links = f.links.count[currentEnd / 2][currentEnd % 2];
     int n = 0;
-    if (f.grouped && f.degreesCounted)
-      n = firstLiveLink(f, f.groupOf[currentEnd / 2][currentEnd % 2]);
+    if (f.links.grouped && f.degrees.counted)
+      n = firstLiveLink(f, f.groups.of[currentEnd / 2][currentEnd % 2]);
     const int from = n;
     for (; n < links && used < ContinuationsTakingPart; ++n) consider(link[n].slot, link[n].ends);
     f.budget.spent += n - from + 1;
@@ -544,12 +545,12 @@ int gatherContinuations(LoopSearch& search, const Walk& w, int filled) {
   // every endpoint meeting it shares its meeting list, those that share the list.
   const int previousEnd = w.previousEnd;
   const int previousOwner = closedListAt(f, previousEnd);
-  if (previousOwner >= 0 && exact && f.degreesCounted)
+  if (previousOwner >= 0 && exact && f.degrees.counted)
     return gatherAtExactPoint(search, w, previousOwner);
   const bool noted = previousEnd >= 0 && previousOwner < 0;
   if (noted) noteEndsAtPrevious(f, previousEnd, false);
   auto atPrevious = [&](int p, int k, int end) {
-    if (previousOwner >= 0) return f.slotOwner[p][end] == previousOwner;
+    if (previousOwner >= 0) return f.groups.slotOwner[p][end] == previousOwner;
     if (previousEnd >= 0) return (f.walk.endsAtPrevious[p] & (1 << end)) != 0;
     return end == 0 ? startMatches(search, k, w.previous.x, w.previous.y, w.previous.z)
                     : endMatches(search, k, w.previous.x, w.previous.y, w.previous.z);

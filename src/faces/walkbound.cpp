@@ -53,10 +53,11 @@ bool fewWaysBetweenPoints(LoopSearch& search, int filled) {
       return false;
     if (!(lines.y1[k] < startY) || !(lines.y2[k] < startY)) return false;
     int a = f.meetings.pointOwner[2 * k], b = f.meetings.pointOwner[2 * k + 1];
-    f.shapeKey[keys++] = a < b ? a * EndpointRoom + b : b * EndpointRoom + a;
+    f.classes.shapeKey[keys++] = a < b ? a * EndpointRoom + b : b * EndpointRoom + a;
   }
-  std::sort(f.shapeKey, f.shapeKey + keys);
-  int shapes = static_cast<int>(std::unique(f.shapeKey, f.shapeKey + keys) - f.shapeKey);
+  std::sort(f.classes.shapeKey, f.classes.shapeKey + keys);
+  int shapes = static_cast<int>(std::unique(f.classes.shapeKey, f.classes.shapeKey + keys) -
+                                f.classes.shapeKey);
   return 2 * shapes <= MaxWalkSteps;
 }
 
@@ -74,7 +75,7 @@ int pairClasses(LoopSearch& search, const int16_t* line, int count, int projecti
   const LineTable& lines = d.lines;
   LoopFinder& f = search.loops;
   const float startY = lowestStartY(d);
-  const int stamp = ++f.classStamp;
+  const int stamp = beginWalkClasses(f.classes);
   const int MostPairs = (MaxWalkSteps - 1) / 2;
   int pairs = 0;
   f.budget.spent += count;
@@ -92,32 +93,32 @@ int pairClasses(LoopSearch& search, const int16_t* line, int count, int projecti
       if (!(y < startY) || !std::isfinite(x) || !std::isfinite(z)) return -1;
       double u, v;
       projected(projection, x, y, z, u, v);
-      if (f.classMark[owner] != stamp) {
+      if (f.classes.mark[owner] != stamp) {
         // Every class is in a pair, so there are at most twice as many.
         if (classes == 2 * MostPairs) return -1;
-        f.classMark[owner] = stamp;
-        f.classOf[owner] = static_cast<int16_t>(classes);
-        f.classLow[classes][0] = f.classHigh[classes][0] = u;
-        f.classLow[classes][1] = f.classHigh[classes][1] = v;
+        f.classes.mark[owner] = stamp;
+        f.classes.of[owner] = static_cast<int16_t>(classes);
+        f.classes.low[classes][0] = f.classes.high[classes][0] = u;
+        f.classes.low[classes][1] = f.classes.high[classes][1] = v;
         ++classes;
       }
-      int c = f.classOf[owner];
-      f.classLow[c][0] = std::min(f.classLow[c][0], u);
-      f.classHigh[c][0] = std::max(f.classHigh[c][0], u);
-      f.classLow[c][1] = std::min(f.classLow[c][1], v);
-      f.classHigh[c][1] = std::max(f.classHigh[c][1], v);
-      at[end] = f.classOf[owner];
+      int c = f.classes.of[owner];
+      f.classes.low[c][0] = std::min(f.classes.low[c][0], u);
+      f.classes.high[c][0] = std::max(f.classes.high[c][0], u);
+      f.classes.low[c][1] = std::min(f.classes.low[c][1], v);
+      f.classes.high[c][1] = std::max(f.classes.high[c][1], v);
+      at[end] = f.classes.of[owner];
     }
     // A line within one class goes nowhere that a direction could tell.
     if (at[0] == at[1]) return -1;
     int a = std::min(at[0], at[1]), b = std::max(at[0], at[1]);
     int m = pairs - 1;
-    while (m >= 0 && (f.classPair[m][0] != a || f.classPair[m][1] != b)) --m;
+    while (m >= 0 && (f.classes.pair[m][0] != a || f.classes.pair[m][1] != b)) --m;
     f.budget.spent += pairs - m;
     if (m >= 0) continue;
     if (pairs == MostPairs) return -1;
-    f.classPair[pairs][0] = static_cast<int16_t>(a);
-    f.classPair[pairs][1] = static_cast<int16_t>(b);
+    f.classes.pair[pairs][0] = static_cast<int16_t>(a);
+    f.classes.pair[pairs][1] = static_cast<int16_t>(b);
     ++pairs;
   }
   return pairs;
@@ -125,18 +126,18 @@ int pairClasses(LoopSearch& search, const int16_t* line, int count, int projecti
 
 // The neighbours of each class, from the pairs.
 void listClassNeighbours(LoopFinder& f, int classes, int pairs) {
-  int16_t* start = f.classNeighbourStart;
+  int16_t* start = f.classes.neighbourStart;
   std::fill(start, start + classes + 1, 0);
   for (int n = 0; n < pairs; ++n) {
-    ++start[f.classPair[n][0] + 1];
-    ++start[f.classPair[n][1] + 1];
+    ++start[f.classes.pair[n][0] + 1];
+    ++start[f.classes.pair[n][1] + 1];
   }
   for (int c = 0; c < classes; ++c) start[c + 1] = static_cast<int16_t>(start[c + 1] + start[c]);
-  for (int c = 0; c < classes; ++c) f.classDegree[c] = 0;
+  for (int c = 0; c < classes; ++c) f.classes.degree[c] = 0;
   for (int n = 0; n < pairs; ++n) {
-    int a = f.classPair[n][0], b = f.classPair[n][1];
-    f.classNeighbour[start[a] + f.classDegree[a]++] = static_cast<int16_t>(b);
-    f.classNeighbour[start[b] + f.classDegree[b]++] = static_cast<int16_t>(a);
+    int a = f.classes.pair[n][0], b = f.classes.pair[n][1];
+    f.classes.neighbour[start[a] + f.classes.degree[a]++] = static_cast<int16_t>(b);
+    f.classes.neighbour[start[b] + f.classes.degree[b]++] = static_cast<int16_t>(a);
   }
   // Each neighbour's arc takes an atan2 and an asin, and its place in the sort.
   f.budget.spent += 16 * 2 * pairs;
@@ -145,18 +146,18 @@ void listClassNeighbours(LoopFinder& f, int classes, int pairs) {
 // True when, seen from every class, the directions towards its neighbours
 // stay apart by more than the spread of the classes' points.
 bool classArcsApart(LoopFinder& f, int classes) {
-  const int16_t* start = f.classNeighbourStart;
-  WayArc* arc = f.classArc;
+  const int16_t* start = f.classes.neighbourStart;
+  WayArc* arc = f.classes.arc;
   for (int c = 0; c < classes; ++c) {
-    const int n = f.classDegree[c];
+    const int n = f.classes.degree[c];
     for (int m = 0; m < n; ++m) {
-      int g = f.classNeighbour[start[c] + m];
+      int g = f.classes.neighbour[start[c] + m];
       double w[2], h[2];
       for (int i = 0; i < 2; ++i) {
-        w[i] =
-            (f.classLow[g][i] + f.classHigh[g][i]) / 2 - (f.classLow[c][i] + f.classHigh[c][i]) / 2;
-        h[i] =
-            (f.classHigh[g][i] - f.classLow[g][i]) / 2 + (f.classHigh[c][i] - f.classLow[c][i]) / 2;
+        w[i] = (f.classes.low[g][i] + f.classes.high[g][i]) / 2 -
+               (f.classes.low[c][i] + f.classes.high[c][i]) / 2;
+        h[i] = (f.classes.high[g][i] - f.classes.low[g][i]) / 2 +
+               (f.classes.high[c][i] - f.classes.low[c][i]) / 2;
       }
       double length = std::hypot(w[0], w[1]), spread = std::hypot(h[0], h[1]);
       // Boxes that overlap in the projection, or touch it, leave no direction.
