@@ -279,7 +279,7 @@ TEST(VrmlOutput, TextBeyondTheBufferReachesTheFileInOrder) {
   EXPECT_TRUE(got == expected);
 }
 
-// Every float there is, on demand (hours of one processor,
+// Every float there is, on demand (about half an hour of one processor,
 // shared among as many threads as ZAF_THREADS says):
 //   ZAF_THREADS=6 build/tests/zaf_tests --gtest_also_run_disabled_tests
 //     --gtest_filter=VrmlOutput.DISABLED_FixedNotationMatchesPrintfOnEveryFloat
