@@ -920,10 +920,10 @@ TEST(LoopFinder, EachShortcutFiresWhereItWasMadeTo) {
 
 // 230 lines of no length at the square's corner: all at exactly the corner
 // (they share one list of meeting endpoints), or spread along x within the
-// tolerance (they meet each other more often than the meeting table holds, so
-// the layer is searched through the endpoint index alone). The square is still
-// found, and the walks from the corner that follow it (only lines of no length
-// are left there) take no line away.
+// tolerance (each meets all the others, so their lists, all alike, are shared
+// too; EachLayerIsSearchedWithItsOwnRecords has lists that outgrow the
+// table). The square is still found, and the walks from the corner that
+// follow it (only lines of no length are left there) take no line away.
 TEST(LoopFinder, LinesOfNoLengthAtACornerLeaveTheSquare) {
   for (float spread : {0.0f, 1e-7f}) {
     std::vector<RunPtr> runs;
