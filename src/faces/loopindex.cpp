@@ -57,17 +57,18 @@ int findSecondLines(SecondLines& seconds, EndpointIndex& index, const MeetingLis
 namespace {
 
 // For every slot the groups whose lists hold it, in a counting pass.
-void listMembers(LoopFinder& f, int filled) {
-  for (int q = 0; q <= filled; ++q) f.groups.memberStart[q] = 0;
-  for (int g = 0; g < f.groups.count; ++g)
-    for (int n = 0; n < f.groups.length[g]; ++n)
-      ++f.groups.memberStart[f.links.link[f.groups.start[g] + n].slot + 1];
-  for (int q = 0; q < filled; ++q) f.groups.memberStart[q + 1] += f.groups.memberStart[q];
-  for (int q = 0; q < filled; ++q) f.scratch.touched[q] = 0;
-  for (int g = 0; g < f.groups.count; ++g)
-    for (int n = 0; n < f.groups.length[g]; ++n) {
-      int q = f.links.link[f.groups.start[g] + n].slot;
-      f.groups.member[f.groups.memberStart[q] + f.scratch.touched[q]++] = static_cast<int16_t>(g);
+void listMembers(PointGroups& groups, const CandidateLinks& links, LinkScratch& scratch,
+                 int filled) {
+  for (int q = 0; q <= filled; ++q) groups.memberStart[q] = 0;
+  for (int g = 0; g < groups.count; ++g)
+    for (int n = 0; n < groups.length[g]; ++n)
+      ++groups.memberStart[links.link[groups.start[g] + n].slot + 1];
+  for (int q = 0; q < filled; ++q) groups.memberStart[q + 1] += groups.memberStart[q];
+  for (int q = 0; q < filled; ++q) scratch.touched[q] = 0;
+  for (int g = 0; g < groups.count; ++g)
+    for (int n = 0; n < groups.length[g]; ++n) {
+      int q = links.link[groups.start[g] + n].slot;
+      groups.member[groups.memberStart[q] + scratch.touched[q]++] = static_cast<int16_t>(g);
     }
 }
 
@@ -82,9 +83,9 @@ constexpr int LongMeetingPart = 32;
 
 // Budget units of reading the part of a long meeting list that can hold the
 // CandidateList's lines, from endpoint lowest to endpoint highest.
-int64_t trimmedReadingUnits(const LoopFinder& f, int e, int lowest, int highest) {
-  const int count = f.meetings.count[e];
-  const int16_t* meeting = meetingsOf(f.meetings, e);
+int64_t trimmedReadingUnits(const MeetingLists& meetings, int e, int lowest, int highest) {
+  const int count = meetings.count[e];
+  const int16_t* meeting = meetingsOf(meetings, e);
   const int16_t* from = std::lower_bound(meeting, meeting + count, lowest);
   const int16_t* to = std::upper_bound(from, meeting + count, highest);
   return 2 * LookupWork + (to - from);
@@ -93,102 +94,109 @@ int64_t trimmedReadingUnits(const LoopFinder& f, int e, int lowest, int highest)
 // Budget units of reading the meeting list of endpoint e for the links of a
 // CandidateList whose lines lie from endpoint lowest to endpoint highest:
 // the part of it read, or the lookups made.
-inline int64_t readingUnits(const LoopFinder& f, int e, int filled, int lowest, int highest) {
-  const int count = f.meetings.count[e];
+inline int64_t readingUnits(const MeetingLists& meetings, int e, int filled, int lowest,
+                            int highest) {
+  const int count = meetings.count[e];
   if (count > LongMeeting * filled) return 2 * filled * LookupWork;
   if (count <= LongMeetingPart) return count;
-  return trimmedReadingUnits(f, e, lowest, highest);
+  return trimmedReadingUnits(meetings, e, lowest, highest);
 }
 
 // The point groups of a CandidateList whose slots all hold lines, numbered
 // as the slots' endpoints first meet them, with the number of links each
 // will hold: both ends of one line in one group make one link.
-void numberGroupsByOwner(LoopFinder& f, int filled) {
-  const int stamp = ++f.groups.stamp;
-  const int lowest = 2 * f.candidate[0], highest = 2 * f.candidate[filled - 1] + 1;
-  f.groups.count = 0;
+void numberGroupsByOwner(PointGroups& groups, const MeetingLists& meetings,
+                         const int16_t* candidate, FaceBudget& budget, int filled) {
+  const int stamp = ++groups.stamp;
+  const int lowest = 2 * candidate[0], highest = 2 * candidate[filled - 1] + 1;
+  int count = 0;
+  int64_t units = 0;
   for (int p = 0; p < filled; ++p)
     for (int end = 0; end < 2; ++end) {
-      const int e = 2 * f.candidate[p] + end, owner = f.meetings.owner[e];
-      f.groups.slotOwner[p][end] = static_cast<int16_t>(owner);
-      if (f.groups.ownerStamp[owner] != stamp) {
-        const int group = f.groups.count++;
-        f.groups.ownerStamp[owner] = stamp;
-        f.groups.ownerGroup[owner] = static_cast<int16_t>(group);
-        f.groups.exact[group] = f.meetings.onlyItsPoint[e];
-        f.groups.endpoint[group] = static_cast<int16_t>(e);
-        f.groups.length[group] = 0;
-        f.budget.spent += readingUnits(f, e, filled, lowest, highest);
+      const int e = 2 * candidate[p] + end, owner = meetings.owner[e];
+      groups.slotOwner[p][end] = static_cast<int16_t>(owner);
+      if (groups.ownerStamp[owner] != stamp) {
+        const int group = count++;
+        groups.ownerStamp[owner] = stamp;
+        groups.ownerGroup[owner] = static_cast<int16_t>(group);
+        groups.exact[group] = meetings.onlyItsPoint[e];
+        groups.endpoint[group] = static_cast<int16_t>(e);
+        groups.length[group] = 0;
+        units += readingUnits(meetings, e, filled, lowest, highest);
       }
-      const int group = f.groups.ownerGroup[owner];
-      f.groups.of[p][end] = static_cast<int16_t>(group);
-      if (end == 0 || group != f.groups.of[p][0]) ++f.groups.length[group];
+      const int group = groups.ownerGroup[owner];
+      groups.of[p][end] = static_cast<int16_t>(group);
+      if (end == 0 || group != groups.of[p][0]) ++groups.length[group];
     }
+  groups.count = count;
+  budget.spent += units;
 }
 
 // The links of the groups numbered, in slot order, and each slot's endpoints' links.
-void fillLinksByOwner(LoopFinder& f, int filled) {
+void fillLinksByOwner(CandidateLinks& links, PointGroups& groups, FaceBudget& budget, int filled) {
   int next[2 * CandidateRoom];
   int used = 0;
-  for (int g = 0; g < f.groups.count; ++g) {
-    f.groups.start[g] = next[g] = used;
-    used += f.groups.length[g];
+  for (int g = 0; g < groups.count; ++g) {
+    groups.start[g] = next[g] = used;
+    used += groups.length[g];
   }
   for (int p = 0; p < filled; ++p)
     for (int end = 0; end < 2; ++end) {
-      const int g = f.groups.of[p][end];
-      f.links.start[p][end] = f.groups.start[g];
-      f.links.count[p][end] = f.groups.length[g];
-      if (end == 1 && g == f.groups.of[p][0])
-        f.links.link[next[g] - 1].ends = 3;
+      const int g = groups.of[p][end];
+      links.start[p][end] = groups.start[g];
+      links.count[p][end] = groups.length[g];
+      if (end == 1 && g == groups.of[p][0])
+        links.link[next[g] - 1].ends = 3;
       else
-        f.links.link[next[g]++] = {static_cast<uint8_t>(p), static_cast<uint8_t>(1 << end)};
+        links.link[next[g]++] = {static_cast<uint8_t>(p), static_cast<uint8_t>(1 << end)};
     }
   // The links are read twice more for the members.
-  f.budget.spent += 2 * used;
+  budget.spent += 2 * used;
 }
 
 // The groups that hold each slot: those of its own endpoints, in increasing order.
-void listOwnMembers(LoopFinder& f, int filled) {
+void listOwnMembers(PointGroups& groups, int filled) {
   int m = 0;
   for (int q = 0; q < filled; ++q) {
-    const int a = f.groups.of[q][0], b = f.groups.of[q][1];
-    f.groups.memberStart[q] = m;
-    f.groups.member[m++] = static_cast<int16_t>(std::min(a, b));
-    if (a != b) f.groups.member[m++] = static_cast<int16_t>(std::max(a, b));
+    const int a = groups.of[q][0], b = groups.of[q][1];
+    groups.memberStart[q] = m;
+    groups.member[m++] = static_cast<int16_t>(std::min(a, b));
+    if (a != b) groups.member[m++] = static_cast<int16_t>(std::max(a, b));
   }
-  f.groups.memberStart[filled] = m;
+  groups.memberStart[filled] = m;
 }
 
 // The links of the slots whose lines have an endpoint in the sorted meeting
 // list, each looked up there in slot order, from link[used] on; the new end.
-int linkByLookup(LoopFinder& f, int filled, const int16_t* meeting, int count, int used) {
+int linkByLookup(CandidateLinks& links, const int16_t* candidate, int filled,
+                 const int16_t* meeting, int count, int used) {
   const int16_t* last = meeting + count;
   for (int q = 0; q < filled; ++q) {
-    int m = f.candidate[q];
+    int m = candidate[q];
     if (m < 0) continue;
     int ends = 0;
     for (int itsEnd = 0; itsEnd < 2; ++itsEnd)
       if (std::binary_search(meeting, last, static_cast<int16_t>(2 * m + itsEnd)))
         ends |= 1 << itsEnd;
-    if (ends != 0) f.links.link[used++] = {static_cast<uint8_t>(q), static_cast<uint8_t>(ends)};
+    if (ends != 0) links.link[used++] = {static_cast<uint8_t>(q), static_cast<uint8_t>(ends)};
   }
   return used;
 }
 
 // The links of the slots whose lines have an endpoint in the part from..to
 // of a meeting list, read in order, from link[used] on; the new end.
-int linkByReading(LoopFinder& f, const int16_t* from, const int16_t* to, int used) {
+int linkByReading(CandidateLinks& links, const LinkScratch& scratch, const int16_t* from,
+                  const int16_t* to, int used) {
   const int start = used;
   for (const int16_t* n = from; n < to; ++n) {
-    int q = f.scratch.slotOf[*n / 2];
+    int q = scratch.slotOf[*n / 2];
     if (q < 0) continue;
     // Both ends of one line follow each other in the list.
     uint8_t bit = static_cast<uint8_t>(1 << (*n % 2));
-    if (used > start && f.links.link[used - 1].slot == q)
-      f.links.link[used - 1].ends = static_cast<uint8_t>(f.links.link[used - 1].ends | bit);
+    if (used > start && links.link[used - 1].slot == q)
+      links.link[used - 1].ends = static_cast<uint8_t>(links.link[used - 1].ends | bit);
     else
-      f.links.link[used++] = {static_cast<uint8_t>(q), bit};
+      links.link[used++] = {static_cast<uint8_t>(q), bit};
   }
   return used;
 }
@@ -229,11 +237,11 @@ void linkFromMeetings(LoopFinder& f, int filled) {
       f.groups.endpoint[group] = static_cast<int16_t>(e);
       f.links.start[p][end] = used;
       const int16_t* meeting = meetingsOf(f.meetings, e);
-      f.budget.spent += readingUnits(f, e, filled, lowest, highest);
+      f.budget.spent += readingUnits(f.meetings, e, filled, lowest, highest);
       if (f.meetings.count[e] > LongMeeting * filled) {
         // Many lines meet here and few were gathered: the slots are looked
         // up in the sorted list instead, in the same order.
-        used = linkByLookup(f, filled, meeting, f.meetings.count[e], used);
+        used = linkByLookup(f.links, f.candidate, filled, meeting, f.meetings.count[e], used);
       } else {
         const int16_t* from = meeting;
         const int16_t* to = meeting + f.meetings.count[e];
@@ -241,7 +249,7 @@ void linkFromMeetings(LoopFinder& f, int filled) {
           from = std::lower_bound(from, to, lowest);
           to = std::upper_bound(from, to, highest);
         }
-        used = linkByReading(f, from, to, used);
+        used = linkByReading(f.links, f.scratch, from, to, used);
       }
       f.links.count[p][end] = static_cast<int16_t>(used - f.links.start[p][end]);
       f.groups.length[group] = f.links.count[p][end];
@@ -250,7 +258,7 @@ void linkFromMeetings(LoopFinder& f, int filled) {
   }
   // The links are read twice more for the members.
   f.budget.spent += 2 * used;
-  listMembers(f, filled);
+  listMembers(f.groups, f.links, f.scratch, filled);
 }
 
 // Where the meeting lists of all the slots' endpoints are closed, an
@@ -266,9 +274,9 @@ bool linkByOwners(LoopFinder& f, int filled) {
         f.meetings.closed[f.meetings.owner[2 * k + 1]] == 0)
       return false;
   }
-  numberGroupsByOwner(f, filled);
-  fillLinksByOwner(f, filled);
-  listOwnMembers(f, filled);
+  numberGroupsByOwner(f.groups, f.meetings, f.candidate, f.budget, filled);
+  fillLinksByOwner(f.links, f.groups, f.budget, filled);
+  listOwnMembers(f.groups, filled);
   tookShortcut(f, LinksFromOwners);
   return true;
 }
@@ -500,14 +508,14 @@ uint32_t orderKey(float v) {
 // The point groups in the order of the y, then the x of their points (the
 // endpoint index holds only points whose x and y are numbers); groups at
 // one point come in any order.
-void sortGroupsByPoint(LoopFinder& f, const LineTable& lines) {
+void sortGroupsByPoint(LowestVertex& lowest, const PointGroups& groups, const LineTable& lines) {
   uint64_t key[2 * CandidateRoom];
-  for (int g = 0; g < f.groups.count; ++g) {
-    const int k = f.groups.endpoint[g] / 2, end = f.groups.endpoint[g] % 2;
+  for (int g = 0; g < groups.count; ++g) {
+    const int k = groups.endpoint[g] / 2, end = groups.endpoint[g] % 2;
     key[g] = uint64_t(orderKey(endY(lines, k, end))) << 32 | orderKey(endX(lines, k, end));
-    f.listWalks.lowest.order[g] = static_cast<int16_t>(g);
+    lowest.order[g] = static_cast<int16_t>(g);
   }
-  std::sort(f.listWalks.lowest.order, f.listWalks.lowest.order + f.groups.count,
+  std::sort(lowest.order, lowest.order + groups.count,
             [&](int a, int b) { return key[a] < key[b]; });
 }
 
@@ -535,7 +543,7 @@ bool findLowestByGroups(LoopFinder& f, const LineTable& lines, float& x, float& 
     f.listWalks.lowest.state = 2;
     for (int g = 0; g < f.groups.count; ++g)
       if (f.groups.exact[g] == 0) return false;
-    sortGroupsByPoint(f, lines);
+    sortGroupsByPoint(f.listWalks.lowest, f.groups, lines);
     f.budget.spent += 8 * f.groups.count;
     f.listWalks.lowest.state = 1;
     f.listWalks.lowest.next = 0;

@@ -125,39 +125,39 @@ int pairClasses(LoopSearch& search, const int16_t* line, int count, int projecti
 }
 
 // The neighbours of each class, from the pairs.
-void listClassNeighbours(LoopFinder& f, int classes, int pairs) {
-  int16_t* start = f.classes.neighbourStart;
+void listClassNeighbours(WalkClasses& walkClasses, FaceBudget& budget, int classes, int pairs) {
+  int16_t* start = walkClasses.neighbourStart;
   std::fill(start, start + classes + 1, 0);
   for (int n = 0; n < pairs; ++n) {
-    ++start[f.classes.pair[n][0] + 1];
-    ++start[f.classes.pair[n][1] + 1];
+    ++start[walkClasses.pair[n][0] + 1];
+    ++start[walkClasses.pair[n][1] + 1];
   }
   for (int c = 0; c < classes; ++c) start[c + 1] = static_cast<int16_t>(start[c + 1] + start[c]);
-  for (int c = 0; c < classes; ++c) f.classes.degree[c] = 0;
+  for (int c = 0; c < classes; ++c) walkClasses.degree[c] = 0;
   for (int n = 0; n < pairs; ++n) {
-    int a = f.classes.pair[n][0], b = f.classes.pair[n][1];
-    f.classes.neighbour[start[a] + f.classes.degree[a]++] = static_cast<int16_t>(b);
-    f.classes.neighbour[start[b] + f.classes.degree[b]++] = static_cast<int16_t>(a);
+    int a = walkClasses.pair[n][0], b = walkClasses.pair[n][1];
+    walkClasses.neighbour[start[a] + walkClasses.degree[a]++] = static_cast<int16_t>(b);
+    walkClasses.neighbour[start[b] + walkClasses.degree[b]++] = static_cast<int16_t>(a);
   }
   // Each neighbour's arc takes an atan2 and an asin, and its place in the sort.
-  f.budget.spent += 16 * 2 * pairs;
+  budget.spent += 16 * 2 * pairs;
 }
 
 // True when, seen from every class, the directions towards its neighbours
 // stay apart by more than the spread of the classes' points.
-bool classArcsApart(LoopFinder& f, int classes) {
-  const int16_t* start = f.classes.neighbourStart;
-  WayArc* arc = f.classes.arc;
+bool classArcsApart(WalkClasses& walkClasses, int classes) {
+  const int16_t* start = walkClasses.neighbourStart;
+  WayArc* arc = walkClasses.arc;
   for (int c = 0; c < classes; ++c) {
-    const int n = f.classes.degree[c];
+    const int n = walkClasses.degree[c];
     for (int m = 0; m < n; ++m) {
-      int g = f.classes.neighbour[start[c] + m];
+      int g = walkClasses.neighbour[start[c] + m];
       double w[2], h[2];
       for (int i = 0; i < 2; ++i) {
-        w[i] = (f.classes.low[g][i] + f.classes.high[g][i]) / 2 -
-               (f.classes.low[c][i] + f.classes.high[c][i]) / 2;
-        h[i] = (f.classes.high[g][i] - f.classes.low[g][i]) / 2 +
-               (f.classes.high[c][i] - f.classes.low[c][i]) / 2;
+        w[i] = (walkClasses.low[g][i] + walkClasses.high[g][i]) / 2 -
+               (walkClasses.low[c][i] + walkClasses.high[c][i]) / 2;
+        h[i] = (walkClasses.high[g][i] - walkClasses.low[g][i]) / 2 +
+               (walkClasses.high[c][i] - walkClasses.low[c][i]) / 2;
       }
       double length = std::hypot(w[0], w[1]), spread = std::hypot(h[0], h[1]);
       // Boxes that overlap in the projection, or touch it, leave no direction.
@@ -189,8 +189,8 @@ bool fewWaysBetweenClasses(LoopSearch& search, const int16_t* line, int count, i
   int classes = 0;
   const int pairs = pairClasses(search, line, count, projection, classes);
   if (pairs < 0) return false;
-  listClassNeighbours(search.loops, classes, pairs);
-  return classArcsApart(search.loops, classes);
+  listClassNeighbours(search.loops.classes, search.loops.budget, classes, pairs);
+  return classArcsApart(search.loops.classes, classes);
 }
 
 }  // namespace
