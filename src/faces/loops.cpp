@@ -359,17 +359,24 @@ double angleBetweenEndpoints(LoopSearch& search, int projection, int from, int t
 }
 
 // The direction angle of line k from its other endpoint towards endpoint
-// `to`, remembered for the layer.
-double lineAngle(LoopSearch& search, int projection, int k, int to) {
+// `to`, worked out and remembered for the layer under stamp.
+double rememberLineAngle(LoopSearch& search, int projection, int k, int to, uint32_t stamp) {
   LineAngles& known = search.loops.lineAngles;
-  const uint32_t stamp = 3 * known.layerStamp + static_cast<uint32_t>(projection) + 1;
-  if (known.stamp[k][to] == stamp) return known.angle[k][to];
   const LineTable& lines = search.drawing.lines;
   const Vertex a = to == 1 ? startOf(lines, k) : endOf(lines, k);
   const Vertex b = to == 1 ? endOf(lines, k) : startOf(lines, k);
   known.angle[k][to] = directionAngle(projection, a.x, a.y, a.z, b.x, b.y, b.z);
   known.stamp[k][to] = stamp;
   return known.angle[k][to];
+}
+
+// The direction angle of line k from its other endpoint towards endpoint
+// `to`, remembered for the layer.
+inline double lineAngle(LoopSearch& search, int projection, int k, int to) {
+  const LineAngles& known = search.loops.lineAngles;
+  const uint32_t stamp = 3 * known.layerStamp + static_cast<uint32_t>(projection) + 1;
+  if (known.stamp[k][to] == stamp) return known.angle[k][to];
+  return rememberLineAngle(search, projection, k, to, stamp);
 }
 
 // The direction angle from `from` to `to`. When they are exactly the endpoints
