@@ -45,20 +45,17 @@
 #include "model_check.h"
 #include "scene_check.h"
 
-// Work units of the face search for one fuzzed conversion (about a quarter
-// of a second).
-constexpr int64_t FuzzSearchBudget = 200000000;
+// Work units of the face search for one fuzzed conversion, in the target and
+// in its twin of the converter (fuzz/CMakeLists.txt).
+constexpr int64_t FuzzSearchBudget = ZAF_SEARCH_BUDGET;
 
 namespace {
 
 const char CompletionMark[] = "VRMLfile\x81y";
 // What follows the name: "】を作成しました".
 const char CompletionEnd[] = "\x81z\x82\xf0\x8d\xec\x90\xac\x82\xb5\x82\xdc\x82\xb5\x82\xbd";
-// A call of several INPUTs runs each as a process of its own, of the
-// converter's program: drawings that could keep it searching for seconds
-// are cut to this size there.
-constexpr size_t MaxDrawingOfSeveral = 2048;
-// The converter as a program, for the runs of a call of several INPUTs.
+// The converter as a program, for the runs of a call of several INPUTs: its
+// twin with the face search's budget of the target.
 const char ConverterProgram[] = ZAF_CONVERTER;
 
 Run conversion;
@@ -94,7 +91,6 @@ struct Outcome {
   std::string console;         // the host's console, wherever it went
   bool consoleOnOutput;        // the console went to standard output
   std::string standardOutput;  // every byte sent there
-  bool budgetSpent;            // a face search was cut short: a longer one may end otherwise
 };
 
 // Standard output goes to a file beside the run's folder while the line runs.
@@ -142,7 +138,6 @@ int convertHere(const CommandLine& line, int argc, const char* const* argv, Outc
                                                                    : ConsoleStyle::Host;
   int status = runConverter(conversion, argc, argv);
   if (conversion.writer.out != nullptr) fault("a fatal error left the scene file open");
-  out.budgetSpent = conversion.loops.budget.spent >= conversion.loops.budget.limit;
   if (consoleStart == 0) {
     fflush(console);
     long length = ftell(console);
@@ -157,7 +152,7 @@ Outcome runLine(const std::vector<std::string>& arguments) {
   std::vector<const char*> argv{ConverterProgram};
   for (const std::string& a : arguments) argv.push_back(a.c_str());
   const int argc = static_cast<int>(argv.size());
-  Outcome out{0, "", false, "", false};
+  Outcome out{0, "", false, ""};
   Capture capture = captureStandardOutput();
   static char errorBytes[1 << 14];
   FILE* errors = fmemopen(errorBytes, sizeof errorBytes, "w");
@@ -358,7 +353,7 @@ void checkSeveralRuns(const FuzzInput& in) {
         pages.push_back("--call-page=" + OutputRows[PageOutputRow].nameFor(scene));
     }
   }
-  bool failed = false, leftOut = false, budgetSpent = false;
+  bool failed = false, leftOut = false;
   for (const std::string& input : m.inputs) {
     std::vector<std::string> alone = m.options;
     alone.insert(alone.end(), pages.begin(), pages.end());
@@ -367,28 +362,17 @@ void checkSeveralRuns(const FuzzInput& in) {
     Outcome one = checkOneRun(alone);
     failed = failed || (one.status != 0 && one.status != 3);
     leftOut = leftOut || one.status == 3;
-    budgetSpent = budgetSpent || one.budgetSpent;
   }
-  if (budgetSpent) return;
   if (call.status != (failed ? 1 : leftOut ? 3 : 0))
     fault("a call of several INPUTs ended otherwise than its INPUTs alone");
   if (readFolderState(".") != called)
     fault("a call of several INPUTs wrote otherwise than its INPUTs alone");
 }
 
-// The input as the run sees it: the drawings of a call of several INPUTs cut short.
-FuzzInput carveRun(const uint8_t* data, size_t size) {
-  FuzzInput in = carveInput(data, size);
-  if (readModel(in.arguments).inputs.size() > 1)
-    for (std::string& drawing : in.drawing)
-      if (drawing.size() > MaxDrawingOfSeveral) drawing.resize(MaxDrawingOfSeveral);
-  return in;
-}
-
 }  // namespace
 
 std::vector<std::string> prepareRunHere(const uint8_t* data, size_t size) {
-  FuzzInput in = carveRun(data, size);
+  FuzzInput in = carveInput(data, size);
   prepareFolder(in);
   return in.arguments;
 }
@@ -407,7 +391,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzInput in = carveRun(data, size);
+  FuzzInput in = carveInput(data, size);
   int home = open(".", O_RDONLY | O_DIRECTORY);
   if (home < 0 || chdir(directory) != 0) fault("cannot enter the private directory");
   emptyFolder(".");

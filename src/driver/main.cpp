@@ -39,6 +39,10 @@ int main(int argc, char** argv) {
   // The checking twin of the converter: faces by the plain scans.
   run->plainLoopFinder = true;
 #endif
+#ifdef ZAF_SEARCH_BUDGET
+  // The fuzz target's twin: the face search's budget of its own runs.
+  run->loops.budget.limit = ZAF_SEARCH_BUDGET;
+#endif
   int status = 0;
   if (line.action == CommandAction::Version) {
     printf("zaf_vrml %s\n", run->drawing.settings.version);
