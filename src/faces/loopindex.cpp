@@ -266,19 +266,13 @@ void linkFromMeetings(LoopFinder& f, int filled) {
 // so a slot meets the endpoints of a list exactly where one of its own
 // endpoints has that list's owner: the groups and their links come from the
 // slots' own owners, in slot order, as reading the lists gives them. The
-// budget is charged as for reading them. False, doing nothing, elsewhere.
-bool linkByOwners(LoopFinder& f, int filled) {
-  for (int p = 0; p < filled; ++p) {
-    const int k = f.candidate[p];
-    if (k < 0 || f.meetings.closed[f.meetings.owner[2 * k]] == 0 ||
-        f.meetings.closed[f.meetings.owner[2 * k + 1]] == 0)
-      return false;
-  }
+// budget is charged as for reading them. For a list of lines in increasing
+// order, every slot holding one.
+void linkByOwners(LoopFinder& f, int filled) {
   numberGroupsByOwner(f.groups, f.meetings, f.candidate, f.budget, filled);
   fillLinksByOwner(f.links, f.groups, f.budget, filled);
   listOwnMembers(f.groups, filled);
   tookShortcut(f, LinksFromOwners);
-  return true;
 }
 
 // Links found by comparing coordinates: through the endpoint index when the
@@ -355,13 +349,21 @@ void linkCandidates(LoopSearch& search, int filled) {
   beginEndDegrees(f.degrees);
   // What the walks of the last CandidateList remembered is stale.
   beginListWalks(f.listWalks);
-  bool indexed = f.endpoints.usable, ordered = true;
+  // Whether the slots hold lines of the layer's indexes, in increasing
+  // order, and whether every slot holds one whose meeting lists are closed.
+  bool indexed = f.endpoints.usable, ordered = true, closed = true;
   const int group = search.at.group, layer = search.at.layer;
+  const MeetingLists& meetings = f.meetings;
   for (int p = 0, last = -1; p < filled && indexed; ++p) {
     const int k = f.candidate[p];
-    if (k < 0) continue;
+    if (k < 0) {
+      closed = false;
+      continue;
+    }
     indexed = lines.group[k] == group && lines.layer[k] == layer && lines.lineType[k] == 1;
     ordered = ordered && k > last;
+    closed = closed && meetings.closed[meetings.owner[2 * k]] != 0 &&
+             meetings.closed[meetings.owner[2 * k + 1]] != 0;
     last = k;
   }
   bool fromMeetings = indexed && ordered && f.meetings.listed;
@@ -372,12 +374,16 @@ void linkCandidates(LoopSearch& search, int filled) {
     if (same) return;
   }
   forgetLastLinked(f.lastLinked);
-  for (int p = 0; p < filled; ++p) {
-    f.links.start[p][0] = f.links.start[p][1] = 0;
-    f.links.count[p][0] = f.links.count[p][1] = 0;
-  }
   f.links.grouped = fromMeetings;
-  if (!fromMeetings || !linkByOwners(f, filled)) linkBySlots(search, filled, indexed, fromMeetings);
+  if (fromMeetings && closed) {
+    linkByOwners(f, filled);
+  } else {
+    for (int p = 0; p < filled; ++p) {
+      f.links.start[p][0] = f.links.start[p][1] = 0;
+      f.links.count[p][0] = f.links.count[p][1] = 0;
+    }
+    linkBySlots(search, filled, indexed, fromMeetings);
+  }
   f.budget.spent += filled;
   if (fromMeetings) {
     for (int p = 0; p < filled; ++p) f.lastLinked.line[p] = f.candidate[p];
