@@ -9,7 +9,8 @@
 #
 # BUILD-WIN holds zaf_vrml.exe, BUILD the Linux build
 # whose tests recorded the runs. Prints one line per difference and the
-# counts; fails on any difference.
+# counts; fails on any difference. What a differing run left is kept in
+# BUILD-WIN/wine-differences.
 set -u
 if [ $# -ne 3 ]; then
   echo "usage: tools/wine-compare.sh BUILD-WIN BUILD RECORDED-RUNS" >&2
@@ -26,9 +27,20 @@ run() { "$source/tools/wine-run.sh" "$prefix" "$@"; }
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"; WINEPREFIX=$prefix wineserver -k 2>/dev/null' EXIT
-# Wine starts once: the prefix is made, and its server stays for every run.
+# Wine starts once: the first run makes the prefix, and once its server has
+# ended, one that stays for every run takes over ("wineserver -p" refuses
+# while another server runs). Debian's server otherwise ends about half a
+# second after its last program, and a run that starts as it ends fails
+# before the converter is loaded (doc/testing.md).
 run "$exe" --version >/dev/null || { echo "Wine does not run $exe" >&2; exit 1; }
-WINEPREFIX=$prefix wineserver -p
+WINEPREFIX=$prefix wineserver -w
+WINEPREFIX=$prefix wineserver -p || { echo "Wine's server does not stay for the runs" >&2; exit 1; }
+
+# The first try of every run that differs, kept for a look after the
+# comparison: the Windows run's console, standard error, status and folder
+# beside the recording of the Linux run.
+kept=$win/wine-differences
+rm -rf "$kept"
 
 runs=0
 differ=0
@@ -40,6 +52,41 @@ report() {
 
 # Text the Linux run printed with its folder's path, as the Windows run prints it from its own.
 withFolder() { perl -pe "s/\Q$2\E/$3/g" "$1"; }
+
+# Where the bytes of two files part, for the log: both lengths, the offset,
+# and both files from a little before it, each byte outside printable ASCII
+# as \xHH (a missing tail, a doubled line, a CR before LF show as such).
+bytesApart() {
+  perl -e '
+    local $/;
+    my @bytes = map { my $f; open($f, "<:raw", $_) ? scalar(<$f>) // "" : "" } @ARGV;
+    my ($linux, $windows) = @bytes;
+    my $at = 0;
+    $at++ while $at < length($linux) && $at < length($windows)
+      && substr($linux, $at, 1) eq substr($windows, $at, 1);
+    my $from = $at > 24 ? $at - 24 : 0;
+    my $shown = sub {
+      my $part = substr($_[0], $from, 72);
+      $part =~ s/([^\x20-\x7e]|\\)/sprintf("\\x%02X", ord $1)/ge;
+      return $part;
+    };
+    printf("Linux %d bytes, Windows %d, apart at byte %d; from byte %d Linux \"%s\", Windows \"%s\"",
+      length($linux), length($windows), $at, $from, $shown->($linux), $shown->($windows));
+  ' "$1" "$2"
+}
+
+# Keeps what the last replay of a recorded run left, in $kept/NAME.
+keepDifference() {
+  local recording=$1 name=$2 into=$kept/$2
+  rm -rf "$into"
+  mkdir -p "$into/windows"
+  cp -a "$recording" "$into/linux"
+  cp "$console" "$into/windows/console"
+  cp "$scratch/$name.stderr" "$into/windows/stderr"
+  echo "$status" >"$into/windows/status"
+  cp -a "$work" "$into/windows/folder"
+  printf '%s' "$why" >"$into/differences"
+}
 
 # Runs one recorded run again; its differences, one per line, in $why.
 replay() {
@@ -61,18 +108,20 @@ replay() {
     >"$console" 2>"$scratch/$name.stderr")
   status=$?
   expected=$(cat "$recording/status")
-  if [ "$status" != "$expected" ]; then
-    why="exit status $status, Linux $expected; standard error: $(head -c 300 "$scratch/$name.stderr")"
-    return
-  fi
   expectedConsole=$recording/console
   if [ -n "$origin" ] && grep -qF "$origin" "$expectedConsole"; then
     withFolder "$expectedConsole" "$origin" "$work" >"$scratch/$name.expected-console"
     expectedConsole=$scratch/$name.expected-console
   fi
-  cmp -s "$expectedConsole" "$console" || why+="console bytes"$'\n'
+  if [ "$status" != "$expected" ]; then
+    why="exit status $status, Linux $expected; standard error: $(head -c 300 "$scratch/$name.stderr")"
+    cmp -s "$expectedConsole" "$console" || why+="; console: $(bytesApart "$expectedConsole" "$console")"
+    return
+  fi
+  cmp -s "$expectedConsole" "$console" \
+    || why+="console bytes: $(bytesApart "$expectedConsole" "$console")"$'\n'
   if [ -f "$recording/stderr" ] && ! cmp -s "$recording/stderr" "$scratch/$name.stderr"; then
-    why+="standard error: $(head -c 300 "$scratch/$name.stderr")"$'\n'
+    why+="standard error: $(bytesApart "$recording/stderr" "$scratch/$name.stderr")"$'\n'
   fi
   listing=$(diff <(cd "$recording/after" && find . -type f | sort) <(cd "$work" && find . -type f | sort))
   [ -z "$listing" ] || why+="files left: $(echo $listing)"$'\n'
@@ -97,13 +146,15 @@ for recording in "$recorded"/*/; do
     skipped=$((skipped + 1))
     continue
   fi
-  # Wine itself now and then faults as a program ends; the converter's bytes
-  # do not change from run to run, so a second run tells the two apart.
+  # Wine itself now and then fails a run; the converter's bytes do not change
+  # from run to run, so a second run tells the two apart. The first is kept.
   if [ -n "$why" ]; then
-    first=$why
+    keepDifference "$recording" "$name"
+    first=${why%$'\n'}
     replay "$recording" "$name"
     if [ -z "$why" ]; then
-      echo "AGAIN $name: the second run under Wine was equal; the first: $(echo $first)"
+      echo "AGAIN $name: the first run under Wine differed, the second was equal, so it counts as" \
+        "Wine's fault, not a difference; kept in $kept/$name; the first run: ${first//$'\n'/; }"
       flaky=$((flaky + 1))
     fi
   fi
@@ -126,6 +177,8 @@ for extra in "" "--gltf" "--gltf --html"; do
     || { report "examples $extra" "the Windows build failed"; continue; }
   if ! diff -r -q "$scratch/examples-linux$tag" "$scratch/examples-wine$tag"; then
     report "examples $extra" "files differ"
+    mkdir -p "$kept"
+    cp -a "$scratch/examples-linux$tag" "$scratch/examples-wine$tag" "$kept/"
     examplesDiffer=1
   fi
 done
@@ -161,12 +214,20 @@ for input in "$source"/fuzz/corpus/*; do
   (cd "$scratch/$name-wine" && timeout 120 "$source/tools/wine-run.sh" "$prefix" "$exe" "${args[@]}" \
     >"$scratch/$name.wine-console" 2>"$scratch/$name.wine-stderr")
   wineStatus=$?
+  before=$differ
   [ "$linuxStatus" = "$wineStatus" ] \
     || report "$name" "exit status $wineStatus, Linux $linuxStatus; standard error: $(head -c 300 "$scratch/$name.wine-stderr")"
-  cmp -s "$scratch/$name.linux-console" "$scratch/$name.wine-console" || report "$name" "console bytes"
+  cmp -s "$scratch/$name.linux-console" "$scratch/$name.wine-console" \
+    || report "$name" "console bytes: $(bytesApart "$scratch/$name.linux-console" "$scratch/$name.wine-console")"
   cmp -s <(LC_ALL=C sort "$scratch/$name.linux-stderr") <(LC_ALL=C sort "$scratch/$name.wine-stderr") \
-    || report "$name" "standard error"
+    || report "$name" "standard error: $(bytesApart "$scratch/$name.linux-stderr" "$scratch/$name.wine-stderr")"
   diff -r -q "$scratch/$name-linux" "$scratch/$name-wine" >/dev/null || report "$name" "files: $(diff -r -q "$scratch/$name-linux" "$scratch/$name-wine" | head -3 | tr '\n' ' ')"
+  if [ "$differ" != "$before" ]; then
+    mkdir -p "$kept/$name"
+    cp -a "$input" "$scratch/$name".* "$scratch/$name-linux" "$scratch/$name-wine" "$kept/$name/"
+    echo "$linuxStatus" >"$kept/$name/linux-status"
+    echo "$wineStatus" >"$kept/$name/wine-status"
+  fi
   rm -rf "$scratch/$name-linux" "$scratch/$name-wine"
 done
 echo "fuzz corpus: $fuzzRuns inputs through both builds; not expressible under Wine in all: $skipped"
