@@ -495,7 +495,10 @@ struct PointGroups {
   int16_t length[2 * CandidateRoom];
   uint8_t exact[2 * CandidateRoom];     // its slots meet at exactly its point, bit for bit
   int16_t endpoint[2 * CandidateRoom];  // the endpoint (2 k + end) whose point it is
-  int memberStart[CandidateRoom + 1];   // the groups that hold slot q: member[memberStart[q]..]
+  // The groups that hold slot q: member[memberStart[q]..], unless they are
+  // those of its own endpoints (ownMembers, as where linked by owners).
+  bool ownMembers;
+  int memberStart[CandidateRoom + 1];
   int16_t member[CandidateRoom * 2 * CandidateRoom];
   int stamp;
   int ownerStamp[EndpointRoom];
@@ -510,6 +513,9 @@ struct PointGroups {
 // to 1 waiting for the next peeling.
 struct EndDegrees {
   bool counted;
+  // For a grouped list: every filled slot holds its line, as when it was
+  // linked, so that every link of a group counts.
+  bool allHeld;
   uint8_t ofEnd[CandidateRoom][2];  // at the start point, at the end point
   int16_t ofGroup[2 * CandidateRoom];
   int16_t firstLive[2 * CandidateRoom];  // links of the group before it are of dropped slots
@@ -520,7 +526,10 @@ struct EndDegrees {
   int slotStamp[CandidateRoom];
 };
 
-inline void beginEndDegrees(EndDegrees& degrees) { degrees.counted = false; }
+inline void beginEndDegrees(EndDegrees& degrees, bool allHeld) {
+  degrees.counted = false;
+  degrees.allHeld = allHeld;
+}
 
 // What the walks of one CandidateList remember of it, read only under
 // stamp, which numbers the lists linked (beginListWalks moves it on): the

@@ -154,18 +154,6 @@ void fillLinksByOwner(CandidateLinks& links, PointGroups& groups, FaceBudget& bu
   budget.spent += 2 * used;
 }
 
-// The groups that hold each slot: those of its own endpoints, in increasing order.
-void listOwnMembers(PointGroups& groups, int filled) {
-  int m = 0;
-  for (int q = 0; q < filled; ++q) {
-    const int a = groups.of[q][0], b = groups.of[q][1];
-    groups.memberStart[q] = m;
-    groups.member[m++] = static_cast<int16_t>(std::min(a, b));
-    if (a != b) groups.member[m++] = static_cast<int16_t>(std::max(a, b));
-  }
-  groups.memberStart[filled] = m;
-}
-
 // The links of the slots whose lines have an endpoint in the sorted meeting
 // list, each looked up there in slot order, from link[used] on; the new end.
 int linkByLookup(CandidateLinks& links, const int16_t* candidate, int filled,
@@ -258,6 +246,7 @@ void linkFromMeetings(LoopFinder& f, int filled) {
   }
   // The links are read twice more for the members.
   f.budget.spent += 2 * used;
+  f.groups.ownMembers = false;
   listMembers(f.groups, f.links, f.scratch, filled);
 }
 
@@ -271,7 +260,7 @@ void linkFromMeetings(LoopFinder& f, int filled) {
 void linkByOwners(LoopFinder& f, int filled) {
   numberGroupsByOwner(f.groups, f.meetings, f.candidate, f.budget, filled);
   fillLinksByOwner(f.links, f.groups, f.budget, filled);
-  listOwnMembers(f.groups, filled);
+  f.groups.ownMembers = true;
   tookShortcut(f, LinksFromOwners);
 }
 
@@ -346,18 +335,18 @@ void linkCandidates(LoopSearch& search, int filled) {
   const LineTable& lines = d.lines;
   LoopFinder& f = search.loops;
   ZAF_ASSERT(filled >= 1 && filled <= MaxCandidates);
-  beginEndDegrees(f.degrees);
   // What the walks of the last CandidateList remembered is stale.
   beginListWalks(f.listWalks);
   // Whether the slots hold lines of the layer's indexes, in increasing
-  // order, and whether every slot holds one whose meeting lists are closed.
-  bool indexed = f.endpoints.usable, ordered = true, closed = true;
+  // order, whether every slot holds one, and whether their meeting lists
+  // are all closed.
+  bool indexed = f.endpoints.usable, ordered = true, held = true, closed = true;
   const int group = search.at.group, layer = search.at.layer;
   const MeetingLists& meetings = f.meetings;
   for (int p = 0, last = -1; p < filled && indexed; ++p) {
     const int k = f.candidate[p];
     if (k < 0) {
-      closed = false;
+      held = closed = false;
       continue;
     }
     indexed = lines.group[k] == group && lines.layer[k] == layer && lines.lineType[k] == 1;
@@ -367,6 +356,7 @@ void linkCandidates(LoopSearch& search, int filled) {
     last = k;
   }
   bool fromMeetings = indexed && ordered && f.meetings.listed;
+  beginEndDegrees(f.degrees, held);
   // The seed pairs of one first line often gather the same lines again.
   if (fromMeetings && f.lastLinked.count == filled) {
     bool same = true;
@@ -399,8 +389,7 @@ void countEndDegrees(LoopFinder& f, int filled) {
     f.degrees.looseCount = 0;
     // Where every filled slot still holds its line, as after linking, every
     // link of a group counts.
-    bool allHeld = true;
-    for (int p = 0; p < filled && allHeld; ++p) allHeld = f.candidate[p] >= 0;
+    const bool allHeld = f.degrees.allHeld;
     for (int g = 0; g < f.groups.count; ++g) {
       f.degrees.firstLive[g] = 0;
       const SlotLink* link = f.links.link + f.groups.start[g];
@@ -426,20 +415,36 @@ void countEndDegrees(LoopFinder& f, int filled) {
   }
 }
 
+namespace {
+
+// One slot less in point group g; down to one, it waits for the next peeling.
+inline void lowerGroupDegree(EndDegrees& degrees, int g) {
+  if (--degrees.ofGroup[g] == 1) degrees.loose[degrees.looseCount++] = static_cast<int16_t>(g);
+}
+
+}  // namespace
+
 // Takes a slot out of the CandidateList. The slots meeting its endpoints no
 // longer count it at those endpoints.
 void dropSlot(LoopFinder& f, int q) {
   // Only a slot still in the list leaves it, and only once.
   ZAF_ASSERT(q >= 0 && q < MaxCandidates && f.candidate[q] >= 0);
   f.candidate[q] = -1;
-  if (!f.degrees.counted) return;
+  if (!f.degrees.counted) {
+    f.degrees.allHeld = false;
+    return;
+  }
+  if (f.links.grouped && f.groups.ownMembers) {
+    const int a = f.groups.of[q][0], b = f.groups.of[q][1];
+    f.budget.spent += (a != b ? 2 : 1) + 1;
+    lowerGroupDegree(f.degrees, std::min(a, b));
+    if (a != b) lowerGroupDegree(f.degrees, std::max(a, b));
+    return;
+  }
   if (f.links.grouped) {
     f.budget.spent += f.groups.memberStart[q + 1] - f.groups.memberStart[q] + 1;
-    for (int m = f.groups.memberStart[q]; m < f.groups.memberStart[q + 1]; ++m) {
-      int g = f.groups.member[m];
-      if (--f.degrees.ofGroup[g] == 1)
-        f.degrees.loose[f.degrees.looseCount++] = static_cast<int16_t>(g);
-    }
+    for (int m = f.groups.memberStart[q]; m < f.groups.memberStart[q + 1]; ++m)
+      lowerGroupDegree(f.degrees, f.groups.member[m]);
     return;
   }
   f.budget.spent += f.links.count[q][0] + f.links.count[q][1] + 1;
