@@ -204,10 +204,14 @@ void collectPlaneLines(LoopSearch& search, int first, int second, int layer, int
   int filled = 1;
   int firstFace = lines.faceNumber[first], secondFace = lines.faceNumber[second];
   // inside: the slab index found the line's leaf wholly inside the slab.
+  // The lines of the layer being searched come from its own list, which
+  // holds only solid lines of its group and layer.
+  const bool fromLayerLines = layer == search.at.layer;
   auto takes = [&](int k, bool inside) {
-    if (lines.group[k] != search.at.group || lines.layer[k] != layer || lines.colour[k] != colour ||
-        lines.lineType[k] != 1)
+    if (!fromLayerLines &&
+        (lines.group[k] != search.at.group || lines.layer[k] != layer || lines.lineType[k] != 1))
       return false;
+    if (lines.colour[k] != colour) return false;
     int face = lines.faceNumber[k];
     if (face != -1 && face == firstFace) return false;
     if (face != -1 && face == secondFace && k != second) return false;
