@@ -75,6 +75,17 @@ bytesApart() {
   ' "$1" "$2"
 }
 
+# The first 200 bytes of a file, escaped as bytesApart escapes them.
+shown() {
+  perl -e '
+    local $/;
+    open(my $f, "<:raw", $ARGV[0]) or exit;
+    my $part = substr(scalar(<$f>) // "", 0, 200);
+    $part =~ s/([^\x20-\x7e]|\\)/sprintf("\\x%02X", ord $1)/ge;
+    print "\"$part\"";
+  ' "$1"
+}
+
 # Keeps what the last replay of a recorded run left, in $kept/NAME.
 keepDifference() {
   local recording=$1 name=$2 into=$kept/$2
@@ -114,7 +125,7 @@ replay() {
     expectedConsole=$scratch/$name.expected-console
   fi
   if [ "$status" != "$expected" ]; then
-    why="exit status $status, Linux $expected; standard error: $(head -c 300 "$scratch/$name.stderr")"
+    why="exit status $status, Linux $expected; standard error: $(shown "$scratch/$name.stderr")"
     cmp -s "$expectedConsole" "$console" || why+="; console: $(bytesApart "$expectedConsole" "$console")"
     return
   fi
@@ -129,6 +140,11 @@ replay() {
     [ -f "$work/$file" ] || continue
     cmp -s "$recording/after/$file" "$work/$file" || why+="bytes of $file"$'\n'
   done < <(cd "$recording/after" && find . -type f | sort)
+  # Where the Linux run's standard error was not recorded, what the Windows
+  # run wrote there may tell why it differs (Wine writes its own errors there).
+  if [ -n "$why" ] && [ ! -f "$recording/stderr" ] && [ -s "$scratch/$name.stderr" ]; then
+    why="${why%$'\n'}; standard error, not recorded on Linux: $(shown "$scratch/$name.stderr")"$'\n'
+  fi
 }
 
 flaky=0
