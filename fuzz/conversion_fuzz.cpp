@@ -275,7 +275,7 @@ void checkFilesKept(const FolderState& before, const FolderState& after, const C
   }
 }
 
-// One run of a line with at most one INPUT, checked; returns its status.
+// One run of a line with at most one INPUT, checked; what it did.
 Outcome checkOneRun(const std::vector<std::string>& arguments) {
   const CommandModel m = readModel(arguments);
   const FolderState before = readFolderState(".");
