@@ -269,9 +269,10 @@ struct SecondLines {
 // the y, then the x of their points, once a second walk of the list looks
 // for its lowest vertex, where every group is exact (next is the first that
 // may still hold a slot); and the endpoint the last scan found. Each part
-// carries the walksStamp of the list it was made for and is read only under it.
+// carries the stamp of the list it was made for (ListWalks::stamp) and is
+// read only under it.
 struct LowestVertex {
-  int stamp;  // walksStamp of the first look
+  int stamp;  // ListWalks::stamp of the first look
   int state;  // 0 after the first look, 1 sorted, 2 left to the scan
   int found;  // the endpoint the last scan found
   int foundStamp;
@@ -677,16 +678,19 @@ SlabBox slabBoxOf(const SlabBounds& bounds);
 void widenByLeaf(const SlabIndex& slabs, SlabBounds& bounds, int n, bool first);
 // Records which slots meet at each endpoint; call after the CandidateList is filled.
 void linkCandidates(LoopSearch& search, int filled);
-// The EndDegree counters of the filled slots, from the links, once for a CandidateList.
-void countEndDegrees(LoopFinder& f, int filled);
+// The degrees of the filled slots' endpoints, or of the point groups, from the
+// links, once for a CandidateList.
+void countEndDegrees(EndDegrees& degrees, const CandidateLinks& links, const PointGroups& groups,
+                     const int16_t* candidate, FaceBudget& budget, int filled);
 // Takes a slot out of the CandidateList; the slots meeting its endpoints no
 // longer count it there.
 void dropSlot(LoopFinder& f, int slot);
-// The slots with an endpoint that no other slot meets, into f.degrees.dropping.
-int findLooseSlots(LoopFinder& f, int filled);
-// The points that the slots still in point group g lead to (groupFarKinds);
-// called once for the walks of a CandidateList, where groupFarStamp is not
-// yet its walksStamp.
+// The slots with an endpoint that no other slot meets, into degrees.dropping.
+int findLooseSlots(EndDegrees& degrees, const CandidateLinks& links, const PointGroups& groups,
+                   const int16_t* candidate, FaceBudget& budget, int filled);
+// The points that the slots still in point group g lead to
+// (ListWalks::farKinds); called once for the walks of a CandidateList, where
+// ListWalks::farStamp is not yet its stamp.
 void findFarPoints(LoopFinder& f, int g);
 // The lowest vertex as findLowestVertex finds it, from the sorted point
 // groups; false, doing nothing, where the scan is to find it.

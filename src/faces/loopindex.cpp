@@ -381,36 +381,40 @@ void linkCandidates(LoopSearch& search, int filled) {
   }
 }
 
-void countEndDegrees(LoopFinder& f, int filled) {
+void countEndDegrees(EndDegrees& degrees, const CandidateLinks& links, const PointGroups& groups,
+                     const int16_t* candidate, FaceBudget& budget, int filled) {
   // The counts are made once for a CandidateList and then follow every drop.
-  if (f.degrees.counted) return;
-  f.degrees.counted = true;
-  if (f.links.grouped) {
-    f.degrees.looseCount = 0;
+  if (degrees.counted) return;
+  degrees.counted = true;
+  if (links.grouped) {
     // Where every filled slot still holds its line, as after linking, every
     // link of a group counts.
-    const bool allHeld = f.degrees.allHeld;
-    for (int g = 0; g < f.groups.count; ++g) {
-      f.degrees.firstLive[g] = 0;
-      const SlotLink* link = f.links.link + f.groups.start[g];
-      int degree = allHeld ? f.groups.length[g] : 0;
-      for (int n = 0; n < f.groups.length[g] && !allHeld; ++n)
-        if (f.candidate[link[n].slot] >= 0) ++degree;
-      f.budget.spent += f.groups.length[g];
-      f.degrees.ofGroup[g] = static_cast<int16_t>(degree);
-      if (degree == 1) f.degrees.loose[f.degrees.looseCount++] = static_cast<int16_t>(g);
+    const bool allHeld = degrees.allHeld;
+    int64_t units = 0;
+    int loose = 0;
+    for (int g = 0; g < groups.count; ++g) {
+      degrees.firstLive[g] = 0;
+      const SlotLink* link = links.link + groups.start[g];
+      int degree = allHeld ? groups.length[g] : 0;
+      for (int n = 0; n < groups.length[g] && !allHeld; ++n)
+        if (candidate[link[n].slot] >= 0) ++degree;
+      units += groups.length[g];
+      degrees.ofGroup[g] = static_cast<int16_t>(degree);
+      if (degree == 1) degrees.loose[loose++] = static_cast<int16_t>(g);
     }
+    degrees.looseCount = loose;
+    budget.spent += units;
     return;
   }
   for (int p = 0; p < filled; ++p) {
-    f.degrees.ofEnd[p][0] = f.degrees.ofEnd[p][1] = 0;
-    if (f.candidate[p] < 0) continue;
+    degrees.ofEnd[p][0] = degrees.ofEnd[p][1] = 0;
+    if (candidate[p] < 0) continue;
     for (int e = 0; e < 2; ++e) {
-      const SlotLink* link = f.links.link + f.links.start[p][e];
+      const SlotLink* link = links.link + links.start[p][e];
       int degree = 0;
-      for (int n = 0; n < f.links.count[p][e]; ++n)
-        if (f.candidate[link[n].slot] >= 0) ++degree;
-      f.degrees.ofEnd[p][e] = static_cast<uint8_t>(degree);
+      for (int n = 0; n < links.count[p][e]; ++n)
+        if (candidate[link[n].slot] >= 0) ++degree;
+      degrees.ofEnd[p][e] = static_cast<uint8_t>(degree);
     }
   }
 }
@@ -466,13 +470,14 @@ void dropSlot(LoopFinder& f, int q) {
   }
 }
 
-int findLooseSlots(LoopFinder& f, int filled) {
+int findLooseSlots(EndDegrees& degrees, const CandidateLinks& links, const PointGroups& groups,
+                   const int16_t* candidate, FaceBudget& budget, int filled) {
   int loose = 0;
-  if (!f.links.grouped) {
+  if (!links.grouped) {
     for (int p = 0; p < filled; ++p)
-      if (f.candidate[p] >= 0 && (f.degrees.ofEnd[p][0] == 1 || f.degrees.ofEnd[p][1] == 1))
-        f.degrees.dropping[loose++] = static_cast<int16_t>(p);
-    f.budget.spent += filled;
+      if (candidate[p] >= 0 && (degrees.ofEnd[p][0] == 1 || degrees.ofEnd[p][1] == 1))
+        degrees.dropping[loose++] = static_cast<int16_t>(p);
+    budget.spent += filled;
     return loose;
   }
   // A group of one of its own endpoints whose degree is 1 makes a slot loose:
@@ -480,21 +485,23 @@ int findLooseSlots(LoopFinder& f, int filled) {
   // since the last peeling is waiting. (Where equality is not transitive, a
   // group of a dropped slot's endpoint may hold one slot that other slots
   // still meet.)
-  int stamp = ++f.degrees.peelStamp;
-  for (int n = 0; n < f.degrees.looseCount; ++n) {
-    int g = f.degrees.loose[n];
-    if (f.degrees.ofGroup[g] != 1) continue;
-    const SlotLink* link = f.links.link + f.groups.start[g];
+  const int stamp = ++degrees.peelStamp;
+  int64_t units = 0;
+  for (int n = 0; n < degrees.looseCount; ++n) {
+    const int g = degrees.loose[n];
+    if (degrees.ofGroup[g] != 1) continue;
+    const SlotLink* link = links.link + groups.start[g];
     int m = 0;
-    while (f.candidate[link[m].slot] < 0) ++m;
-    f.budget.spent += m + 1;
-    int p = link[m].slot;
-    if (f.groups.of[p][0] != g && f.groups.of[p][1] != g) continue;
-    if (f.degrees.slotStamp[p] == stamp) continue;
-    f.degrees.slotStamp[p] = stamp;
-    f.degrees.dropping[loose++] = static_cast<int16_t>(p);
+    while (candidate[link[m].slot] < 0) ++m;
+    units += m + 1;
+    const int p = link[m].slot;
+    if (groups.of[p][0] != g && groups.of[p][1] != g) continue;
+    if (degrees.slotStamp[p] == stamp) continue;
+    degrees.slotStamp[p] = stamp;
+    degrees.dropping[loose++] = static_cast<int16_t>(p);
   }
-  f.degrees.looseCount = 0;
+  degrees.looseCount = 0;
+  budget.spent += units;
   return loose;
 }
 

@@ -241,10 +241,10 @@ void pruneOpenEnds(LoopSearch& search, int& active, int filled) {
   ZAF_ASSERT(filled <= MaxCandidates && active <= filled);
   if (active < 3) return;
   // Each line meeting an endpoint counts once, the line itself included.
-  countEndDegrees(f, filled);
+  countEndDegrees(f.degrees, f.links, f.groups, f.candidate, f.budget, filled);
   for (;;) {
     // Loose ends found together are removed together.
-    int loose = findLooseSlots(f, filled);
+    int loose = findLooseSlots(f.degrees, f.links, f.groups, f.candidate, f.budget, filled);
     if (loose == 0) return;
     for (int n = 0; n < loose; ++n) dropSlot(f, f.degrees.dropping[n]);
     active -= loose;
