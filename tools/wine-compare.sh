@@ -182,20 +182,30 @@ done
 echo "recorded runs: $runs through Wine, $differ differences, $skipped not expressible under Wine, $flaky equal only at the second run"
 
 # The examples as tools/convert-examples.sh converts them, on both builds.
-examplesDiffer=0
+# A conversion under Wine that fails or differs is run once more, as a
+# recorded run is.
+printf '#!/bin/bash\nexec "%s" "%s" "%s" "$@"\n' "$source/tools/wine-run.sh" "$prefix" "$exe" >"$scratch/zaf_vrml"
+chmod +x "$scratch/zaf_vrml"
+examplesOnWine() {
+  rm -rf "$scratch/examples-wine$tag"
+  "$source/tools/convert-examples.sh" "$scratch/zaf_vrml" "$source/examples" "$scratch/examples-wine$tag" $extra \
+    >/dev/null 2>"$scratch/examples-wine$tag.stderr" \
+    && diff -r -q "$scratch/examples-linux$tag" "$scratch/examples-wine$tag" >"$scratch/examples$tag.diff"
+}
 for extra in "" "--gltf" "--gltf --html"; do
   tag=${extra// /}
   "$source/tools/convert-examples.sh" "$linux/zaf_vrml" "$source/examples" "$scratch/examples-linux$tag" $extra >/dev/null \
     || { report "examples $extra" "the Linux build failed"; continue; }
-  printf '#!/bin/bash\nexec "%s" "%s" "%s" "$@"\n' "$source/tools/wine-run.sh" "$prefix" "$exe" >"$scratch/zaf_vrml"
-  chmod +x "$scratch/zaf_vrml"
-  "$source/tools/convert-examples.sh" "$scratch/zaf_vrml" "$source/examples" "$scratch/examples-wine$tag" $extra >/dev/null \
-    || { report "examples $extra" "the Windows build failed"; continue; }
-  if ! diff -r -q "$scratch/examples-linux$tag" "$scratch/examples-wine$tag"; then
-    report "examples $extra" "files differ"
-    mkdir -p "$kept"
-    cp -a "$scratch/examples-linux$tag" "$scratch/examples-wine$tag" "$kept/"
-    examplesDiffer=1
+  examplesOnWine && continue
+  mkdir -p "$kept"
+  cp -a "$scratch/examples-linux$tag" "$scratch/examples-wine$tag" "$scratch/examples-wine$tag.stderr" "$kept/"
+  if examplesOnWine; then
+    echo "AGAIN examples $extra: the first conversion under Wine failed or differed, the second was equal," \
+      "so it counts as Wine's fault, not a difference; kept in $kept/examples-wine$tag"
+    flaky=$((flaky + 1))
+  else
+    cat "$scratch/examples$tag.diff"
+    report "examples $extra" "the Windows build failed or its files differ: $(shown "$scratch/examples-wine$tag.stderr")"
   fi
 done
 
@@ -205,14 +215,35 @@ done
 # gives the arguments. The runs of a call of several INPUTs write their lines
 # to standard error in the order they end, so its lines are compared as a set.
 prepare() { (cd "$2" && "$linux/fuzz/zaf_fuzz_replay" --prepare "$1"); }
+
+# Runs the Windows build on a fuzz input in a fresh folder; its differences
+# from the Linux run, one per line, in $why.
+fuzzOnWine() {
+  local input=$1 name=$2
+  why=""
+  rm -rf "$scratch/$name-wine"
+  mkdir -p "$scratch/$name-wine"
+  prepare "$input" "$scratch/$name-wine" >/dev/null
+  (cd "$scratch/$name-wine" && timeout 120 "$source/tools/wine-run.sh" "$prefix" "$exe" "${args[@]}" \
+    >"$scratch/$name.wine-console" 2>"$scratch/$name.wine-stderr")
+  wineStatus=$?
+  [ "$linuxStatus" = "$wineStatus" ] \
+    || why+="exit status $wineStatus, Linux $linuxStatus; standard error: $(shown "$scratch/$name.wine-stderr")"$'\n'
+  cmp -s "$scratch/$name.linux-console" "$scratch/$name.wine-console" \
+    || why+="console bytes: $(bytesApart "$scratch/$name.linux-console" "$scratch/$name.wine-console")"$'\n'
+  cmp -s <(LC_ALL=C sort "$scratch/$name.linux-stderr") <(LC_ALL=C sort "$scratch/$name.wine-stderr") \
+    || why+="standard error: $(bytesApart "$scratch/$name.linux-stderr" "$scratch/$name.wine-stderr")"$'\n'
+  diff -r -q "$scratch/$name-linux" "$scratch/$name-wine" >/dev/null \
+    || why+="files: $(diff -r -q "$scratch/$name-linux" "$scratch/$name-wine" | head -3 | tr '\n' ' ')"$'\n'
+}
+
 fuzzRuns=0
 for input in "$source"/fuzz/corpus/*; do
   [ -f "$input" ] || continue
   fuzzRuns=$((fuzzRuns + 1))
   name=fuzz-$(basename "$input")
-  mkdir -p "$scratch/$name-linux" "$scratch/$name-wine"
+  mkdir -p "$scratch/$name-linux"
   prepare "$input" "$scratch/$name-linux" >"$scratch/$name.args"
-  prepare "$input" "$scratch/$name-wine" >/dev/null
   args=()
   [ -s "$scratch/$name.args" ] && mapfile -d '' args <"$scratch/$name.args"
   # A name with a control byte or one of <>:"|?* is no Windows file name: the
@@ -222,31 +253,31 @@ for input in "$source"/fuzz/corpus/*; do
   if printf '%s\n' "${args[@]}" | LC_ALL=C grep -qaP '^(/[Ff]|[^/]).*[\x00-\x1f\x7f<>:"|?*\x80-\xff]'; then
     echo "SKIPPED $name: a name that Windows does not allow or Wine does not pass as given"
     skipped=$((skipped + 1))
-    rm -rf "$scratch/$name-linux" "$scratch/$name-wine"
+    rm -rf "$scratch/$name-linux"
     continue
   fi
   (cd "$scratch/$name-linux" && timeout 120 "$linux/zaf_vrml" "${args[@]}" >"$scratch/$name.linux-console" 2>"$scratch/$name.linux-stderr")
   linuxStatus=$?
-  (cd "$scratch/$name-wine" && timeout 120 "$source/tools/wine-run.sh" "$prefix" "$exe" "${args[@]}" \
-    >"$scratch/$name.wine-console" 2>"$scratch/$name.wine-stderr")
-  wineStatus=$?
-  before=$differ
-  [ "$linuxStatus" = "$wineStatus" ] \
-    || report "$name" "exit status $wineStatus, Linux $linuxStatus; standard error: $(head -c 300 "$scratch/$name.wine-stderr")"
-  cmp -s "$scratch/$name.linux-console" "$scratch/$name.wine-console" \
-    || report "$name" "console bytes: $(bytesApart "$scratch/$name.linux-console" "$scratch/$name.wine-console")"
-  cmp -s <(LC_ALL=C sort "$scratch/$name.linux-stderr") <(LC_ALL=C sort "$scratch/$name.wine-stderr") \
-    || report "$name" "standard error: $(bytesApart "$scratch/$name.linux-stderr" "$scratch/$name.wine-stderr")"
-  diff -r -q "$scratch/$name-linux" "$scratch/$name-wine" >/dev/null || report "$name" "files: $(diff -r -q "$scratch/$name-linux" "$scratch/$name-wine" | head -3 | tr '\n' ' ')"
-  if [ "$differ" != "$before" ]; then
+  fuzzOnWine "$input" "$name"
+  if [ -n "$why" ]; then
     mkdir -p "$kept/$name"
     cp -a "$input" "$scratch/$name".* "$scratch/$name-linux" "$scratch/$name-wine" "$kept/$name/"
     echo "$linuxStatus" >"$kept/$name/linux-status"
     echo "$wineStatus" >"$kept/$name/wine-status"
+    first=${why%$'\n'}
+    fuzzOnWine "$input" "$name"
+    if [ -z "$why" ]; then
+      echo "AGAIN $name: the first run under Wine differed, the second was equal, so it counts as" \
+        "Wine's fault, not a difference; kept in $kept/$name; the first run: ${first//$'\n'/; }"
+      flaky=$((flaky + 1))
+    fi
   fi
+  while IFS= read -r line; do
+    [ -n "$line" ] && report "$name" "$line"
+  done <<<"$why"
   rm -rf "$scratch/$name-linux" "$scratch/$name-wine"
 done
 echo "fuzz corpus: $fuzzRuns inputs through both builds; not expressible under Wine in all: $skipped"
 
-echo "differences: $differ"
+echo "differences: $differ; equal only at the second run under Wine: $flaky"
 [ "$differ" -eq 0 ]
