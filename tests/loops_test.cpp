@@ -685,6 +685,23 @@ void drawLongOutline(Run& run, int pieces) {
   addOutline(run, corners);
 }
 
+// A sloped fan of 100 lines with a unit square at every fifth far end.
+void drawFanWithSquares(Run& run) {
+  drawFan(run, 100, true);
+  for (int k = 0; k < 100; k += 5) {
+    const LineTable& lines = run.drawing.lines;
+    Point end{lines.x2[k], lines.y2[k], lines.z2[k]};
+    addOutline(
+        run,
+        {end, {end.x + 1, end.y, end.z}, {end.x + 1, end.y + 1, end.z}, {end.x, end.y + 1, end.z}});
+  }
+}
+
+// The outline of the unit square drawn 16 times over.
+void drawSquareCopies(Run& run) {
+  for (int k = 0; k < 16; ++k) addOutline(run, UnitSquare);
+}
+
 }  // namespace
 
 // Layers crowded with lines that meet at one point or lie on each other, as
@@ -709,38 +726,14 @@ TEST(LoopFinder, SlabIndexFindsWhatThePlainScansFind) {
          addOutline(run, {{10, 0, 0.5f}, {11, 0, 0.5f}, {11, 1, 0.5f}, {10, 1, 0.5f}});
        },
        0},
-      {"sloped fan with a square at every fifth far end",
-       [](::Run& run) {
-         drawFan(run, 100, true);
-         for (int k = 0; k < 100; k += 5) {
-           const LineTable& lines = run.drawing.lines;
-           Point end{lines.x2[k], lines.y2[k], lines.z2[k]};
-           addOutline(run, {end,
-                            {end.x + 1, end.y, end.z},
-                            {end.x + 1, end.y + 1, end.z},
-                            {end.x, end.y + 1, end.z}});
-         }
-       },
-       0},
-      {"square copies",
-       [](::Run& run) {
-         for (int k = 0; k < 16; ++k) addOutline(run, UnitSquare);
-       },
-       0},
-      {"square copies, registry filling up",
-       [](::Run& run) {
-         for (int k = 0; k < 16; ++k) addOutline(run, UnitSquare);
-       },
-       MaxRegisteredFaces - 40},
+      {"sloped fan with a square at every fifth far end", drawFanWithSquares, 0},
+      {"square copies", drawSquareCopies, 0},
+      {"square copies, registry filling up", drawSquareCopies, MaxRegisteredFaces - 40},
       {"hall", [](::Run& run) { drawHall(run, 6, 40, false); }, 0},
       {"tilted hall", [](::Run& run) { drawHall(run, 6, 40, true); }, 0},
       {"tilted hall, full registry", [](::Run& run) { drawHall(run, 6, 40, true); },
        MaxRegisteredFaces},
-      {"square copies, full registry",
-       [](::Run& run) {
-         for (int k = 0; k < 16; ++k) addOutline(run, UnitSquare);
-       },
-       MaxRegisteredFaces},
+      {"square copies, full registry", drawSquareCopies, MaxRegisteredFaces},
       // Corners that meet within the tolerance but not exactly, and not all
       // of them meet each other.
       {"square copies moved within the tolerance", [](::Run& run) { drawMovedCopies(run, 16); }, 0},
@@ -812,10 +805,6 @@ void drawGrid(Run& run, int n) {
   }
 }
 
-void drawSquareCopies(Run& run) {
-  for (int k = 0; k < 16; ++k) addOutline(run, UnitSquare);
-}
-
 }  // namespace
 
 // Each shortcut fires on the drawings it was made for, and the bytes stay
@@ -851,17 +840,7 @@ TEST(LoopFinder, EachShortcutFiresWhereItWasMadeTo) {
       {"flat fan", [](::Run& run) { drawFan(run, 60, false); }, 0, false, {FewCoreLinesAhead}},
       // A core of 80 lines, too large to be looked through before gathering.
       {"sloped fan with a square at every fifth far end",
-       [](::Run& run) {
-         drawFan(run, 100, true);
-         for (int k = 0; k < 100; k += 5) {
-           const LineTable& lines = run.drawing.lines;
-           Point end{lines.x2[k], lines.y2[k], lines.z2[k]};
-           addOutline(run, {end,
-                            {end.x + 1, end.y, end.z},
-                            {end.x + 1, end.y + 1, end.z},
-                            {end.x, end.y + 1, end.z}});
-         }
-       },
+       drawFanWithSquares,
        0,
        false,
        {FewCoreLines}},

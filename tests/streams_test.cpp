@@ -16,24 +16,15 @@
 #include <utility>
 #include <vector>
 
+#include "column_and_lamp.h"
 #include "e2e_run.h"
 
 namespace {
 
 using namespace e2e;
 
-// A column and a lamp: two circles with their height texts, no lines.
-const char Drawing[] =
-    "hq\n"
-    "lg0\n"
-    "ly0\n"
-    "lt1\n"
-    "lc1\n"
-    "ci 1000 1000 500\n"
-    "c2 1000 1000 1 0 \"0,3\n"
-    "lc7\n"
-    "ci 3000 1000 200\n"
-    "c2 3000 1000 1 0 \"2,2,400\n";
+// The drawing of these tests: a column and a lamp.
+const char* const Drawing = ColumnAndLamp;
 
 void writeFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "column_and_lamp.h"
 #include "driver/console.h"
 #include "fixture.h"
 
@@ -254,18 +255,8 @@ bool terminalAtHand() {
 #define SKIP_WITHOUT_TERMINAL() \
   if (!terminalAtHand()) GTEST_SKIP() << "no pseudo-terminal or no C.UTF-8 locale here"
 
-// A column and a lamp: two circles with their height texts, no lines.
-const char Drawing[] =
-    "hq\n"
-    "lg0\n"
-    "ly0\n"
-    "lt1\n"
-    "lc1\n"
-    "ci 1000 1000 500\n"
-    "c2 1000 1000 1 0 \"0,3\n"
-    "lc7\n"
-    "ci 3000 1000 200\n"
-    "c2 3000 1000 1 0 \"2,2,400\n";
+// The drawing of these tests: a column and a lamp.
+const char* const Drawing = ColumnAndLamp;
 
 // Its console, as the Japanese reads.
 const char DrawingConsole[] =

@@ -99,6 +99,21 @@ keepDifference() {
   printf '%s' "$why" >"$into/differences"
 }
 
+# Wine itself now and then fails a run; the converter's bytes do not change
+# from run to run, so a second run tells the two apart. Runs the comparison
+# given (which sets $why) once more after a first that differed; an equal
+# second counts as Wine's fault, and the first run's differences are told.
+tryAgain() {
+  local name=$1 first=${why%$'\n'}
+  shift
+  "$@"
+  if [ -z "$why" ]; then
+    echo "AGAIN $name: the first run under Wine differed, the second was equal, so it counts as" \
+      "Wine's fault, not a difference; kept in $kept/$name; the first run: ${first//$'\n'/; }"
+    flaky=$((flaky + 1))
+  fi
+}
+
 # Runs one recorded run again; its differences, one per line, in $why.
 replay() {
   local recording=$1 name=$2
@@ -162,17 +177,10 @@ for recording in "$recorded"/*/; do
     skipped=$((skipped + 1))
     continue
   fi
-  # Wine itself now and then fails a run; the converter's bytes do not change
-  # from run to run, so a second run tells the two apart. The first is kept.
+  # The first run is kept, then tried once more.
   if [ -n "$why" ]; then
     keepDifference "$recording" "$name"
-    first=${why%$'\n'}
-    replay "$recording" "$name"
-    if [ -z "$why" ]; then
-      echo "AGAIN $name: the first run under Wine differed, the second was equal, so it counts as" \
-        "Wine's fault, not a difference; kept in $kept/$name; the first run: ${first//$'\n'/; }"
-      flaky=$((flaky + 1))
-    fi
+    tryAgain "$name" replay "$recording" "$name"
   fi
   while IFS= read -r line; do
     [ -n "$line" ] && report "$name" "$line"
@@ -264,13 +272,7 @@ for input in "$source"/fuzz/corpus/*; do
     cp -a "$input" "$scratch/$name".* "$scratch/$name-linux" "$scratch/$name-wine" "$kept/$name/"
     echo "$linuxStatus" >"$kept/$name/linux-status"
     echo "$wineStatus" >"$kept/$name/wine-status"
-    first=${why%$'\n'}
-    fuzzOnWine "$input" "$name"
-    if [ -z "$why" ]; then
-      echo "AGAIN $name: the first run under Wine differed, the second was equal, so it counts as" \
-        "Wine's fault, not a difference; kept in $kept/$name; the first run: ${first//$'\n'/; }"
-      flaky=$((flaky + 1))
-    fi
+    tryAgain "$name" fuzzOnWine "$input" "$name"
   fi
   while IFS= read -r line; do
     [ -n "$line" ] && report "$name" "$line"
