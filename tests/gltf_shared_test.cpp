@@ -157,6 +157,21 @@ TEST(GltfSharedShapes, FacesLeaveTheirFlatNormalsToTheReader) {
   EXPECT_EQ(model.meshes[1].primitives[0].attributes.count("NORMAL"), 1u) << "the cylinder";
 }
 
+// Converts the drawing with --gltf in a fresh folder (named from prefix, left
+// for the test to remove) and reads the .glb that it writes.
+void convertWithGltf(const std::string& drawing, const std::string& prefix, e2e::fs::path& work,
+                     tinygltf::Model& model) {
+  work = e2e::fs::temp_directory_path() / (prefix + std::to_string(getpid()));
+  e2e::fs::remove_all(work);
+  e2e::fs::create_directories(work);
+  std::ofstream(work / "jwc_temp.txt", std::ios::binary) << drawing;
+  ASSERT_EQ(e2e::runConverterIn(work, {"--gltf"}, work / "console"), 0);
+  tinygltf::TinyGLTF loader;
+  std::string error, warning;
+  ASSERT_TRUE(loader.LoadBinaryFromFile(&model, &error, &warning, (work / "zaf_vrml.glb").string()))
+      << error;
+}
+
 // The plan of 27 by 27 rooms of the benchmark, with its 499 columns of
 // radius 150 mm on the floor: one cylinder mesh of 128 triangles, which 499
 // nodes place.
@@ -181,19 +196,18 @@ TEST(GltfSharedShapes, ThePlansColumnsAreOneMeshPlacedByEveryColumn) {
   for (long k = 0; k < 499; ++k)
     add("ci %ld %ld 150\r\n", (k % n) * m + 2000, (k / n % n) * m + 2000);
 
-  const fs::path work = fs::temp_directory_path() / ("zaf_shared_plan_" + std::to_string(getpid()));
-  fs::remove_all(work);
-  fs::create_directories(work);
-  std::ofstream(work / "jwc_temp.txt", std::ios::binary) << plan;
-  ASSERT_EQ(runConverterIn(work, {"--gltf"}, work / "console"), 0);
+  fs::path work;
   tinygltf::Model model;
-  tinygltf::TinyGLTF loader;
-  std::string error, warning;
-  ASSERT_TRUE(loader.LoadBinaryFromFile(&model, &error, &warning, (work / "zaf_vrml.glb").string()))
-      << error;
+  ASSERT_NO_FATAL_FAILURE(convertWithGltf(plan, "zaf_shared_plan_", work, model));
   std::vector<int> uses(model.meshes.size(), 0);
   for (const tinygltf::Node& node : model.nodes)
-    if (node.mesh >= 0) ++uses[size_t(node.mesh)];
+    if (node.mesh >= 0) {
+      ++uses[size_t(node.mesh)];
+      // A column's node stands in its layer's node; it is no layer itself.
+      if (node.name.rfind("cylinder", 0) == 0) {
+        EXPECT_FALSE(node.extras.Has("layer")) << node.name;
+      }
+    }
   int cylinders = 0;
   for (size_t k = 0; k < model.meshes.size(); ++k) {
     const auto& primitives = model.meshes[k].primitives;
@@ -361,17 +375,9 @@ TEST(GltfSharedFaceSets, APastedSolidIsOneMeshPlacedThreeTimes) {
   for (const auto& s : solids)
     drawing += std::string("ci ") + s[0] + " 500 " + s[1] + "\r\nc2 " + s[0] + " 1 0 \"0," + s[2] +
                ",15\r\n";
-  const fs::path work =
-      fs::temp_directory_path() / ("zaf_shared_solids_" + std::to_string(getpid()));
-  fs::remove_all(work);
-  fs::create_directories(work);
-  std::ofstream(work / "jwc_temp.txt", std::ios::binary) << drawing;
-  ASSERT_EQ(runConverterIn(work, {"--gltf"}, work / "console"), 0);
+  fs::path work;
   tinygltf::Model model;
-  tinygltf::TinyGLTF loader;
-  std::string error, warning;
-  ASSERT_TRUE(loader.LoadBinaryFromFile(&model, &error, &warning, (work / "zaf_vrml.glb").string()))
-      << error;
+  ASSERT_NO_FATAL_FAILURE(convertWithGltf(drawing, "zaf_shared_solids_", work, model));
   std::vector<int> uses(model.meshes.size(), 0);
   size_t placed = 0;
   for (const tinygltf::Node& node : model.nodes)

@@ -211,6 +211,10 @@ std::string compressedGlb(const std::string& glb);
 // The glTF file name that goes with the VRML file name: .glb in place of its extension.
 std::string gltfNameFor(const char* vrmlName);
 
+// A node of the document under parent (-1 for the top of the scene), unturned,
+// of no light and no layer; its index.
+int addNode(GltfDocument& d, int parent, std::string name);
+
 // Coordinates: the scene's (x, y, z), z up, become glTF's (x, z, -y), +Y up;
 // with /L the mirrored heights are turned back first.
 Vec3 gltfPoint(const GltfDocument& document, const Point3& p);

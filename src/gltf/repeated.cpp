@@ -8,15 +8,9 @@
 namespace {
 
 int addShapeNode(GltfDocument& d, int parent, Vec3 translation) {
-  GltfNode node{};
-  node.name = "solid " + std::to_string(d.nodes.size());
-  node.parent = parent;
-  node.translation = translation;
-  node.rotation = Quaternion{0, 0, 0, 1};
-  node.light = -1;
-  node.layer = -1;
-  d.nodes.push_back(std::move(node));
-  return int(d.nodes.size() - 1);
+  const int node = addNode(d, parent, "solid " + std::to_string(d.nodes.size()));
+  d.nodes[size_t(node)].translation = translation;
+  return node;
 }
 
 // The offset that moves the earlier solid onto the later one, when it does so

@@ -42,15 +42,12 @@ void placeSharedShape(GltfDocument& document, int parent, int material,
   for (const GltfSharedShape& s : document.sharedShapes)
     if (s.material == material && sameLook(s.look, standing)) holder = s.node;
 
-  GltfNode node{};
-  node.parent = parent;
-  node.light = -1;
-  node.translation = gltfPoint(document, shape.centre);
-  node.rotation = axisAngle(Vec3{0, 1, 0}, double(shape.placement));
-  int kind = shape.kind >= 0 && shape.kind < 3 ? int(shape.kind) : 0;
-  node.name = std::string(ShapeNames[kind]) + " " + std::to_string(document.nodes.size());
-  document.nodes.push_back(std::move(node));
-  const int placed = int(document.nodes.size() - 1);
+  const int kind = shape.kind >= 0 && shape.kind < 3 ? int(shape.kind) : 0;
+  const int placed =
+      addNode(document, parent,
+              std::string(ShapeNames[kind]) + " " + std::to_string(document.nodes.size()));
+  document.nodes[size_t(placed)].translation = gltfPoint(document, shape.centre);
+  document.nodes[size_t(placed)].rotation = axisAngle(Vec3{0, 1, 0}, double(shape.placement));
 
   if (holder < 0) {
     // The first of its look: its mesh is made here, in the node's own frame,

@@ -6,10 +6,6 @@
 
 #include "gltf/gltf.h"
 
-namespace {
-
-GltfDocument& documentOf(void* user) { return *static_cast<GltfDocument*>(user); }
-
 int addNode(GltfDocument& d, int parent, std::string name) {
   GltfNode node{};
   node.name = std::move(name);
@@ -20,6 +16,10 @@ int addNode(GltfDocument& d, int parent, std::string name) {
   d.nodes.push_back(std::move(node));
   return int(d.nodes.size() - 1);
 }
+
+namespace {
+
+GltfDocument& documentOf(void* user) { return *static_cast<GltfDocument*>(user); }
 
 // Where the shapes of the current layer go; a record outside every layer
 // (which the run does not send) would go to the group or the top.
